@@ -1,0 +1,1 @@
+#include "fichier_sequence.h"

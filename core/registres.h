@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtGlobal>
+
+// The port choice of the port list (0 = test mode, 1..3 = LPT1..LPT3) and the encoding of a
+// pattern into the two register bytes.
+namespace registres {
+
+struct AdressesPort {
+    quint16 donnees = 0;
+    quint16 controle = 0;
+};
+
+inline constexpr int NombreChoix = 4;
+
+// Addresses of the data and control registers for a choice 0..3, both 0 for test mode. Returns
+// false for an index outside 0..3 and leaves `adresses` unchanged then.
+bool adressesDuChoix(int choix, AdressesPort& adresses);
+
+// Data byte: bit k-1 set when character k (1..8) is exactly "1".
+quint8 octetDonnees(QByteArrayView motif);
+
+// Control byte: bit 0 when character 9 is "0", bit 1 when 10 is "0", bit 2 when 11 is "1", bit 3
+// when 12 is "0"; bits 4..7 stay 0. The hardware inverts bits 0, 1 and 3, so "1" is a high pin.
+quint8 octetControle(QByteArrayView motif);
+
+} // namespace registres

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// Name of output 1..12 as the window labels it ("D0".."D7", "Strobe", "A.Feed", "Init", "Select").
+QString NomSortie(unsigned numero);

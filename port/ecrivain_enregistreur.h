@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ecrivain_port.h"
+
+#include <QList>
+#include <QString>
+
+// Records every write instead of touching hardware; can be told to refuse, like a process
+// without the right to the ports.
+class EcrivainEnregistreur final : public EcrivainPort {
+public:
+    struct Ecriture {
+        quint16 adresse;
+        quint8 octet;
+        bool operator==(const Ecriture&) const = default;
+    };
+
+    void preparer(quint16 adresse) override;
+    void ecrire(quint16 adresse, quint8 octet) override;
+
+    QList<Ecriture> ecritures;
+    bool refuser = false;
+};
