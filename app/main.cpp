@@ -1,1 +1,33 @@
-int main() { return 0; }
+#include "dialogues_qt.h"
+#include "droits_port.h"
+#include "ecrivain_linux.h"
+#include "tfmprincipale.h"
+#include "tic.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QStyleFactory>
+
+int main(int argc, char* argv[]) {
+    // Any raw I/O right is taken, and every capability dropped, before a window exists.
+    preparerDroitsPort();
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    EcrivainLinux port;
+    DialoguesQt dialogues;
+    HorlogeSysteme horloge;
+    TfmPrincipale fenetre(Services{port, dialogues, horloge});
+
+    fenetre.adjustSize();
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+        QRect cadre = fenetre.frameGeometry();
+        cadre.moveCenter(ecran->availableGeometry().center());
+        fenetre.move(cadre.topLeft());
+    }
+    fenetre.show();
+    application.exec();
+    return 0;
+}

@@ -10,8 +10,7 @@ constexpr std::array<char16_t, 32> plageC1 = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 } // namespace
 
-QString depuisAnsi(QByteArrayView octets)
-{
+QString depuisAnsi(QByteArrayView octets) {
     QString texte(octets.size(), Qt::Uninitialized);
     QChar* sortie = texte.data();
     for (const char c : octets) {

@@ -5,8 +5,7 @@
 
 namespace {
 
-int valeurHexa(char c)
-{
+int valeurHexa(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
     if (c >= 'a' && c <= 'f')
@@ -16,8 +15,7 @@ int valeurHexa(char c)
     return -1;
 }
 
-std::optional<qint32> lireHexa(QByteArrayView chiffres)
-{
+std::optional<qint32> lireHexa(QByteArrayView chiffres) {
     if (chiffres.isEmpty())
         return std::nullopt;
     quint64 valeur = 0;
@@ -32,8 +30,7 @@ std::optional<qint32> lireHexa(QByteArrayView chiffres)
     return static_cast<qint32>(static_cast<quint32>(valeur));
 }
 
-std::optional<qint32> lireDecimal(QByteArrayView texte)
-{
+std::optional<qint32> lireDecimal(QByteArrayView texte) {
     bool negatif = false;
     if (!texte.isEmpty() && (texte[0] == '+' || texte[0] == '-')) {
         negatif = texte[0] == '-';
@@ -55,8 +52,7 @@ std::optional<qint32> lireDecimal(QByteArrayView texte)
 
 } // namespace
 
-std::optional<qint32> essayerConvertirEntier(QByteArrayView texte)
-{
+std::optional<qint32> essayerConvertirEntier(QByteArrayView texte) {
     qsizetype debut = 0;
     while (debut < texte.size() && texte[debut] == ' ')
         ++debut;
@@ -68,9 +64,9 @@ std::optional<qint32> essayerConvertirEntier(QByteArrayView texte)
     return lireDecimal(reste);
 }
 
-qint32 convertirEntier(QByteArrayView texte)
-{
+qint32 convertirEntier(QByteArrayView texte) {
     if (const auto valeur = essayerConvertirEntier(texte))
         return *valeur;
-    throw Erreur(QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(depuisAnsi(texte)));
+    throw Erreur(
+        QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(depuisAnsi(texte)));
 }

@@ -8,8 +8,9 @@
 class Erreur : public std::exception {
 public:
     explicit Erreur(QString message, QString detail = {})
-        : message_(std::move(message)), detail_(std::move(detail)),
-          utf8_(message_.toUtf8()) {}
+        : message_(std::move(message))
+        , detail_(std::move(detail))
+        , utf8_(message_.toUtf8()) {}
 
     const QString& message() const noexcept { return message_; }
     const QString& detail() const noexcept { return detail_; }

@@ -4,11 +4,12 @@
 #include <QByteArrayView>
 
 // A step line is read by position only: pattern = characters 1..12, hold-time text = 19..end,
-// display text = 15..end (at most 255). Lines are kept as their exact bytes; nothing validates them.
+// display text = 15..end (at most 255). Lines are kept as their exact bytes; nothing validates
+// them.
 namespace ligne {
 
 inline constexpr qsizetype LongueurMotif = 12;
-inline constexpr qsizetype DebutTempo = 18;    // 0-based index of character 19
+inline constexpr qsizetype DebutTempo = 18;     // 0-based index of character 19
 inline constexpr qsizetype DebutAffichage = 14; // 0-based index of character 15
 inline constexpr qsizetype LongueurMaxTexte = 255;
 inline constexpr QByteArrayView Separateur = ", T = ";

@@ -3,14 +3,12 @@
 namespace registres {
 
 namespace {
-bool caractereEst(QByteArrayView motif, int k, char attendu)
-{
+bool caractereEst(QByteArrayView motif, int k, char attendu) {
     return k <= motif.size() && motif[k - 1] == attendu;
 }
 } // namespace
 
-bool adressesDuChoix(int choix, AdressesPort& adresses)
-{
+bool adressesDuChoix(int choix, AdressesPort& adresses) {
     static constexpr AdressesPort table[NombreChoix] = {
         {0, 0}, {0x3BC, 0x3BE}, {0x378, 0x37A}, {0x278, 0x27A}};
     if (choix < 0 || choix >= NombreChoix)
@@ -19,8 +17,7 @@ bool adressesDuChoix(int choix, AdressesPort& adresses)
     return true;
 }
 
-quint8 octetDonnees(QByteArrayView motif)
-{
+quint8 octetDonnees(QByteArrayView motif) {
     quint8 octet = 0;
     for (int k = 1; k <= 8; ++k)
         if (caractereEst(motif, k, '1'))
@@ -28,8 +25,7 @@ quint8 octetDonnees(QByteArrayView motif)
     return octet;
 }
 
-quint8 octetControle(QByteArrayView motif)
-{
+quint8 octetControle(QByteArrayView motif) {
     quint8 octet = 0;
     if (caractereEst(motif, 9, '0'))
         octet |= 0x01;

@@ -17,10 +17,10 @@ public:
 // as it is read at least once per wrap period.
 class Chronometre {
 public:
-    explicit Chronometre(quint32 debut) : dernier_(debut) {}
+    explicit Chronometre(quint32 debut)
+        : dernier_(debut) {}
 
-    quint64 ecoule(quint32 maintenant)
-    {
+    quint64 ecoule(quint32 maintenant) {
         cumul_ += quint32(maintenant - dernier_);
         dernier_ = maintenant;
         return cumul_;

@@ -1,4 +1,239 @@
+// The step-line rules, the hold-time conversion, the register encoding and the port table.
+#include "ansi.h"
+#include "conversion.h"
+#include "erreur.h"
+#include "ligne_etape.h"
+#include "registres.h"
+#include "sortie.h"
+
 #include <QtTest>
-class TestRegles : public QObject { Q_OBJECT };
+
+class TestRegles : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void conversion_data();
+    void conversion();
+    void messageDeConversion();
+    void lecture_data();
+    void lecture();
+    void composition();
+    void reecriture_data();
+    void reecriture();
+    void encodage_data();
+    void encodage();
+    void tableDesPorts_data();
+    void tableDesPorts();
+    void nomsDesSorties();
+    void ansi();
+};
+
+void TestRegles::conversion_data() {
+    QTest::addColumn<QByteArray>("texte");
+    QTest::addColumn<bool>("valide");
+    QTest::addColumn<int>("valeur");
+
+    QTest::newRow("1") << QByteArray("1") << true << 1;
+    QTest::newRow("$1E") << QByteArray("$1E") << true << 30;
+    QTest::newRow("0x1E") << QByteArray("0x1E") << true << 30;
+    QTest::newRow("0X1e") << QByteArray("0X1e") << true << 30;
+    QTest::newRow("x1E") << QByteArray("x1E") << true << 30;
+    QTest::newRow("X1e") << QByteArray("X1e") << true << 30;
+    QTest::newRow("007") << QByteArray("007") << true << 7;
+    QTest::newRow("-5") << QByteArray("-5") << true << -5;
+    QTest::newRow("+5") << QByteArray("+5") << true << 5;
+    QTest::newRow("two leading blanks") << QByteArray("  7") << true << 7;
+    QTest::newRow("trailing blank") << QByteArray("7 ") << false << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0;
+    QTest::newRow("blanks only") << QByteArray("   ") << false << 0;
+    QTest::newRow("sign alone") << QByteArray("-") << false << 0;
+    QTest::newRow("blank after sign") << QByteArray("- 5") << false << 0;
+    QTest::newRow("tab is not a blank") << QByteArray("\t7") << false << 0;
+    QTest::newRow("max") << QByteArray("2147483647") << true << 2147483647;
+    QTest::newRow("max + 1") << QByteArray("2147483648") << false << 0;
+    QTest::newRow("min") << QByteArray("-2147483648") << true << int(-2147483648LL);
+    QTest::newRow("min - 1") << QByteArray("-2147483649") << false << 0;
+    QTest::newRow("long zeros") << QByteArray("000000000000000000042") << true << 42;
+    QTest::newRow("$FFFFFFFF") << QByteArray("$FFFFFFFF") << true << -1;
+    QTest::newRow("$80000000") << QByteArray("$80000000") << true << int(-2147483648LL);
+    QTest::newRow("$100000000") << QByteArray("$100000000") << false << 0;
+    QTest::newRow("$ alone") << QByteArray("$") << false << 0;
+    QTest::newRow("0x alone") << QByteArray("0x") << false << 0;
+    QTest::newRow("signed hex") << QByteArray("-$1") << false << 0;
+    QTest::newRow("hex digit in decimal") << QByteArray("1E") << false << 0;
+    QTest::newRow("bad hex digit") << QByteArray("$1G") << false << 0;
+    QTest::newRow("abc") << QByteArray("abc") << false << 0;
+    QTest::newRow("decimal point") << QByteArray("1.5") << false << 0;
+}
+
+void TestRegles::conversion() {
+    QFETCH(QByteArray, texte);
+    QFETCH(bool, valide);
+    QFETCH(int, valeur);
+    const std::optional<qint32> resultat = essayerConvertirEntier(texte);
+    QCOMPARE(resultat.has_value(), valide);
+    if (valide) {
+        QCOMPARE(*resultat, valeur);
+        QCOMPARE(convertirEntier(texte), valeur);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Erreur, convertirEntier(texte));
+    }
+}
+
+void TestRegles::messageDeConversion() {
+    const auto message = [](QByteArrayView texte) {
+        try {
+            convertirEntier(texte);
+        } catch (const Erreur& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QCOMPARE(message("abc"), QStringLiteral("'abc' n'est pas une valeur entière correcte"));
+    QCOMPARE(message(""), QStringLiteral("'' n'est pas une valeur entière correcte"));
+    QCOMPARE(message("7 "), QStringLiteral("'7 ' n'est pas une valeur entière correcte"));
+    // A byte of the file's code page shows as its character.
+    QCOMPARE(message("\xE9t\xE9"), QStringLiteral("'été' n'est pas une valeur entière correcte"));
+}
+
+void TestRegles::lecture_data() {
+    QTest::addColumn<QByteArray>("ligne");
+    QTest::addColumn<QByteArray>("motif");
+    QTest::addColumn<QByteArray>("tempo");
+    QTest::addColumn<QByteArray>("affiche");
+
+    QTest::newRow("format") << QByteArray("110000000011, T = 1") << QByteArray("110000000011")
+                            << QByteArray("1") << QByteArray("T = 1");
+    QTest::newRow("other separator")
+        << QByteArray("110000000011XXXXXX7") << QByteArray("110000000011") << QByteArray("7")
+        << QByteArray("XXXX7");
+    QTest::newRow("no blanks in separator")
+        << QByteArray("110000000011,T=7") << QByteArray("110000000011") << QByteArray()
+        << QByteArray("=7");
+    QTest::newRow("two blanks") << QByteArray("110000000011, T =  7") << QByteArray("110000000011")
+                                << QByteArray(" 7") << QByteArray("T =  7");
+    QTest::newRow("18 characters") << QByteArray("110000000011, T = ") << QByteArray("110000000011")
+                                   << QByteArray() << QByteArray("T = ");
+    QTest::newRow("short") << QByteArray("1100") << QByteArray("1100") << QByteArray()
+                           << QByteArray();
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    const QByteArray longue = QByteArray("000000000000, T = ") + QByteArray(400, '9');
+    QTest::newRow("long display text")
+        << longue << QByteArray("000000000000") << QByteArray(400, '9') << longue.mid(14, 255);
+}
+
+void TestRegles::lecture() {
+    QFETCH(QByteArray, ligne);
+    QFETCH(QByteArray, motif);
+    QFETCH(QByteArray, tempo);
+    QFETCH(QByteArray, affiche);
+    QCOMPARE(ligne::motif(ligne).toByteArray(), motif);
+    QCOMPARE(ligne::texteTempo(ligne).toByteArray(), tempo);
+    QCOMPARE(ligne::texteAffiche(ligne).toByteArray(), affiche);
+}
+
+void TestRegles::composition() {
+    QCOMPARE(ligne::composer("110000000011", 3600), QByteArray("110000000011, T = 3600"));
+    QCOMPARE(ligne::composer("110000000011", 3600).size(), 22);
+    QCOMPARE(ligne::composer(ligne::ToutAZero, 1), QByteArray("000000000000, T = 1"));
+}
+
+void TestRegles::reecriture_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("attendu");
+    QTest::newRow("composed line")
+        << QByteArray("001000000000, T = 12") << QByteArray("001000000000, T = 12");
+    QTest::newRow("other separator")
+        << QByteArray("001000000000XXXXXX12") << QByteArray("001000000000, T = 12");
+    QTest::newRow("tail cut at 255") << QByteArray("000000000000, T = ") + QByteArray(300, '1')
+                                     << QByteArray("000000000000, T = ") + QByteArray(255, '1');
+}
+
+void TestRegles::reecriture() {
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, attendu);
+    QCOMPARE(ligne::reecrire(source), attendu);
+}
+
+void TestRegles::encodage_data() {
+    QTest::addColumn<QByteArray>("motif");
+    QTest::addColumn<int>("donnees");
+    QTest::addColumn<int>("controle");
+
+    QTest::newRow("all 0") << QByteArray("000000000000") << 0x00 << 0x0B;
+    QTest::newRow("all 1") << QByteArray("111111111111") << 0xFF << 0x04;
+    QTest::newRow("110000000011") << QByteArray("110000000011") << 0x03 << 0x07;
+    QTest::newRow("001100001100") << QByteArray("001100001100") << 0x0C << 0x08;
+    QTest::newRow("000011110000") << QByteArray("000011110000") << 0xF0 << 0x0B;
+    QTest::newRow("whole line") << QByteArray("110000000011, T = 1") << 0x03 << 0x07;
+    QTest::newRow("2 in position 9") << QByteArray("000000002000") << 0x00 << 0x0A;
+    // Only "0" clears Strobe, A.Feed and Select; only "1" sets a data bit or Init.
+    QTest::newRow("odd characters") << QByteArray("x2 1abc?x2y ") << 0x08 << 0x00;
+    QTest::newRow("empty") << QByteArray() << 0x00 << 0x00;
+    QTest::newRow("short: data only") << QByteArray("10100000") << 0x05 << 0x00;
+    QTest::newRow("D7") << QByteArray("000000010000") << 0x80 << 0x0B;
+    QTest::newRow("Init") << QByteArray("000000000010") << 0x00 << 0x0F;
+}
+
+void TestRegles::encodage() {
+    QFETCH(QByteArray, motif);
+    QFETCH(int, donnees);
+    QFETCH(int, controle);
+    QCOMPARE(int(registres::octetDonnees(motif)), donnees);
+    QCOMPARE(int(registres::octetControle(motif)), controle);
+}
+
+void TestRegles::tableDesPorts_data() {
+    QTest::addColumn<int>("choix");
+    QTest::addColumn<bool>("connu");
+    QTest::addColumn<int>("donnees");
+    QTest::addColumn<int>("controle");
+    QTest::newRow("test") << 0 << true << 0 << 0;
+    QTest::newRow("LPT1") << 1 << true << 0x3BC << 0x3BE;
+    QTest::newRow("LPT2") << 2 << true << 0x378 << 0x37A;
+    QTest::newRow("LPT3") << 3 << true << 0x278 << 0x27A;
+    QTest::newRow("-1") << -1 << false << 0x111 << 0x222;
+    QTest::newRow("4") << 4 << false << 0x111 << 0x222;
+}
+
+void TestRegles::tableDesPorts() {
+    QFETCH(int, choix);
+    QFETCH(bool, connu);
+    QFETCH(int, donnees);
+    QFETCH(int, controle);
+    registres::AdressesPort adresses{0x111, 0x222};
+    QCOMPARE(registres::adressesDuChoix(choix, adresses), connu);
+    QCOMPARE(int(adresses.donnees), donnees);
+    QCOMPARE(int(adresses.controle), controle);
+}
+
+void TestRegles::nomsDesSorties() {
+    const QStringList attendus = {
+        QStringLiteral("D0"),     QStringLiteral("D1"),   QStringLiteral("D2"),
+        QStringLiteral("D3"),     QStringLiteral("D4"),   QStringLiteral("D5"),
+        QStringLiteral("D6"),     QStringLiteral("D7"),   QStringLiteral("Strobe"),
+        QStringLiteral("A.Feed"), QStringLiteral("Init"), QStringLiteral("Select")};
+    for (unsigned k = 1; k <= 12; ++k)
+        QCOMPARE(NomSortie(k), attendus.at(int(k - 1)));
+}
+
+void TestRegles::ansi() {
+    QByteArray tous(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        tous[i] = char(i);
+    const QString texte = depuisAnsi(tous);
+    QCOMPARE(texte.size(), 256);
+    QCOMPARE(texte.at(0x41), QChar(u'A'));
+    QCOMPARE(texte.at(0x80), QChar(u'€'));
+    QCOMPARE(texte.at(0x9C), QChar(u'œ'));
+    QCOMPARE(texte.at(0xE9), QChar(u'é'));
+    QCOMPARE(texte.at(0xFF), QChar(u'ÿ'));
+    // The five bytes the code page leaves undefined keep their value as C1 controls.
+    for (int octet : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        QCOMPARE(texte.at(octet).unicode(), char16_t(octet));
+    // Every byte gives a different character, so nothing is merged in the display.
+    QSet<QChar> distincts(texte.begin(), texte.end());
+    QCOMPARE(distincts.size(), 256);
+}
+
 QTEST_APPLESS_MAIN(TestRegles)
 #include "test_regles.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dialogues_scriptees.h"
+#include "ecrivain_enregistreur.h"
+#include "tfmprincipale.h"
+#include "tic_controle.h"
+
+#include <QTest>
+#include <memory>
+
+using Ecriture = EcrivainEnregistreur::Ecriture;
+
+// The real window on fakes at its three seams. The printer question is answered at construction;
+// the start-up writes are then cleared, so a test sees only what its own actions write.
+struct BancFenetre {
+    EcrivainEnregistreur port;
+    DialoguesScriptees dialogues;
+    TicControle tic;
+    std::unique_ptr<TfmPrincipale> fenetre;
+
+    explicit BancFenetre(Bouton reponseImprimante = Bouton::Non, bool effacerDemarrage = true) {
+        dialogues.reponses.enqueue(reponseImprimante);
+        fenetre = std::make_unique<TfmPrincipale>(Services{port, dialogues, tic});
+        if (effacerDemarrage) {
+            port.ecritures.clear();
+            dialogues.questions.clear();
+        }
+    }
+
+    template <typename T = QWidget> T* controle(const QString& nom) const {
+        T* w = fenetre->findChild<T*>(nom);
+        if (!w)
+            qFatal("no control named %s", qPrintable(nom));
+        return w;
+    }
+
+    void afficher() {
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+    }
+};

@@ -1,0 +1,310 @@
+// The window in place: names, places, sizes, texts, hints, tab order and menu.
+#include "banc_fenetre.h"
+#include "modele_sequence.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QtTest>
+
+class TestFenetre : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void geometrie_data();
+    void geometrie();
+    void textes_data();
+    void textes();
+    void fenetre();
+    void bulles();
+    void ordreDeTabulation();
+    void tabulationSauteUnControleInactif();
+    void menu();
+    void lignesInitiales();
+    void policesEtCouleurs();
+    void colonnes();
+};
+
+void TestFenetre::geometrie_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+
+    const auto ligne = [](const char* nom, const char* parent, int x, int y, int l, int h) {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromLatin1(parent)
+                           << QRect(x, y, l, h);
+    };
+    ligne("grpSeq", "client", 8, 200, 481, 161);
+    ligne("Panel1", "client", 8, 8, 481, 73);
+    ligne("GroupBox1", "client", 8, 88, 481, 105);
+    for (int k = 1; k <= 12; ++k) {
+        const QByteArray led = "Led" + QByteArray::number(k);
+        const QByteArray inter = "Inter" + QByteArray::number(k);
+        QTest::newRow(led.constData()) << QString::fromLatin1(led) << QStringLiteral("Panel1")
+                                       << QRect(16 + 24 * (k - 1), 40, 17, 17);
+        QTest::newRow(inter.constData())
+            << QString::fromLatin1(inter) << QStringLiteral("GroupBox1")
+            << QRect(16 + 24 * (k - 1), 24, 17, 49);
+    }
+    for (int k = 1; k <= 8; ++k) {
+        const QByteArray label = "Label" + QByteArray::number(k);
+        QTest::newRow(label.constData()) << QString::fromLatin1(label) << QStringLiteral("Panel1")
+                                         << QRect(18 + 24 * (k - 1), 24, 13, 13);
+    }
+    ligne("Label12", "Panel1", 200, 8, 31, 13);
+    ligne("Label11", "Panel1", 224, 24, 34, 13);
+    ligne("Label10", "Panel1", 256, 8, 15, 13);
+    ligne("Label9", "Panel1", 272, 24, 30, 13);
+    ligne("Bevel1", "Panel1", 216, 16, 9, 17);
+    ligne("Bevel3", "Panel1", 264, 16, 9, 17);
+    ligne("cbListeActionPort", "Panel1", 320, 32, 145, 21);
+    ligne("Label13", "GroupBox1", 320, 16, 147, 13);
+    ligne("seTempo", "GroupBox1", 320, 32, 57, 22);
+    ligne("Label14", "GroupBox1", 392, 40, 43, 13);
+    ligne("btnTousIntersOff", "GroupBox1", 320, 72, 73, 25);
+    ligne("btnTousIntersOn", "GroupBox1", 392, 72, 73, 25);
+    ligne("cbModifDirecteSeq", "GroupBox1", 16, 80, 281, 17);
+    ligne("Gauge1", "GroupBox1", 320, 16, 145, 11);
+    ligne("lblTempo", "GroupBox1", 320, 32, 145, 25);
+    ligne("ListeSeq", "grpSeq", 16, 24, 281, 129);
+    ligne("btnInsererLigne", "grpSeq", 320, 24, 89, 25);
+    ligne("btnAjouterLigne", "grpSeq", 320, 48, 89, 25);
+    ligne("btnSupprimerLigne", "grpSeq", 320, 72, 89, 25);
+    ligne("btnDeselectionner", "grpSeq", 320, 96, 89, 25);
+    ligne("cbConfirmerSuppression", "grpSeq", 320, 136, 153, 17);
+    ligne("btnExecuter", "grpSeq", 424, 24, 41, 49);
+    ligne("btnStop", "grpSeq", 424, 72, 41, 49);
+}
+
+void TestFenetre::geometrie() {
+    QFETCH(QString, nom);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    BancFenetre banc;
+    banc.afficher();
+    QWidget* w = banc.controle(nom);
+    QCOMPARE(w->parentWidget()->objectName(), parent);
+    QCOMPARE(w->geometry(), place);
+}
+
+void TestFenetre::textes_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("texte");
+    const auto ligne = [](const char* nom, const char* texte) {
+        QTest::newRow(nom) << QString::fromLatin1(nom) << QString::fromUtf8(texte);
+    };
+    for (int k = 1; k <= 8; ++k) {
+        const QByteArray label = "Label" + QByteArray::number(k);
+        QTest::newRow(label.constData())
+            << QString::fromLatin1(label) << QStringLiteral("D%1").arg(k - 1);
+    }
+    ligne("Label12", "Strobe");
+    ligne("Label11", "A.Feed");
+    ligne("Label10", "Init");
+    ligne("Label9", "Select");
+    ligne("Label13", "Durée de maintien de cet état :");
+    ligne("Label14", "secondes");
+    ligne("lblTempo", "0 ms ");
+    ligne("btnTousIntersOff", "Tout à 0");
+    ligne("btnTousIntersOn", "Tout à 1");
+    ligne("btnInsererLigne", "Insérer");
+    ligne("btnAjouterLigne", "Ajouter");
+    ligne("btnSupprimerLigne", "Supprimer");
+    ligne("btnDeselectionner", "Déselectionner");
+    ligne("cbModifDirecteSeq", "Modification directe dans les lignes du séquenceur");
+    ligne("cbConfirmerSuppression", "Confirmer avant suppression");
+    ligne("GroupBox1", "Contrôle direct");
+}
+
+void TestFenetre::textes() {
+    QFETCH(QString, nom);
+    QFETCH(QString, texte);
+    BancFenetre banc;
+    QWidget* w = banc.controle(nom);
+    if (auto* label = qobject_cast<QLabel*>(w))
+        QCOMPARE(label->text(), texte);
+    else if (auto* bouton = qobject_cast<QAbstractButton*>(w))
+        QCOMPARE(bouton->text(), texte);
+    else if (auto* groupe = qobject_cast<QGroupBox*>(w))
+        QCOMPARE(groupe->title(), texte);
+    else
+        QFAIL("control without a text");
+}
+
+void TestFenetre::fenetre() {
+    BancFenetre banc;
+    banc.afficher();
+    TfmPrincipale& f = *banc.fenetre;
+    QCOMPARE(f.objectName(), QStringLiteral("fmPrincipale"));
+    QCOMPARE(f.centralWidget()->size(), QSize(497, 370));
+    // The menu bar lies above the client area and does not count in it.
+    QCOMPARE(f.centralWidget()->y(), f.menuBar()->height());
+    QCOMPARE(f.minimumSize(), f.maximumSize());
+    QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(f.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(f.font().family(), QStringLiteral("Arial"));
+    QCOMPARE(f.font().pixelSize(), 10);
+
+    auto* port = banc.controle<QComboBox>(QStringLiteral("cbListeActionPort"));
+    QCOMPARE(port->count(), 4);
+    QCOMPARE(port->itemText(0), QStringLiteral("Ne rien envoyer (test)"));
+    QCOMPARE(port->itemText(1), QStringLiteral("Envoyer sur LPT1"));
+    QCOMPARE(port->itemText(2), QStringLiteral("Envoyer sur LPT2"));
+    QCOMPARE(port->itemText(3), QStringLiteral("Envoyer sur LPT3"));
+    QVERIFY(!port->isEditable());
+
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    QCOMPARE(champ->minimum(), 1);
+    QCOMPARE(champ->maximum(), 3600);
+    QCOMPARE(champ->singleStep(), 1);
+
+    auto* jauge = banc.controle<QProgressBar>(QStringLiteral("Gauge1"));
+    QCOMPARE(jauge->minimum(), 0);
+    QCOMPARE(jauge->maximum(), 1);
+    QCOMPARE(jauge->value(), 0);
+    QVERIFY(!jauge->isTextVisible());
+    QVERIFY(jauge->isHidden());
+    QVERIFY(banc.controle(QStringLiteral("lblTempo"))->isHidden());
+    QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
+}
+
+void TestFenetre::bulles() {
+    BancFenetre banc;
+    QStringList avecBulle;
+    for (QWidget* w : banc.fenetre->findChildren<QWidget*>())
+        if (!w->toolTip().isEmpty())
+            avecBulle.append(w->objectName());
+    avecBulle.sort();
+    QStringList attendus = {QStringLiteral("btnAjouterLigne"), QStringLiteral("btnExecuter"),
+                            QStringLiteral("btnInsererLigne"), QStringLiteral("btnStop"),
+                            QStringLiteral("btnSupprimerLigne")};
+    for (int k = 1; k <= 12; ++k)
+        attendus.append(QStringLiteral("Led%1").arg(k));
+    attendus.sort();
+    QCOMPARE(avecBulle, attendus);
+    QCOMPARE(banc.controle(QStringLiteral("btnInsererLigne"))->toolTip(),
+             QStringLiteral("Insérer une ligne"));
+    QCOMPARE(banc.controle(QStringLiteral("btnAjouterLigne"))->toolTip(),
+             QStringLiteral("Ajouter une ligne à la fin"));
+    QCOMPARE(banc.controle(QStringLiteral("btnSupprimerLigne"))->toolTip(),
+             QStringLiteral("Supprimer la ligne sélectionnée"));
+    QCOMPARE(banc.controle(QStringLiteral("btnExecuter"))->toolTip(),
+             QStringLiteral("Démarrer la séquence"));
+    QCOMPARE(banc.controle(QStringLiteral("btnStop"))->toolTip(),
+             QStringLiteral("Arrêter la séquence"));
+}
+
+void TestFenetre::ordreDeTabulation() {
+    BancFenetre banc;
+    banc.afficher();
+    QApplication::setActiveWindow(banc.fenetre.get());
+    QCOMPARE(QApplication::focusWidget(), banc.controle(QStringLiteral("ListeSeq")));
+    const QStringList attendu = {QStringLiteral("cbConfirmerSuppression"),
+                                 QStringLiteral("cbListeActionPort"),
+                                 QStringLiteral("cbModifDirecteSeq"),
+                                 QStringLiteral("seTempo"),
+                                 QStringLiteral("ListeSeq"),
+                                 QStringLiteral("cbConfirmerSuppression")};
+    QStringList parcours;
+    for (int i = 0; i < attendu.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // The spin box's line edit holds the focus for it.
+        while (focus && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        parcours.append(focus ? focus->objectName() : QString());
+    }
+    QCOMPARE(parcours, attendu);
+
+    // None of the buttons, switches or lights can take the focus.
+    for (QWidget* w : banc.fenetre->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w))
+            QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+void TestFenetre::tabulationSauteUnControleInactif() {
+    BancFenetre banc;
+    banc.afficher();
+    QApplication::setActiveWindow(banc.fenetre.get());
+    banc.controle(QStringLiteral("cbListeActionPort"))->setEnabled(false);
+    banc.controle(QStringLiteral("ListeSeq"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), banc.controle(QStringLiteral("cbModifDirecteSeq")));
+}
+
+void TestFenetre::menu() {
+    BancFenetre banc;
+    QMenuBar* barre = banc.fenetre->menuBar();
+    QCOMPARE(barre->actions().size(), 1);
+    QMenu* fichier = banc.controle<QMenu>(QStringLiteral("Fichier1"));
+    QCOMPARE(barre->actions().at(0), fichier->menuAction());
+    QCOMPARE(fichier->title(), QStringLiteral("&Fichier"));
+    QStringList noms, textes;
+    for (QAction* a : fichier->actions()) {
+        noms.append(a->objectName());
+        textes.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+        QVERIFY(a->shortcut().isEmpty());
+    }
+    QCOMPARE(noms,
+             QStringList({QStringLiteral("mnuNouveau"), QStringLiteral("mnuOuvrir"),
+                          QStringLiteral("mnuInsererFichier"), QStringLiteral("mnuEnregistrer"),
+                          QStringLiteral("mnuEnregistrerSous"), QStringLiteral("N2"),
+                          QStringLiteral("mnuQuitter")}));
+    QCOMPARE(textes, QStringList({QStringLiteral("&Nouveau"), QStringLiteral("&Ouvrir..."),
+                                  QStringLiteral("Insérer..."), QStringLiteral("&Enregistrer"),
+                                  QStringLiteral("En&registrer sous..."), QStringLiteral("-"),
+                                  QStringLiteral("&Quitter")}));
+}
+
+void TestFenetre::lignesInitiales() {
+    BancFenetre banc;
+    const QList<QByteArray> attendues = {
+        "000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1", "000011110000, T = 1",
+        "001100001100, T = 1", "110000000011, T = 1", "000000000000, T = 1"};
+    QCOMPARE(banc.fenetre->modele().lignes(), attendues);
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    QCOMPARE(liste->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(liste->uniformItemSizes());
+    QCOMPARE(liste->sizeHintForRow(0), 18);
+}
+
+void TestFenetre::policesEtCouleurs() {
+    BancFenetre banc;
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    QCOMPARE(liste->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(liste->font().pixelSize(), 10);
+    QCOMPARE(liste->palette().color(QPalette::Text), QColor(0, 0, 255));
+    auto* compte = banc.controle<QLabel>(QStringLiteral("lblTempo"));
+    QCOMPARE(compte->font().family(), QStringLiteral("Courier"));
+    QCOMPARE(compte->font().pixelSize(), 16);
+    QVERIFY(compte->font().bold());
+    QCOMPARE(compte->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(compte->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QVERIFY(compte->alignment() & Qt::AlignRight);
+    // The fonts resolve to installed faces of the same metrics.
+    QCOMPARE(QFontInfo(banc.fenetre->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(QFontInfo(liste->font()).family(), QStringLiteral("Liberation Mono"));
+}
+
+void TestFenetre::colonnes() {
+    // Each switch stands under its light, and each output name over it.
+    BancFenetre banc;
+    banc.afficher();
+    for (int k = 1; k <= 12; ++k) {
+        QWidget* led = banc.controle(QStringLiteral("Led%1").arg(k));
+        QWidget* inter = banc.controle(QStringLiteral("Inter%1").arg(k));
+        QCOMPARE(led->mapTo(banc.fenetre.get(), QPoint()).x(),
+                 inter->mapTo(banc.fenetre.get(), QPoint()).x());
+    }
+}
+
+QTEST_MAIN(TestFenetre)
+#include "test_fenetre.moc"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "tic.h"
+
+#include <functional>
+
+// A tick the test sets; each wait moves it on by the time asked, so a long hold passes at once.
+class TicControle final : public SourceTic {
+public:
+    quint32 t = 1000;
+    int attentes = 0;
+    // Runs after each wait has moved the tick on; may click controls or change `t`.
+    std::function<void()> apresAttente;
+
+    quint32 maintenant() override { return t; }
+    void patienter(quint32 ms) override {
+        ++attentes;
+        t += ms;
+        if (apresAttente)
+            apresAttente();
+    }
+};

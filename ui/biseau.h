@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+// An etched vertical line along the left edge.
+class Biseau : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};

@@ -1,0 +1,8 @@
+#include "bouton_souris.h"
+
+BoutonSouris::BoutonSouris(QWidget* parent)
+    : QToolButton(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAutoRaise(false);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}

@@ -1,0 +1,63 @@
+// Direct control: the switches, the all-to buttons and the hold-time field.
+#include "tfmprincipale.h"
+
+#include "bouton_souris.h"
+#include "champ_tempo.h"
+#include "interrupteur.h"
+#include "ligne_etape.h"
+#include "modele_sequence.h"
+
+#include <QCheckBox>
+#include <QListView>
+
+QByteArray TfmPrincipale::LireInters() const {
+    QByteArray motif;
+    motif.reserve(ligne::LongueurMotif);
+    for (const Interrupteur* inter : Inter)
+        motif.append(QByteArray::number(inter->tag()));
+    return ligne::composer(motif, seTempo->value());
+}
+
+void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
+    const int index = indexSelectionne();
+    if (index < 0)
+        return;
+    modele_->remplacer(index, ligne::reecrire(texte));
+    ListeSeq->scrollTo(modele_->index(index));
+    Modifie_ = true;
+}
+
+void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
+    if (btnStop->isEnabled())
+        return;
+    const bool versMarche = inter->tag() == 0;
+    inter->setTag(versMarche ? 1 : 0);
+    inter->setImage(
+        QPixmap(versMarche ? QStringLiteral(":/INTER_MARCHE") : QStringLiteral(":/INTER_ARRET")));
+    const QByteArray banc = LireInters();
+    EnvoyerSurPort(banc);
+    AfficherLeds(banc);
+    if (cbModifDirecteSeq->isChecked())
+        ModifierLigneSeq(banc);
+}
+
+void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
+    QByteArrayView motif;
+    if (sender->objectName() == QLatin1String("btnTousIntersOff"))
+        motif = ligne::ToutAZero;
+    else if (sender->objectName() == QLatin1String("btnTousIntersOn"))
+        motif = ligne::ToutAUn;
+    else
+        return;
+    // Unlike a switch click, the port comes before the switches.
+    EnvoyerSurPort(motif);
+    AfficherInters(motif);
+    AfficherLeds(motif);
+    if (cbModifDirecteSeq->isChecked())
+        ModifierLigneSeq(ligne::composer(motif, seTempo->value()));
+}
+
+void TfmPrincipale::seTempoChange() {
+    if (cbModifDirecteSeq->isChecked())
+        ModifierLigneSeq(LireInters());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "dialogues.h"
+
+// The real dialogs, built on QMessageBox and QFileDialog.
+class DialoguesQt final : public Dialogues {
+public:
+    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons) override;
+    void erreur(const QString& message, const QString& detail) override;
+    std::optional<QString> fichierAOuvrir() override;
+    std::optional<QString> fichierAEnregistrer(const QString& nomPropose) override;
+
+private:
+    QString dernierFichierOuvert_;
+    QString filtreOuvrir_;
+    QString filtreEnregistrer_;
+};

@@ -1,0 +1,127 @@
+// The document: its name and caption, the File menu, the question on closing.
+#include "tfmprincipale.h"
+
+#include "bouton_souris.h"
+#include "dialogues.h"
+#include "fichier_sequence.h"
+#include "modele_sequence.h"
+#include "par_programme.h"
+
+#include <QMenu>
+
+namespace {
+const QString SansNom = QStringLiteral("Sans_Nom.dat");
+const QString QuestionOuvrir = QStringLiteral("Sauver d'abord les changements ?");
+const QString QuestionQuitter = QStringLiteral("Sauver les changements avant de quitter?");
+
+// The file name part of a path: after the last backslash, colon or slash.
+QString partieNom(const QString& chemin) {
+    const qsizetype separateur =
+        std::max({chemin.lastIndexOf(QLatin1Char('\\')), chemin.lastIndexOf(QLatin1Char(':')),
+                  chemin.lastIndexOf(QLatin1Char('/'))});
+    return chemin.mid(separateur + 1);
+}
+} // namespace
+
+void TfmPrincipale::AfficherTitre(const QString& nom) {
+    NomFichier_ = nom;
+    setWindowTitle(QStringLiteral("%1 - %2").arg(partieNom(nom), QString::fromLatin1(Titre)));
+}
+
+void TfmPrincipale::Fichier1Click() {
+    const bool lignes = modele_->nombre() > 0;
+    mnuEnregistrer->setEnabled(lignes);
+    mnuEnregistrerSous->setEnabled(lignes);
+}
+
+bool TfmPrincipale::sauverSiModifie(const QString& question) {
+    if (!Modifie_)
+        return true;
+    switch (services_.dialogues.message(question, GenreMessage::Confirmation,
+                                        Bouton::Oui | Bouton::Non | Bouton::Annuler)) {
+    case Bouton::Oui:
+        return mnuEnregistrerClick();
+    case Bouton::Non:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfmPrincipale::mnuNouveauClick() {
+    if (!sauverSiModifie(QuestionOuvrir))
+        return;
+    {
+        ParProgramme parProgramme(selectionParProgramme_);
+        modele_->vider();
+    }
+    AfficherTitre(SansNom);
+    Modifie_ = false;
+}
+
+void TfmPrincipale::mnuOuvrirClick() {
+    if (!sauverSiModifie(QuestionOuvrir))
+        return;
+    const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
+    if (!chemin)
+        return;
+    fichier::Lignes lignes = fichier::lireFichier(*chemin, modele_->capacite());
+    {
+        ParProgramme parProgramme(selectionParProgramme_);
+        modele_->remplacerTout(std::move(lignes));
+    }
+    AfficherTitre(*chemin);
+    Modifie_ = false;
+}
+
+void TfmPrincipale::mnuInsererFichierClick() {
+    const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
+    if (!chemin)
+        return;
+    const int selection = indexSelectionne();
+    const int index = modele_->nombre() == 0 ? 0 : selection < 0 ? modele_->nombre() : selection;
+    const fichier::Lignes lignes = fichier::lireFichier(*chemin, modele_->capacite());
+    if (lignes.isEmpty())
+        return;
+    {
+        ParProgramme parProgramme(selectionParProgramme_);
+        modele_->insererPlusieurs(index, lignes);
+    }
+    // An insertion is an edit of this document: it keeps its name and must be saved.
+    Modifie_ = true;
+}
+
+bool TfmPrincipale::mnuEnregistrerClick() {
+    if (NomFichier_ == SansNom)
+        return mnuEnregistrerSousClick();
+    ecrireDocument(NomFichier_);
+    Modifie_ = false;
+    return true;
+}
+
+bool TfmPrincipale::mnuEnregistrerSousClick() {
+    const std::optional<QString> chemin = services_.dialogues.fichierAEnregistrer(NomFichier_);
+    if (!chemin)
+        return false;
+    ecrireDocument(*chemin);
+    AfficherTitre(*chemin);
+    Modifie_ = false;
+    return true;
+}
+
+void TfmPrincipale::ecrireDocument(const QString& chemin) {
+    fichier::ecrireFichier(chemin, modele_->lignes());
+}
+
+void TfmPrincipale::mnuQuitterClick() {
+    close();
+}
+
+void TfmPrincipale::FormCloseQuery(bool& CanClose) {
+    if (btnStop->isEnabled()) {
+        CanClose = false;
+        return;
+    }
+    // A cancelled save keeps the window open: the changes are not lost.
+    CanClose = sauverSiModifie(QuestionQuitter);
+}

@@ -1,0 +1,36 @@
+#include "interrupteur.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+Interrupteur::Interrupteur(QWidget* parent)
+    : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Interrupteur::setImage(const QPixmap& image) {
+    image_ = image;
+    update();
+}
+
+void Interrupteur::paintEvent(QPaintEvent*) {
+    QPainter(this).drawPixmap(0, 0, image_);
+}
+
+void Interrupteur::mousePressEvent(QMouseEvent* evenement) {
+    if (evenement->button() == Qt::LeftButton)
+        enfonce_ = true;
+}
+
+void Interrupteur::mouseReleaseEvent(QMouseEvent* evenement) {
+    if (evenement->button() != Qt::LeftButton || !enfonce_)
+        return;
+    enfonce_ = false;
+    if (rect().contains(evenement->position().toPoint()))
+        Q_EMIT clique();
+}
+
+void Interrupteur::mouseDoubleClickEvent(QMouseEvent*) {
+    // Qt would treat it as a press; the release that follows must not count.
+    enfonce_ = false;
+}

@@ -1,0 +1,82 @@
+#include "modele_sequence.h"
+
+#include "ansi.h"
+#include "erreur.h"
+
+ModeleSequence::ModeleSequence(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+int ModeleSequence::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : nombre();
+}
+
+QVariant ModeleSequence::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= nombre())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return depuisAnsi(lignes_.at(index.row()));
+    case RoleOctets:
+        return lignes_.at(index.row());
+    default:
+        return {};
+    }
+}
+
+void ModeleSequence::verifierPlace(qsizetype ajout) const {
+    if (ajout > capacite_ - lignes_.size())
+        throw Erreur(
+            QStringLiteral("Impossible d'insérer une ligne"),
+            QStringLiteral("La liste contient déjà %L1 lignes ; elle en accepte au plus %L2.")
+                .arg(lignes_.size())
+                .arg(capacite_));
+}
+
+void ModeleSequence::inserer(int index, const QByteArray& ligne) {
+    verifierPlace(1);
+    beginInsertRows({}, index, index);
+    lignes_.insert(index, ligne);
+    endInsertRows();
+}
+
+int ModeleSequence::ajouter(const QByteArray& ligne) {
+    const int index = nombre();
+    inserer(index, ligne);
+    return index;
+}
+
+void ModeleSequence::insererPlusieurs(int index, const fichier::Lignes& lignes) {
+    if (lignes.isEmpty())
+        return;
+    verifierPlace(lignes.size());
+    beginInsertRows({}, index, index + int(lignes.size()) - 1);
+    lignes_.insert(index, lignes.size(), QByteArray());
+    std::copy(lignes.begin(), lignes.end(), lignes_.begin() + index);
+    endInsertRows();
+}
+
+void ModeleSequence::remplacerTout(fichier::Lignes lignes) {
+    verifierPlace(lignes.size() - lignes_.size());
+    beginResetModel();
+    lignes_ = std::move(lignes);
+    endResetModel();
+}
+
+void ModeleSequence::remplacer(int index, const QByteArray& ligne) {
+    lignes_[index] = ligne;
+    const QModelIndex position = createIndex(index, 0);
+    Q_EMIT dataChanged(position, position);
+}
+
+void ModeleSequence::supprimer(int index) {
+    beginRemoveRows({}, index, index);
+    lignes_.removeAt(index);
+    endRemoveRows();
+}
+
+void ModeleSequence::vider() {
+    beginResetModel();
+    lignes_.clear();
+    endResetModel();
+}

@@ -1,0 +1,79 @@
+// Sequence editing: applying the selected line, insert, add, delete, deselect.
+#include "tfmprincipale.h"
+
+#include "bouton_souris.h"
+#include "champ_tempo.h"
+#include "conversion.h"
+#include "dialogues.h"
+#include "ligne_etape.h"
+#include "modele_sequence.h"
+#include "par_programme.h"
+
+#include <QCheckBox>
+#include <QListView>
+#include <QSignalBlocker>
+
+void TfmPrincipale::ListeSeqClick() {
+    const int index = indexSelectionne();
+    if (index < 0)
+        return;
+    const QByteArray ligneChoisie = modele_->ligne(index);
+    {
+        // Setting the field must not write it back into the line; the blocker lets go also when
+        // the conversion throws.
+        const QSignalBlocker detache(seTempo);
+        seTempo->setValue(convertirEntier(ligne::texteTempo(ligneChoisie)));
+    }
+    EnvoyerSurPort(ligneChoisie);
+    AfficherInters(ligneChoisie);
+    AfficherLeds(ligneChoisie);
+}
+
+void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
+    const QByteArray nouvelle = LireInters();
+    int index = indexSelectionne();
+    if (index < 0)
+        index = modele_->nombre();
+    {
+        ParProgramme parProgramme(selectionParProgramme_);
+        if (sender->objectName() == QLatin1String("btnInsererLigne"))
+            modele_->inserer(index, nouvelle);
+        else if (sender->objectName() == QLatin1String("btnAjouterLigne"))
+            index = modele_->ajouter(nouvelle);
+        else
+            return;
+    }
+    // The list has changed: a later failure must not leave the change unmarked and lost.
+    Modifie_ = true;
+    EnvoyerSurPort(LireInters());
+    AfficherLeds(LireInters());
+    selectionnerLigne(index);
+    ListeSeqClick();
+}
+
+void TfmPrincipale::btnSupprimerLigneClick() {
+    const int index = indexSelectionne();
+    if (index < 0)
+        return;
+    if (cbConfirmerSuppression->isChecked() &&
+        services_.dialogues.message(
+            QStringLiteral("Etes-vous sûr de vouloir effacer la ligne sélectionnée?"),
+            GenreMessage::Confirmation, Bouton::Oui | Bouton::Non) != Bouton::Oui)
+        return;
+    const int suivante = index == modele_->nombre() - 1 ? index - 1 : index;
+    {
+        ParProgramme parProgramme(selectionParProgramme_);
+        modele_->supprimer(index);
+    }
+    // Every deletion marks the document, also when applying the next line fails.
+    Modifie_ = true;
+    if (suivante >= 0 && suivante < modele_->nombre()) {
+        selectionnerLigne(suivante);
+        ListeSeqClick();
+    }
+}
+
+void TfmPrincipale::btnDeselectionnerClick() {
+    ParProgramme parProgramme(selectionParProgramme_);
+    ListeSeq->selectionModel()->clear();
+}

@@ -1,0 +1,74 @@
+// Applying an output pattern: the port registers, the indicator lights and the switches.
+#include "tfmprincipale.h"
+
+#include "ecrivain_port.h"
+#include "interrupteur.h"
+#include "ligne_etape.h"
+#include "registres.h"
+#include "sortie.h"
+#include "voyant.h"
+
+#include <QComboBox>
+
+namespace {
+const QColor Rouge(0xFF, 0x00, 0x00);
+const QColor Vert(0x00, 0xFF, 0x00);
+
+// The output number carried by a name such as "Led12" or "INTER3", or 0.
+int numeroDansLeNom(const QString& nom, const QString& prefixe) {
+    if (nom.left(prefixe.size()).toUpper() != prefixe)
+        return 0;
+    bool ok = false;
+    const int numero = nom.mid(prefixe.size(), 2).toInt(&ok);
+    return ok && numero >= 1 && numero <= 12 ? numero : 0;
+}
+} // namespace
+
+void TfmPrincipale::cbListeActionPortChange() {
+    registres::AdressesPort adresses{PortDonnees_, PortControle_};
+    if (registres::adressesDuChoix(cbListeActionPort->currentIndex(), adresses)) {
+        PortDonnees_ = adresses.donnees;
+        PortControle_ = adresses.controle;
+    }
+}
+
+void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif) {
+    // Test mode, or no port chosen yet.
+    if (cbListeActionPort->currentIndex() <= 0)
+        return;
+    const quint8 donnees = registres::octetDonnees(motif);
+    const quint8 controle = registres::octetControle(motif);
+    // Both registers are made reachable first, so a refusal never leaves half a pair written.
+    services_.port.preparer(PortDonnees_);
+    services_.port.preparer(PortControle_);
+    services_.port.ecrire(PortDonnees_, donnees);
+    services_.port.ecrire(PortControle_, controle);
+}
+
+void TfmPrincipale::AfficherLeds(QByteArrayView texte) {
+    const QString prefixe = QStringLiteral("LED");
+    for (Voyant* voyant : findChildren<Voyant*>()) {
+        const int n = numeroDansLeNom(voyant->objectName(), prefixe);
+        if (n == 0)
+            continue;
+        const bool active = ligne::estActive(texte, n);
+        voyant->setCouleur(active ? Rouge : Vert);
+        voyant->setToolTip(
+            QStringLiteral("Sortie ") + NomSortie(unsigned(n)) +
+            (active ? QStringLiteral(" : activée") : QStringLiteral(" : desactivée")));
+    }
+}
+
+void TfmPrincipale::AfficherInters(QByteArrayView texte) {
+    const QPixmap marche(QStringLiteral(":/INTER_MARCHE"));
+    const QPixmap arret(QStringLiteral(":/INTER_ARRET"));
+    const QString prefixe = QStringLiteral("INTER");
+    for (Interrupteur* inter : findChildren<Interrupteur*>()) {
+        const int n = numeroDansLeNom(inter->objectName(), prefixe);
+        if (n == 0)
+            continue;
+        const bool active = ligne::estActive(texte, n);
+        inter->setImage(active ? marche : arret);
+        inter->setTag(active ? 1 : 0);
+    }
+}

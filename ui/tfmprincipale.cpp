@@ -1,0 +1,387 @@
+#include "tfmprincipale.h"
+
+#include "biseau.h"
+#include "bouton_souris.h"
+#include "champ_tempo.h"
+#include "delegue_sequence.h"
+#include "dialogues.h"
+#include "erreur.h"
+#include "interrupteur.h"
+#include "ligne_etape.h"
+#include "modele_sequence.h"
+#include "par_programme.h"
+#include "voyant.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSessionManager>
+
+namespace {
+
+constexpr int LargeurClient = 497;
+constexpr int HauteurClient = 370;
+
+QFont police(const QString& famille, int pixels, bool gras = false) {
+    QFont f(famille);
+    f.setPixelSize(pixels);
+    f.setBold(gras);
+    return f;
+}
+
+template <typename W>
+W* placer(W* w, const char* nom, int gauche, int haut, int largeur, int hauteur) {
+    w->setObjectName(QString::fromLatin1(nom));
+    w->setGeometry(gauche, haut, largeur, hauteur);
+    return w;
+}
+
+QLabel* etiquette(QWidget* parent, const char* nom, const QString& texte, int gauche, int haut,
+                  int largeur, int hauteur) {
+    return placer(new QLabel(texte, parent), nom, gauche, haut, largeur, hauteur);
+}
+
+// The colour of a picture's bottom-left pixel is drawn transparent.
+QPixmap imageTransparente(const QImage& image) {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    const QColor fond = image.pixelColor(0, image.height() - 1);
+    pixmap.setMask(pixmap.createMaskFromColor(fond, Qt::MaskInColor));
+    return pixmap;
+}
+
+// A picture that holds the normal image on its left half and the disabled one on its right.
+QIcon iconeDouble(const QString& ressource) {
+    const QImage image(ressource);
+    const int moitie = image.width() / 2;
+    QIcon icone;
+    icone.addPixmap(imageTransparente(image.copy(0, 0, moitie, image.height())), QIcon::Normal);
+    icone.addPixmap(imageTransparente(image.copy(moitie, 0, moitie, image.height())),
+                    QIcon::Disabled);
+    return icone;
+}
+
+// One picture; the platform derives the disabled look from it.
+QIcon iconeSimple(const QString& ressource) {
+    return QIcon(imageTransparente(QImage(ressource)));
+}
+
+} // namespace
+
+TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
+    : QMainWindow(parent)
+    , services_(services) {
+    construire();
+    relier();
+    garde([this] { FormCreate(); });
+}
+
+TfmPrincipale::~TfmPrincipale() = default;
+
+template <typename Gestionnaire> bool TfmPrincipale::garde(Gestionnaire&& gestionnaire) {
+    try {
+        gestionnaire();
+        return true;
+    } catch (const Erreur& erreur) {
+        services_.dialogues.erreur(erreur.message(), erreur.detail());
+    } catch (const std::exception& erreur) {
+        services_.dialogues.erreur(QString::fromLocal8Bit(erreur.what()), {});
+    }
+    return false;
+}
+
+void TfmPrincipale::construire() {
+    setObjectName(QStringLiteral("fmPrincipale"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(police(QStringLiteral("Arial"), 10));
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(LargeurClient, HauteurClient);
+    setCentralWidget(client);
+
+    construireSequenceur(client);
+    construirePanneau(client);
+    construireControleDirect(client);
+    construireMenu();
+
+    setTabOrder(ListeSeq, cbConfirmerSuppression);
+    setTabOrder(cbConfirmerSuppression, cbListeActionPort);
+    setTabOrder(cbListeActionPort, cbModifDirecteSeq);
+    setTabOrder(cbModifDirecteSeq, seTempo);
+    setTabOrder(seTempo, ListeSeq);
+    ListeSeq->setFocus();
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfmPrincipale::construirePanneau(QWidget* client) {
+    Panel1 = placer(new QFrame(client), "Panel1", 8, 8, 481, 73);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    static const char* const nomsDonnees[] = {"Label1", "Label2", "Label3", "Label4",
+                                              "Label5", "Label6", "Label7", "Label8"};
+    for (int k = 1; k <= 8; ++k)
+        etiquette(Panel1, nomsDonnees[k - 1], QStringLiteral("D%1").arg(k - 1), 18 + 24 * (k - 1),
+                  24, 13, 13);
+    etiquette(Panel1, "Label12", QStringLiteral("Strobe"), 200, 8, 31, 13);
+    etiquette(Panel1, "Label11", QStringLiteral("A.Feed"), 224, 24, 34, 13);
+    etiquette(Panel1, "Label10", QStringLiteral("Init"), 256, 8, 15, 13);
+    etiquette(Panel1, "Label9", QStringLiteral("Select"), 272, 24, 30, 13);
+    placer(new Biseau(Panel1), "Bevel1", 216, 16, 9, 17);
+    placer(new Biseau(Panel1), "Bevel3", 264, 16, 9, 17);
+
+    for (int k = 1; k <= 12; ++k) {
+        Led[k - 1] = placer(new Voyant(Panel1), "", 16 + 24 * (k - 1), 40, 17, 17);
+        Led[k - 1]->setObjectName(QStringLiteral("Led%1").arg(k));
+    }
+
+    cbListeActionPort = placer(new QComboBox(Panel1), "cbListeActionPort", 320, 32, 145, 21);
+    cbListeActionPort->addItems(
+        {QStringLiteral("Ne rien envoyer (test)"), QStringLiteral("Envoyer sur LPT1"),
+         QStringLiteral("Envoyer sur LPT2"), QStringLiteral("Envoyer sur LPT3")});
+    cbListeActionPort->setCurrentIndex(-1);
+}
+
+void TfmPrincipale::construireControleDirect(QWidget* client) {
+    GroupBox1 = placer(new QGroupBox(QStringLiteral("Contrôle direct"), client), "GroupBox1", 8, 88,
+                       481, 105);
+
+    for (int k = 1; k <= 12; ++k) {
+        Inter[k - 1] = placer(new Interrupteur(GroupBox1), "", 16 + 24 * (k - 1), 24, 17, 49);
+        Inter[k - 1]->setObjectName(QStringLiteral("Inter%1").arg(k));
+    }
+
+    Label13 = etiquette(GroupBox1, "Label13", QStringLiteral("Durée de maintien de cet état :"),
+                        320, 16, 147, 13);
+    seTempo = placer(new ChampTempo(GroupBox1), "seTempo", 320, 32, 57, 22);
+    Label14 = etiquette(GroupBox1, "Label14", QStringLiteral("secondes"), 392, 40, 43, 13);
+
+    btnTousIntersOff = placer(new BoutonSouris(GroupBox1), "btnTousIntersOff", 320, 72, 73, 25);
+    btnTousIntersOff->setText(QStringLiteral("Tout à 0"));
+    btnTousIntersOn = placer(new BoutonSouris(GroupBox1), "btnTousIntersOn", 392, 72, 73, 25);
+    btnTousIntersOn->setText(QStringLiteral("Tout à 1"));
+
+    cbModifDirecteSeq =
+        placer(new QCheckBox(QStringLiteral("Modification directe dans les lignes du séquenceur"),
+                             GroupBox1),
+               "cbModifDirecteSeq", 16, 80, 281, 17);
+    cbModifDirecteSeq->setChecked(true);
+
+    // The gauge and the countdown lie over the hold-time captions and field while a run shows them.
+    Gauge1 = placer(new QProgressBar(GroupBox1), "Gauge1", 320, 16, 145, 11);
+    Gauge1->setOrientation(Qt::Horizontal);
+    Gauge1->setTextVisible(false);
+    Gauge1->setRange(0, 1);
+    Gauge1->setValue(0);
+    // A style sheet gives the exact flat colours; the platform styles paint gradients.
+    Gauge1->setStyleSheet(
+        QStringLiteral("QProgressBar { background-color: #008000; border: 1px solid black; }"
+                       "QProgressBar::chunk { background-color: #00FF00; }"));
+    Gauge1->hide();
+
+    lblTempo = placer(new QLabel(QStringLiteral("0 ms "), GroupBox1), "lblTempo", 320, 32, 145, 25);
+    lblTempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTempo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblTempo->setAutoFillBackground(true);
+    QPalette couleurs = lblTempo->palette();
+    couleurs.setColor(QPalette::Window, Qt::black);
+    couleurs.setColor(QPalette::WindowText, QColor(0, 0xFF, 0));
+    lblTempo->setPalette(couleurs);
+    lblTempo->setFont(police(QStringLiteral("Courier"), 16, true));
+    lblTempo->hide();
+}
+
+void TfmPrincipale::construireSequenceur(QWidget* client) {
+    grpSeq = placer(new QGroupBox(QStringLiteral("Contrôle par séquenceur"), client), "grpSeq", 8,
+                    200, 481, 161);
+
+    modele_ = new ModeleSequence(this);
+    static const char* const initiales[] = {
+        "000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1", "000011110000, T = 1",
+        "001100001100, T = 1", "110000000011, T = 1", "000000000000, T = 1"};
+    for (const char* ligneInitiale : initiales)
+        modele_->ajouter(QByteArray(ligneInitiale));
+
+    ListeSeq = placer(new QListView(grpSeq), "ListeSeq", 16, 24, 281, 129);
+    ListeSeq->setModel(modele_);
+    delegue_ = new DelegueSequence(ListeSeq);
+    delegue_->apresDessin = [this](int nombre) {
+        const QString titre =
+            QStringLiteral("Contrôle par séquenceur (%1 lignes programmées)").arg(nombre);
+        if (grpSeq->title() != titre)
+            grpSeq->setTitle(titre);
+    };
+    ListeSeq->setItemDelegate(delegue_);
+    ListeSeq->setUniformItemSizes(true);
+    ListeSeq->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListeSeq->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListeSeq->setFont(police(QStringLiteral("Courier"), 10));
+    QPalette couleurs = ListeSeq->palette();
+    couleurs.setColor(QPalette::Text, QColor(0, 0, 0xFF));
+    ListeSeq->setPalette(couleurs);
+
+    struct Bouton {
+        BoutonSouris*& bouton;
+        const char* nom;
+        int haut;
+        const char* texte;
+        const char* bulle;
+    };
+    const Bouton boutons[] = {
+        {btnInsererLigne, "btnInsererLigne", 24, "Insérer", "Insérer une ligne"},
+        {btnAjouterLigne, "btnAjouterLigne", 48, "Ajouter", "Ajouter une ligne à la fin"},
+        {btnSupprimerLigne, "btnSupprimerLigne", 72, "Supprimer",
+         "Supprimer la ligne sélectionnée"},
+        {btnDeselectionner, "btnDeselectionner", 96, "Déselectionner", nullptr},
+    };
+    for (const Bouton& b : boutons) {
+        b.bouton = placer(new BoutonSouris(grpSeq), b.nom, 320, b.haut, 89, 25);
+        b.bouton->setText(QString::fromUtf8(b.texte));
+        if (b.bulle)
+            b.bouton->setToolTip(QString::fromUtf8(b.bulle));
+    }
+    const QIcon inserer = iconeDouble(QStringLiteral(":/INSERER"));
+    btnInsererLigne->setIcon(inserer);
+    btnAjouterLigne->setIcon(inserer);
+    btnSupprimerLigne->setIcon(iconeDouble(QStringLiteral(":/SUPPRIMER")));
+    for (BoutonSouris* b : {btnInsererLigne, btnAjouterLigne, btnSupprimerLigne})
+        b->setIconSize(QSize(16, 16));
+    btnDeselectionner->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    cbConfirmerSuppression =
+        placer(new QCheckBox(QStringLiteral("Confirmer avant suppression"), grpSeq),
+               "cbConfirmerSuppression", 320, 136, 153, 17);
+    cbConfirmerSuppression->setChecked(true);
+
+    btnExecuter = placer(new BoutonSouris(grpSeq), "btnExecuter", 424, 24, 41, 49);
+    btnExecuter->setToolTip(QStringLiteral("Démarrer la séquence"));
+    btnExecuter->setIcon(iconeSimple(QStringLiteral(":/EXECUTER")));
+    btnStop = placer(new BoutonSouris(grpSeq), "btnStop", 424, 72, 41, 49);
+    btnStop->setToolTip(QStringLiteral("Arrêter la séquence"));
+    btnStop->setIcon(iconeSimple(QStringLiteral(":/STOP")));
+    for (BoutonSouris* b : {btnExecuter, btnStop}) {
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    btnStop->setEnabled(false);
+}
+
+void TfmPrincipale::construireMenu() {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    Fichier1 = menuBar()->addMenu(QStringLiteral("&Fichier"));
+    Fichier1->setObjectName(QStringLiteral("Fichier1"));
+    const auto item = [this](const char* nom, const char* texte) {
+        QAction* action = Fichier1->addAction(QString::fromUtf8(texte));
+        action->setObjectName(QString::fromLatin1(nom));
+        return action;
+    };
+    mnuNouveau = item("mnuNouveau", "&Nouveau");
+    mnuOuvrir = item("mnuOuvrir", "&Ouvrir...");
+    mnuInsererFichier = item("mnuInsererFichier", "Insérer...");
+    mnuEnregistrer = item("mnuEnregistrer", "&Enregistrer");
+    mnuEnregistrerSous = item("mnuEnregistrerSous", "En&registrer sous...");
+    Fichier1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnuQuitter = item("mnuQuitter", "&Quitter");
+}
+
+void TfmPrincipale::relier() {
+    connect(cbListeActionPort, &QComboBox::activated, this,
+            [this] { garde([this] { cbListeActionPortChange(); }); });
+    for (Interrupteur* inter : Inter)
+        connect(inter, &Interrupteur::clique, this,
+                [this, inter] { garde([&] { SetPositionInter(inter); }); });
+    for (BoutonSouris* b : {btnTousIntersOff, btnTousIntersOn})
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { garde([&] { btnTousIntersOnClick(b); }); });
+    connect(seTempo, &QSpinBox::valueChanged, this, [this] { garde([this] { seTempoChange(); }); });
+
+    connect(ListeSeq->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!selectionParProgramme_ && indexSelectionne() >= 0)
+            garde([this] { ListeSeqClick(); });
+    });
+    for (BoutonSouris* b : {btnInsererLigne, btnAjouterLigne})
+        connect(b, &QToolButton::clicked, this,
+                [this, b] { garde([&] { btnInsererLigneClick(b); }); });
+    connect(btnSupprimerLigne, &QToolButton::clicked, this,
+            [this] { garde([this] { btnSupprimerLigneClick(); }); });
+    connect(btnDeselectionner, &QToolButton::clicked, this,
+            [this] { garde([this] { btnDeselectionnerClick(); }); });
+    connect(btnExecuter, &QToolButton::clicked, this,
+            [this] { garde([this] { btnExecuterClick(); }); });
+    connect(btnStop, &QToolButton::clicked, this, [this] { garde([this] { btnStopClick(); }); });
+
+    connect(Fichier1, &QMenu::aboutToShow, this, [this] { garde([this] { Fichier1Click(); }); });
+    connect(mnuNouveau, &QAction::triggered, this,
+            [this] { garde([this] { mnuNouveauClick(); }); });
+    connect(mnuOuvrir, &QAction::triggered, this, [this] { garde([this] { mnuOuvrirClick(); }); });
+    connect(mnuInsererFichier, &QAction::triggered, this,
+            [this] { garde([this] { mnuInsererFichierClick(); }); });
+    connect(mnuEnregistrer, &QAction::triggered, this,
+            [this] { garde([this] { mnuEnregistrerClick(); }); });
+    connect(mnuEnregistrerSous, &QAction::triggered, this,
+            [this] { garde([this] { mnuEnregistrerSousClick(); }); });
+    connect(mnuQuitter, &QAction::triggered, this,
+            [this] { garde([this] { mnuQuitterClick(); }); });
+
+    // The session manager's logout query gets the close query's answer.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
+        if (!session.allowsInteraction())
+            return;
+        bool CanClose = true;
+        if (!garde([&] { FormCloseQuery(CanClose); }))
+            CanClose = false;
+        if (!CanClose)
+            session.cancel();
+        session.release();
+    });
+}
+
+void TfmPrincipale::closeEvent(QCloseEvent* evenement) {
+    bool CanClose = true;
+    if (!garde([&] { FormCloseQuery(CanClose); }))
+        CanClose = false;
+    evenement->setAccepted(CanClose);
+}
+
+void TfmPrincipale::FormCreate() {
+    const Bouton reponse = services_.dialogues.message(
+        QStringLiteral("Une imprimante est-elle connectée à votre ordinateur?"),
+        GenreMessage::Confirmation, Bouton::Oui | Bouton::Non);
+    if (reponse == Bouton::Oui) {
+        cbListeActionPort->setCurrentIndex(0);
+        services_.dialogues.message(
+            QStringLiteral("L'envoi sur port parallèle est désactivé.\r\nVous pourrez le réactiver "
+                           "à tout moment."),
+            GenreMessage::Information, Bouton::OK);
+    } else {
+        cbListeActionPort->setCurrentIndex(2);
+    }
+    cbListeActionPortChange();
+    AfficherTitre(QStringLiteral("Sans_Nom.dat"));
+    Modifie_ = false;
+    AfficherInters(ligne::ToutAZero);
+    AfficherLeds(ligne::ToutAZero);
+    EnvoyerSurPort(ligne::ToutAZero);
+    Arreter_ = false;
+}
+
+int TfmPrincipale::indexSelectionne() const {
+    const QModelIndexList selection = ListeSeq->selectionModel()->selectedIndexes();
+    return selection.isEmpty() ? -1 : selection.constFirst().row();
+}
+
+void TfmPrincipale::selectionnerLigne(int index) {
+    ParProgramme parProgramme(selectionParProgramme_);
+    const QModelIndex position = modele_->index(index);
+    ListeSeq->selectionModel()->setCurrentIndex(position, QItemSelectionModel::ClearAndSelect);
+    ListeSeq->scrollTo(position);
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QFrame;
+class QLabel;
+class QListView;
+class QMenu;
+class QProgressBar;
+class BoutonSouris;
+class ChampTempo;
+class DelegueSequence;
+class Dialogues;
+class EcrivainPort;
+class Interrupteur;
+class ModeleSequence;
+class SourceTic;
+class Voyant;
+
+// What the window receives from outside: the port, the dialogs and the millisecond tick.
+struct Services {
+    EcrivainPort& port;
+    Dialogues& dialogues;
+    SourceTic& tic;
+};
+
+// The program's one window. Handlers are named after the control and the event; they call one
+// another directly and may throw Erreur. Only the entry points wired to Qt catch, through garde().
+class TfmPrincipale : public QMainWindow {
+    Q_OBJECT
+public:
+    // The application title: the caption's second half and the error box's caption.
+    static constexpr const char* Titre = "Brivaune";
+
+    explicit TfmPrincipale(Services services, QWidget* parent = nullptr);
+    ~TfmPrincipale() override;
+
+    // Document and port state.
+    const QString& NomFichier() const { return NomFichier_; }
+    bool Modifie() const { return Modifie_; }
+    bool Arreter() const { return Arreter_; }
+    quint16 PortDonnees() const { return PortDonnees_; }
+    quint16 PortControle() const { return PortControle_; }
+    ModeleSequence& modele() const { return *modele_; }
+
+    // Start-up.
+    void FormCreate();
+
+    // Outputs.
+    void cbListeActionPortChange();
+    void EnvoyerSurPort(QByteArrayView motif);
+    void AfficherLeds(QByteArrayView texte);
+    void AfficherInters(QByteArrayView texte);
+
+    // Direct control.
+    QByteArray LireInters() const;
+    void ModifierLigneSeq(QByteArrayView texte);
+    void SetPositionInter(Interrupteur* inter);
+    void btnTousIntersOnClick(QObject* sender);
+    void seTempoChange();
+
+    // Sequence editing.
+    void ListeSeqClick();
+    void btnInsererLigneClick(QObject* sender);
+    void btnSupprimerLigneClick();
+    void btnDeselectionnerClick();
+
+    // Sequence run.
+    void btnExecuterClick();
+    void btnStopClick();
+    void temporiser(qint64 duree);
+
+    // Document and files.
+    void AfficherTitre(const QString& nom);
+    void Fichier1Click();
+    void mnuNouveauClick();
+    void mnuOuvrirClick();
+    void mnuInsererFichierClick();
+    // Both return false when the user cancelled the save dialog.
+    bool mnuEnregistrerClick();
+    bool mnuEnregistrerSousClick();
+    void mnuQuitterClick();
+    void FormCloseQuery(bool& CanClose);
+
+    // The selected line's index, -1 when none.
+    int indexSelectionne() const;
+
+protected:
+    void closeEvent(QCloseEvent* evenement) override;
+
+private:
+    void construire();
+    void construirePanneau(QWidget* client);
+    void construireControleDirect(QWidget* client);
+    void construireSequenceur(QWidget* client);
+    void construireMenu();
+    void relier();
+
+    // Runs a handler; a failure ends it and reaches the error box. Returns false on failure.
+    template <typename Gestionnaire> bool garde(Gestionnaire&& gestionnaire);
+
+    // Selects a line from code: no ListeSeqClick.
+    void selectionnerLigne(int index);
+    void modeExecution(bool actif);
+    bool sauverSiModifie(const QString& question);
+    void ecrireDocument(const QString& chemin);
+
+    Services services_;
+
+    QString NomFichier_;
+    bool Modifie_ = false;
+    bool Arreter_ = false;
+    quint16 PortDonnees_ = 0;
+    quint16 PortControle_ = 0;
+    bool selectionParProgramme_ = false;
+
+    // Panel1
+    QFrame* Panel1 = nullptr;
+    Voyant* Led[12] = {};
+    QComboBox* cbListeActionPort = nullptr;
+    // GroupBox1
+    QGroupBox* GroupBox1 = nullptr;
+    Interrupteur* Inter[12] = {};
+    ChampTempo* seTempo = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    BoutonSouris* btnTousIntersOff = nullptr;
+    BoutonSouris* btnTousIntersOn = nullptr;
+    QCheckBox* cbModifDirecteSeq = nullptr;
+    QProgressBar* Gauge1 = nullptr;
+    QLabel* lblTempo = nullptr;
+    // grpSeq
+    QGroupBox* grpSeq = nullptr;
+    QListView* ListeSeq = nullptr;
+    ModeleSequence* modele_ = nullptr;
+    DelegueSequence* delegue_ = nullptr;
+    BoutonSouris* btnInsererLigne = nullptr;
+    BoutonSouris* btnAjouterLigne = nullptr;
+    BoutonSouris* btnSupprimerLigne = nullptr;
+    BoutonSouris* btnDeselectionner = nullptr;
+    QCheckBox* cbConfirmerSuppression = nullptr;
+    BoutonSouris* btnExecuter = nullptr;
+    BoutonSouris* btnStop = nullptr;
+    // MainMenu1
+    QMenu* Fichier1 = nullptr;
+    QAction* mnuNouveau = nullptr;
+    QAction* mnuOuvrir = nullptr;
+    QAction* mnuInsererFichier = nullptr;
+    QAction* mnuEnregistrer = nullptr;
+    QAction* mnuEnregistrerSous = nullptr;
+    QAction* mnuQuitter = nullptr;
+};
