@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ecrivain_port.h"
+
+#include <QHash>
+
+#include <memory>
+
+// The program's writer on Linux. For each port it picks a route at the first preparer() and keeps
+// it: the kernel's parallel-port device first, raw port output second. When neither can reach the
+// port, preparer() throws Erreur("Instruction privilégiée") whose detail gives what each route
+// answered and how to get the right.
+class EcrivainLinux final : public EcrivainPort {
+public:
+    // The real routes: /dev/parportN, then ioperm + outb.
+    EcrivainLinux();
+    // Routes given by the caller, tried in this order.
+    EcrivainLinux(std::unique_ptr<EcrivainPort> ppdev, std::unique_ptr<EcrivainPort> brut);
+
+    void preparer(quint16 adresse) override;
+    void ecrire(quint16 adresse, quint8 octet) override;
+
+private:
+    EcrivainPort& route(quint16 adresse);
+
+    std::unique_ptr<EcrivainPort> ppdev_;
+    std::unique_ptr<EcrivainPort> brut_;
+    // Route of each port, by its base (the address itself outside the three legacy ports), so
+    // that the two registers of a port always go the same way.
+    QHash<quint16, EcrivainPort*> routes_;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ecrivain_port.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+// The three ppdev requests the writer makes. They sit behind this seam so that the claim and the
+// writes can be checked without a port; the default ones are the real ioctl calls. Each returns
+// 0, or -1 with errno set, like ioctl.
+class CommandesPpdev {
+public:
+    virtual ~CommandesPpdev() = default;
+    virtual int reclamer(int fd);
+    virtual int ecrireDonnees(int fd, quint8 octet);
+    virtual int ecrireControle(int fd, quint8 octet);
+};
+
+// Writes through the kernel's parallel-port device, /dev/parportN. The kernel numbers its ports
+// in the order it found them, so the device of a legacy address is found by the base address the
+// kernel reports for each port. A device is opened and claimed at the first preparer() or ecrire()
+// for its port and stays claimed while the writer lives: every claim makes the kernel restore a
+// saved control byte on the pins, so it must happen once only. One writer serves the whole process.
+class EcrivainPpdev final : public EcrivainPort {
+public:
+    enum class Registre { Donnees, Controle };
+    struct Cible {
+        quint16 base;
+        Registre registre;
+        bool operator==(const Cible&) const = default;
+    };
+
+    static constexpr std::array<quint16, 3> BasesLegacy{0x3BC, 0x378, 0x278};
+
+    // `racineParports` holds one directory per kernel port (parportN/base-addr); `racineDev` holds
+    // the devices. Nothing is read or opened here.
+    explicit EcrivainPpdev(QString racineParports = QStringLiteral("/proc/sys/dev/parport"),
+                           QString racineDev = QStringLiteral("/dev"),
+                           std::unique_ptr<CommandesPpdev> commandes = nullptr);
+    ~EcrivainPpdev() override;
+    EcrivainPpdev(const EcrivainPpdev&) = delete;
+    EcrivainPpdev& operator=(const EcrivainPpdev&) = delete;
+
+    // The legacy port and register of an address: base + 0 is data, base + 2 control. Any other
+    // address, the status register included, has none.
+    static std::optional<Cible> cibleDe(quint16 adresse);
+
+    // The device whose kernel port has this base address, or an empty text when there is none.
+    QString peripheriqueDe(quint16 base) const;
+
+    void preparer(quint16 adresse) override;
+    void ecrire(quint16 adresse, quint8 octet) override;
+
+private:
+    struct Port {
+        QString peripherique;
+        int fd = -1;
+    };
+    Port& portPret(quint16 adresse, Cible& cible);
+
+    QString racineParports_;
+    QString racineDev_;
+    std::unique_ptr<CommandesPpdev> commandes_;
+    std::array<Port, BasesLegacy.size()> ports_;
+};

@@ -1,0 +1,622 @@
+#include "droits_port.h"
+#include "ecrivain_brut.h"
+#include "ecrivain_enregistreur.h"
+#include "ecrivain_linux.h"
+#include "ecrivain_ppdev.h"
+#include "erreur.h"
+
+#include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#endif
+
+// No test here opens a real device or writes to an I/O port: the ppdev writer is pointed at a
+// small tree where the devices are regular files, and the raw route is only ever asked for a
+// permission, in a child process that has none.
+
+namespace {
+
+const QString Refus = QStringLiteral("Instruction privilégiée");
+constexpr uid_t Personne = 65534;
+
+// A stand-in for the kernel's port directories and /dev.
+class Arbre {
+public:
+    Arbre() {
+        // The kernel names an open file by its real path; so does the tree.
+        racine_ = QFileInfo(dossier_.path()).canonicalFilePath();
+        QDir(racine_).mkpath(QStringLiteral("parports/default"));
+        QDir(racine_).mkpath(QStringLiteral("dev"));
+        // Readable by the unprivileged children too.
+        for (const QString& chemin : {racine_, parports(), dev()})
+            QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::ExeOther);
+    }
+    QString parports() const { return racine_ + QStringLiteral("/parports"); }
+    QString dev() const { return racine_ + QStringLiteral("/dev"); }
+    QString peripherique(int n) const { return dev() + QStringLiteral("/parport%1").arg(n); }
+
+    // A kernel port as the kernel shows it: base and high base in decimal.
+    void port(int n, quint16 base) const {
+        const QString dossier = parports() + QStringLiteral("/parport%1").arg(n);
+        QDir().mkpath(dossier);
+        ecrire(dossier + QStringLiteral("/base-addr"),
+               QByteArray::number(base) + '\t' + QByteArray::number(base + 0x400) + '\n');
+    }
+    void creerPeripherique(int n) const { ecrire(peripherique(n), {}); }
+
+    // The usual two ports, numbered against the order of their addresses; none at 0x3BC.
+    void deuxPorts() const {
+        port(0, 0x278);
+        creerPeripherique(0);
+        port(1, 0x378);
+        creerPeripherique(1);
+    }
+
+private:
+    static void ecrire(const QString& chemin, const QByteArray& contenu) {
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+    }
+    QTemporaryDir dossier_;
+    QString racine_;
+};
+
+// Records the ppdev requests with the file each one went to.
+struct Journal {
+    QStringList appels;
+    int reclamationsARefuser = 0; // how many of the next claims fail
+    int refusReclamation = 0;     // with this errno
+};
+
+class CommandesEspion final : public CommandesPpdev {
+public:
+    explicit CommandesEspion(Journal& journal)
+        : journal_(journal) {}
+    int reclamer(int fd) override {
+        journal_.appels.append(QStringLiteral("PPCLAIM ") + fichier(fd));
+        if (journal_.reclamationsARefuser > 0) {
+            --journal_.reclamationsARefuser;
+            errno = journal_.refusReclamation;
+            return -1;
+        }
+        return 0;
+    }
+    int ecrireDonnees(int fd, quint8 octet) override { return noter("PPWDATA", fd, octet); }
+    int ecrireControle(int fd, quint8 octet) override { return noter("PPWCONTROL", fd, octet); }
+
+private:
+    static QString fichier(int fd) {
+        return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    }
+    int noter(const char* quoi, int fd, quint8 octet) {
+        journal_.appels.append(QStringLiteral("%1 %2 0x%3")
+                                   .arg(QLatin1String(quoi), fichier(fd))
+                                   .arg(octet, 2, 16, QLatin1Char('0')));
+        return 0;
+    }
+    Journal& journal_;
+};
+
+QString reclamation(const QString& peripherique) {
+    return QStringLiteral("PPCLAIM ") + peripherique;
+}
+
+// Raw route that asks the real permission but never writes; counts the writes asked of it.
+class BrutSansSortie final : public EcrivainPort {
+public:
+    explicit BrutSansSortie(int& ecritures)
+        : ecritures_(ecritures) {}
+    void preparer(quint16 adresse) override { vrai_.preparer(adresse); }
+    void ecrire(quint16 adresse, quint8) override {
+        preparer(adresse);
+        ++ecritures_;
+    }
+
+private:
+    EcrivainBrut vrai_;
+    int& ecritures_;
+};
+
+using Capacites = __user_cap_data_struct[_LINUX_CAPABILITY_U32S_3];
+
+bool lireCapacites(Capacites& capacites) {
+    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capget, &entete, &capacites[0]) == 0;
+}
+
+bool ecrireCapacites(Capacites& capacites) {
+    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
+    return ::syscall(SYS_capset, &entete, &capacites[0]) == 0;
+}
+
+bool sansCapacite() {
+    Capacites c{};
+    if (!lireCapacites(c))
+        return false;
+    for (const auto& mot : c)
+        if (mot.effective || mot.permitted || mot.inheritable)
+            return false;
+    return true;
+}
+
+// Becomes nobody, with no supplementary group and only the capabilities asked for.
+QByteArray devenirPersonne(bool garderRawio) {
+    if (garderRawio && ::prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0)
+        return "prctl(PR_SET_KEEPCAPS) refusé";
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Personne) != 0 || ::setuid(Personne) != 0)
+        return "impossible de devenir nobody : " + QByteArray(std::strerror(errno));
+    Capacites c{};
+    if (garderRawio) {
+        c[CAP_SYS_RAWIO / 32].permitted = c[CAP_SYS_RAWIO / 32].effective = 1u
+                                                                            << (CAP_SYS_RAWIO % 32);
+    }
+    if (!ecrireCapacites(c))
+        return "capset refusé : " + QByteArray(std::strerror(errno));
+    if (::getuid() != Personne || ::geteuid() != Personne || ::getegid() != Personne)
+        return "identité non changée";
+    if (!garderRawio && !sansCapacite())
+        return "des capacités restent";
+    return {};
+}
+
+// Whether the process could take the I/O permission for the address now; gives it back at once.
+// 0 when it could, else the errno of the refusal.
+int essaiIoperm(quint16 adresse) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (::ioperm(adresse, 1, 1) != 0)
+        return errno;
+    ::ioperm(adresse, 1, 0);
+    return 0;
+#else
+    Q_UNUSED(adresse);
+    return ENOSYS;
+#endif
+}
+
+struct Issue {
+    int statut = 0;
+    QByteArray texte; // empty when every check of the child passed
+};
+
+// Runs `corps` in a child process; the child sends back its failure text through a pipe.
+Issue dansUnEnfant(const std::function<QByteArray()>& corps) {
+    int tube[2];
+    if (::pipe(tube) != 0)
+        return {-1, "pipe"};
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return {-1, "fork"};
+    if (pid == 0) {
+        ::close(tube[0]);
+        QByteArray texte;
+        try {
+            texte = corps();
+        } catch (...) {
+            texte = "exception inattendue";
+        }
+        const char* p = texte.constData();
+        for (qsizetype reste = texte.size(); reste > 0;) {
+            const ssize_t n = ::write(tube[1], p, size_t(reste));
+            if (n <= 0)
+                break;
+            p += n;
+            reste -= n;
+        }
+        ::_exit(0);
+    }
+    ::close(tube[1]);
+    Issue issue;
+    char tampon[512];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        issue.texte.append(tampon, n);
+    ::close(tube[0]);
+    ::waitpid(pid, &issue.statut, 0);
+    return issue;
+}
+
+#define VERIFIER_ENFANT(issue)                                                                     \
+    do {                                                                                           \
+        QVERIFY2(WIFEXITED((issue).statut) && WEXITSTATUS((issue).statut) == 0,                    \
+                 "l'enfant n'a pas fini normalement");                                             \
+        QVERIFY2((issue).texte.isEmpty(), (issue).texte.constData());                              \
+    } while (false)
+
+} // namespace
+
+class TestPort : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cibleDe_data();
+    void cibleDe();
+    void peripheriqueDe_data();
+    void peripheriqueDe();
+    void reclamationAuPremierUsageSeulement();
+    void ecritureVersLeBonRegistre_data();
+    void ecritureVersLeBonRegistre();
+    void refusPpdev_data();
+    void refusPpdev();
+    void reclamationRefuseeReessayee();
+    void ioctlSurUnFichierOrdinaire();
+    void choixDeRoute_data();
+    void choixDeRoute();
+    void routeGardeeParPort();
+    void refusSansDroits();
+    void droitsAuDemarrage_data();
+    void droitsAuDemarrage();
+};
+
+void TestPort::cibleDe_data() {
+    QTest::addColumn<int>("adresse");
+    QTest::addColumn<bool>("trouvee");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<bool>("donnees");
+
+    QTest::newRow("LPT1 données") << 0x3BC << true << 0x3BC << true;
+    QTest::newRow("LPT1 commande") << 0x3BE << true << 0x3BC << false;
+    QTest::newRow("LPT2 données") << 0x378 << true << 0x378 << true;
+    QTest::newRow("LPT2 commande") << 0x37A << true << 0x378 << false;
+    QTest::newRow("LPT3 données") << 0x278 << true << 0x278 << true;
+    QTest::newRow("LPT3 commande") << 0x27A << true << 0x278 << false;
+    QTest::newRow("état LPT2") << 0x379 << false << 0 << false;
+    QTest::newRow("base + 3") << 0x37B << false << 0 << false;
+    QTest::newRow("base + 4") << 0x37C << false << 0 << false;
+    QTest::newRow("base - 1") << 0x377 << false << 0 << false;
+    QTest::newRow("état LPT1") << 0x3BD << false << 0 << false;
+    QTest::newRow("LPT1 + 3") << 0x3BF << false << 0 << false;
+    QTest::newRow("LPT3 + 1") << 0x279 << false << 0 << false;
+    QTest::newRow("ECP de LPT2") << 0x77A << false << 0 << false;
+    QTest::newRow("zéro") << 0 << false << 0 << false;
+}
+
+void TestPort::cibleDe() {
+    QFETCH(int, adresse);
+    QFETCH(bool, trouvee);
+    QFETCH(int, base);
+    QFETCH(bool, donnees);
+
+    const auto cible = EcrivainPpdev::cibleDe(quint16(adresse));
+    QCOMPARE(cible.has_value(), trouvee);
+    if (trouvee) {
+        QCOMPARE(int(cible->base), base);
+        QCOMPARE(cible->registre,
+                 donnees ? EcrivainPpdev::Registre::Donnees : EcrivainPpdev::Registre::Controle);
+    }
+}
+
+void TestPort::peripheriqueDe_data() {
+    QTest::addColumn<int>("base");
+    QTest::addColumn<int>("numero"); // -1: no device
+
+    QTest::newRow("LPT2 est parport1") << 0x378 << 1;
+    QTest::newRow("LPT3 est parport0") << 0x278 << 0;
+    QTest::newRow("LPT1 absent") << 0x3BC << -1;
+    // A high base (ECP registers) is not a base.
+    QTest::newRow("base haute de LPT2") << 0x778 << -1;
+}
+
+void TestPort::peripheriqueDe() {
+    QFETCH(int, base);
+    QFETCH(int, numero);
+
+    Arbre arbre;
+    arbre.deuxPorts();
+    const EcrivainPpdev ecrivain(arbre.parports(), arbre.dev());
+    QCOMPARE(ecrivain.peripheriqueDe(quint16(base)),
+             numero < 0 ? QString() : arbre.peripherique(numero));
+}
+
+void TestPort::reclamationAuPremierUsageSeulement() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    QVERIFY(journal.appels.isEmpty());
+
+    ecrivain.preparer(0x378);
+    QCOMPARE(journal.appels, QStringList{reclamation(arbre.peripherique(1))});
+
+    // The other register, the same again and a write: the port stays claimed.
+    ecrivain.preparer(0x37A);
+    ecrivain.preparer(0x378);
+    ecrivain.ecrire(0x37A, 0x0B);
+    QCOMPARE(journal.appels.count(reclamation(arbre.peripherique(1))), 1);
+
+    ecrivain.ecrire(0x278, 0x00);
+    QCOMPARE(journal.appels.count(reclamation(arbre.peripherique(0))), 1);
+    QCOMPARE(journal.appels.size(), 4);
+}
+
+void TestPort::ecritureVersLeBonRegistre_data() {
+    QTest::addColumn<int>("adresse");
+    QTest::addColumn<int>("octet");
+    QTest::addColumn<QString>("requete");
+    QTest::addColumn<int>("numero");
+
+    QTest::newRow("données LPT2") << 0x378 << 0x00 << "PPWDATA" << 1;
+    QTest::newRow("commande LPT2") << 0x37A << 0x0B << "PPWCONTROL" << 1;
+    QTest::newRow("données LPT3") << 0x278 << 0xFF << "PPWDATA" << 0;
+    QTest::newRow("commande LPT3") << 0x27A << 0x04 << "PPWCONTROL" << 0;
+}
+
+void TestPort::ecritureVersLeBonRegistre() {
+    QFETCH(int, adresse);
+    QFETCH(int, octet);
+    QFETCH(QString, requete);
+    QFETCH(int, numero);
+
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    ecrivain.ecrire(quint16(adresse), quint8(octet));
+    const QString peripherique = arbre.peripherique(numero);
+    QCOMPARE(journal.appels,
+             QStringList({reclamation(peripherique), QStringLiteral("%1 %2 0x%3")
+                                                         .arg(requete, peripherique)
+                                                         .arg(octet, 2, 16, QLatin1Char('0'))}));
+}
+
+void TestPort::refusPpdev_data() {
+    QTest::addColumn<int>("adresse");
+    QTest::addColumn<bool>("portSansPeripherique"); // kernel port at 0x3BC, no /dev entry
+    QTest::addColumn<int>("refusReclamation");      // errno of the claim, 0 to accept
+    QTest::addColumn<QString>("attendu");           // must appear in the detail
+
+    QTest::newRow("aucun port à l'adresse") << 0x3BC << false << 0 << "0x3BC";
+    QTest::newRow("périphérique absent") << 0x3BE << true << 0 << qt_error_string(ENOENT);
+    QTest::newRow("réservation refusée") << 0x378 << false << EBUSY << qt_error_string(EBUSY);
+    QTest::newRow("registre d'état") << 0x379 << false << 0 << "0x379";
+    QTest::newRow("hors du port") << 0x37C << false << 0 << "0x37C";
+}
+
+void TestPort::refusPpdev() {
+    QFETCH(int, adresse);
+    QFETCH(bool, portSansPeripherique);
+    QFETCH(int, refusReclamation);
+    QFETCH(QString, attendu);
+
+    Arbre arbre;
+    arbre.deuxPorts();
+    if (portSansPeripherique)
+        arbre.port(2, 0x3BC);
+    Journal journal;
+    journal.refusReclamation = refusReclamation;
+    journal.reclamationsARefuser = refusReclamation ? 1000 : 0;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+
+    for (bool ecriture : {false, true}) {
+        try {
+            if (ecriture)
+                ecrivain.ecrire(quint16(adresse), 0x55);
+            else
+                ecrivain.preparer(quint16(adresse));
+            QFAIL("l'accès devait être refusé");
+        } catch (const Erreur& e) {
+            QCOMPARE(e.message(), Refus);
+            QVERIFY2(e.detail().contains(attendu), qPrintable(e.detail()));
+        }
+    }
+    for (const QString& appel : std::as_const(journal.appels))
+        QVERIFY2(appel.startsWith(QStringLiteral("PPCLAIM ")), qPrintable(appel));
+}
+
+void TestPort::reclamationRefuseeReessayee() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    journal.refusReclamation = EINTR;
+    journal.reclamationsARefuser = 1;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+
+    QVERIFY_THROWS_EXCEPTION(Erreur, ecrivain.preparer(0x378));
+    ecrivain.preparer(0x378);
+    ecrivain.preparer(0x37A);
+    QCOMPARE(journal.appels,
+             QStringList({reclamation(arbre.peripherique(1)), reclamation(arbre.peripherique(1))}));
+}
+
+void TestPort::ioctlSurUnFichierOrdinaire() {
+    // The real requests, sent to a regular file: the kernel answers that it is no such device.
+    Arbre arbre;
+    arbre.deuxPorts();
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev());
+    try {
+        ecrivain.preparer(0x378);
+        QFAIL("un fichier ordinaire ne peut pas être réservé");
+    } catch (const Erreur& e) {
+        QCOMPARE(e.message(), Refus);
+        QVERIFY2(e.detail().contains(arbre.peripherique(1)), qPrintable(e.detail()));
+        QVERIFY2(e.detail().contains(qt_error_string(ENOTTY)), qPrintable(e.detail()));
+    }
+}
+
+void TestPort::choixDeRoute_data() {
+    QTest::addColumn<bool>("ppdevRefuse");
+    QTest::addColumn<bool>("brutRefuse");
+    QTest::addColumn<QString>("route");
+
+    QTest::newRow("ppdev d'abord") << false << false << "ppdev";
+    QTest::newRow("ppdev seul") << false << true << "ppdev";
+    QTest::newRow("accès direct ensuite") << true << false << "brut";
+    QTest::newRow("aucune route") << true << true << "";
+}
+
+void TestPort::choixDeRoute() {
+    QFETCH(bool, ppdevRefuse);
+    QFETCH(bool, brutRefuse);
+    QFETCH(QString, route);
+
+    auto ppdev = std::make_unique<EcrivainEnregistreur>();
+    auto brut = std::make_unique<EcrivainEnregistreur>();
+    ppdev->refuser = ppdevRefuse;
+    brut->refuser = brutRefuse;
+    EcrivainEnregistreur& p = *ppdev;
+    EcrivainEnregistreur& b = *brut;
+    EcrivainLinux ecrivain(std::move(ppdev), std::move(brut));
+
+    const QList<EcrivainEnregistreur::Ecriture> paire{{0x378, 0x03}, {0x37A, 0x07}};
+    try {
+        ecrivain.preparer(0x378);
+        ecrivain.preparer(0x37A);
+        for (const auto& e : paire)
+            ecrivain.ecrire(e.adresse, e.octet);
+        QVERIFY2(!route.isEmpty(), "l'accès devait être refusé");
+    } catch (const Erreur& e) {
+        QVERIFY2(route.isEmpty(), qPrintable(e.detail()));
+        QCOMPARE(e.message(), Refus);
+        // What each route answered, one per line.
+        QCOMPARE(e.detail().split(QLatin1Char('\n')).size(), 2);
+    }
+    QCOMPARE(p.ecritures, route == QLatin1String("ppdev") ? paire : decltype(paire){});
+    QCOMPARE(b.ecritures, route == QLatin1String("brut") ? paire : decltype(paire){});
+}
+
+void TestPort::routeGardeeParPort() {
+    auto ppdev = std::make_unique<EcrivainEnregistreur>();
+    auto brut = std::make_unique<EcrivainEnregistreur>();
+    EcrivainEnregistreur& p = *ppdev;
+    EcrivainEnregistreur& b = *brut;
+    EcrivainLinux ecrivain(std::move(ppdev), std::move(brut));
+
+    // Nothing reaches LPT3: nothing is kept, the next attempt tries ppdev again.
+    p.refuser = b.refuser = true;
+    QVERIFY_THROWS_EXCEPTION(Erreur, ecrivain.preparer(0x278));
+
+    // LPT2 goes the raw way; once ppdev would take it, both of its registers still go that way.
+    b.refuser = false;
+    ecrivain.preparer(0x378);
+    p.refuser = false;
+    ecrivain.ecrire(0x37A, 0x0B);
+    ecrivain.ecrire(0x378, 0x00);
+    ecrivain.ecrire(0x278, 0xFF);
+
+    using E = EcrivainEnregistreur::Ecriture;
+    QCOMPARE(b.ecritures, QList<E>({{0x37A, 0x0B}, {0x378, 0x00}}));
+    QCOMPARE(p.ecritures, QList<E>({{0x278, 0xFF}}));
+}
+
+void TestPort::refusSansDroits() {
+    if (::getuid() != 0 && !sansCapacite())
+        QSKIP("lancé par un utilisateur qui a des capacités");
+    Arbre vide;
+    const Issue issue = dansUnEnfant([&]() -> QByteArray {
+        if (::getuid() == 0)
+            if (QByteArray echec = devenirPersonne(false); !echec.isEmpty())
+                return echec;
+        // Without the permission no outb can reach a port; make sure it is really gone.
+        const int reponse = essaiIoperm(0x378);
+        if (reponse == 0)
+            return "ioperm accepté sans droit";
+
+        int ecritures = 0;
+        EcrivainLinux ecrivain(std::make_unique<EcrivainPpdev>(vide.parports(), vide.dev()),
+                               std::make_unique<BrutSansSortie>(ecritures));
+        for (quint16 adresse : {0x378, 0x37A, 0x3BC, 0x3BE, 0x278, 0x27A}) {
+            for (bool ecriture : {false, true}) {
+                try {
+                    if (ecriture)
+                        ecrivain.ecrire(adresse, 0x00);
+                    else
+                        ecrivain.preparer(adresse);
+                    return "accès accordé à 0x" + QByteArray::number(adresse, 16);
+                } catch (const Erreur& e) {
+                    if (e.message() != Refus)
+                        return "message : " + e.message().toUtf8();
+                    if (!e.detail().contains(qt_error_string(reponse)) ||
+                        !e.detail().contains(QLatin1String("CAP_SYS_RAWIO")))
+                        return "détail : " + e.detail().toUtf8();
+                }
+            }
+        }
+        if (ecritures != 0)
+            return "un octet est parti";
+        return {};
+    });
+    VERIFIER_ENFANT(issue);
+}
+
+void TestPort::droitsAuDemarrage_data() {
+    QTest::addColumn<bool>("root");
+    QTest::addColumn<bool>("capacite"); // CAP_SYS_RAWIO, as a file capability gives it
+
+    QTest::newRow("root") << true << false;
+    QTest::newRow("utilisateur avec CAP_SYS_RAWIO") << false << true;
+    QTest::newRow("utilisateur sans capacité") << false << false;
+}
+
+void TestPort::droitsAuDemarrage() {
+    QFETCH(bool, root);
+    QFETCH(bool, capacite);
+    if (::getuid() != 0)
+        QSKIP("il faut être root pour changer d'identité");
+#if defined(__x86_64__) || defined(__i386__)
+    // Giving back a permission needs no right: this only asks whether the kernel has ioperm.
+    if (capacite && ::ioperm(0x378, 1, 0) != 0 && errno == ENOSYS)
+        qInfo("ioperm absent de ce noyau : seul l'abandon des capacités est vérifié");
+#endif
+
+    const Issue issue = dansUnEnfant([&]() -> QByteArray {
+        if (!root)
+            if (QByteArray echec = devenirPersonne(capacite); !echec.isEmpty())
+                return echec;
+        // Whether this process may take the permission (not under lockdown, ioperm present).
+        const bool peutPrendre = essaiIoperm(0x378) == 0;
+        Capacites avant{};
+        lireCapacites(avant);
+
+        preparerDroitsPort();
+
+        Capacites apres{};
+        lireCapacites(apres);
+        if (root) {
+            if (std::memcmp(avant, apres, sizeof avant) != 0)
+                return "les capacités de root ont changé";
+            if (permissionTenue(0x378))
+                return "permission prise d'avance pour root";
+            return {};
+        }
+        if (!sansCapacite())
+            return "des capacités restent";
+        if (::getuid() != Personne)
+            return "identité changée";
+        if (essaiIoperm(0x378) == 0)
+            return "ioperm encore possible";
+        const bool attendue = capacite && peutPrendre;
+        for (quint16 adresse : {0x378, 0x37A, 0x3BC, 0x3BE, 0x278, 0x27A})
+            if (permissionTenue(adresse) != attendue)
+                return "permission de 0x" + QByteArray::number(adresse, 16);
+        // The raw route now relies on the permission taken at start-up, no longer on ioperm.
+        try {
+            EcrivainBrut().preparer(0x37A);
+            if (!attendue)
+                return "accès direct accordé sans permission";
+        } catch (const Erreur&) {
+            if (attendue)
+                return "accès direct refusé malgré la permission";
+        }
+        return {};
+    });
+    VERIFIER_ENFANT(issue);
+}
+
+QTEST_GUILESS_MAIN(TestPort)
+#include "test_port.moc"
