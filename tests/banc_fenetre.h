@@ -18,7 +18,9 @@ struct BancFenetre {
     TicControle tic;
     std::unique_ptr<TfmPrincipale> fenetre;
 
-    explicit BancFenetre(Bouton reponseImprimante = Bouton::Non, bool effacerDemarrage = true) {
+    explicit BancFenetre(Bouton reponseImprimante = Bouton::Non, bool effacerDemarrage = true,
+                         bool portRefuse = false) {
+        port.refuser = portRefuse;
         dialogues.reponses.enqueue(reponseImprimante);
         fenetre = std::make_unique<TfmPrincipale>(Services{port, dialogues, tic});
         if (effacerDemarrage) {

@@ -1,0 +1,368 @@
+// Direct control: switch clicks, the all-to buttons, the hold-time field and the rewrite of the
+// selected line.
+#include "banc_fenetre.h"
+#include "interrupteur.h"
+#include "modele_sequence.h"
+#include "voyant.h"
+
+#include <QCheckBox>
+#include <QListView>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+const QColor Rouge(255, 0, 0);
+const QColor Vert(0, 255, 0);
+
+QString couleursLeds(const BancFenetre& banc) {
+    QString resultat;
+    for (int k = 1; k <= 12; ++k)
+        resultat +=
+            banc.controle<Voyant>(QStringLiteral("Led%1").arg(k))->couleur() == Rouge ? u'1' : u'0';
+    return resultat;
+}
+
+QString valeursInters(const BancFenetre& banc) {
+    QString resultat;
+    for (int k = 1; k <= 12; ++k)
+        resultat +=
+            QString::number(banc.controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
+    return resultat;
+}
+
+void cliquerInter(const BancFenetre& banc, int k) {
+    QTest::mouseClick(banc.controle(QStringLiteral("Inter%1").arg(k)), Qt::LeftButton);
+}
+
+// Selects a line as the user does, with the mouse, then forgets what that wrote.
+void choisirLigne(BancFenetre& banc, int index) {
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    const QRect rangee = liste->visualRect(banc.fenetre->modele().index(index));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, rangee.center());
+    QCOMPARE(banc.fenetre->indexSelectionne(), index);
+    banc.port.ecritures.clear();
+}
+
+QPoint centreFleche(QSpinBox* champ, QStyle::SubControl fleche) {
+    QStyleOptionSpinBox option;
+    option.initFrom(champ);
+    option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    option.frame = true;
+    option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+    return champ->style()->subControlRect(QStyle::CC_SpinBox, &option, fleche, champ).center();
+}
+} // namespace
+
+class TestControleDirect : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void clicSurInterrupteur();
+    void reecritureDeLaLigne_data();
+    void reecritureDeLaLigne();
+    void toutA_data();
+    void toutA();
+    void toutAZeroSurLaMemeLigne();
+    void champTempo();
+    void champAuxBornes_data();
+    void champAuxBornes();
+    void champNonEditable();
+    void repetitionDesFleches();
+    void clicPendantUneExecution();
+    void doubleClic();
+    void relacheAuDehors();
+    void portRefuseApresBasculement();
+    void portRefuseAvantToutA();
+    void caseACocherSeule();
+};
+
+void TestControleDirect::clicSurInterrupteur() {
+    BancFenetre banc;
+    cliquerInter(banc, 3);
+    QCOMPARE(valeursInters(banc), QStringLiteral("001000000000"));
+    QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x04}, {0x37A, 0x0B}}));
+    QCOMPARE(couleursLeds(banc), QStringLiteral("001000000000"));
+    QCOMPARE(banc.fenetre->LireInters(), QByteArray("001000000000, T = 1"));
+    // A second click turns it back off.
+    cliquerInter(banc, 3);
+    QCOMPARE(valeursInters(banc), QStringLiteral("000000000000"));
+    QCOMPARE(banc.port.ecritures.mid(2), QList<Ecriture>({{0x378, 0x00}, {0x37A, 0x0B}}));
+    QCOMPARE(couleursLeds(banc), QStringLiteral("000000000000"));
+    // The control lines: Select on gives a low control bit 3.
+    cliquerInter(banc, 12);
+    QCOMPARE(banc.port.ecritures.mid(4), QList<Ecriture>({{0x378, 0x00}, {0x37A, 0x03}}));
+}
+
+void TestControleDirect::reecritureDeLaLigne_data() {
+    QTest::addColumn<bool>("cochee");
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<bool>("reecrite");
+    QTest::newRow("ticked, line selected") << true << true << true;
+    QTest::newRow("ticked, none selected") << true << false << false;
+    QTest::newRow("unticked, line selected") << false << true << false;
+    QTest::newRow("unticked, none selected") << false << false << false;
+}
+
+void TestControleDirect::reecritureDeLaLigne() {
+    QFETCH(bool, cochee);
+    QFETCH(bool, selection);
+    QFETCH(bool, reecrite);
+    BancFenetre banc;
+    banc.controle<QCheckBox>(QStringLiteral("cbModifDirecteSeq"))->setChecked(cochee);
+    const QList<QByteArray> avant = banc.fenetre->modele().lignes();
+    if (selection)
+        choisirLigne(banc, 1); // "110000000011, T = 1": the switches follow it
+    cliquerInter(banc, 3);
+
+    const QByteArray attendue = selection ? "111000000011, T = 1" : "001000000000, T = 1";
+    QCOMPARE(banc.fenetre->LireInters(), attendue);
+    QCOMPARE(banc.port.ecritures.size(), 2);
+    QList<QByteArray> apres = avant;
+    if (reecrite)
+        apres[1] = attendue;
+    QCOMPARE(banc.fenetre->modele().lignes(), apres);
+    QCOMPARE(banc.fenetre->Modifie(), reecrite);
+    QCOMPARE(banc.fenetre->indexSelectionne(), selection ? 1 : -1);
+}
+
+void TestControleDirect::toutA_data() {
+    QTest::addColumn<QString>("bouton");
+    QTest::addColumn<QList<Ecriture>>("ecritures");
+    QTest::addColumn<QString>("motif");
+    QTest::newRow("Tout à 0") << QStringLiteral("btnTousIntersOff")
+                              << QList<Ecriture>({{0x378, 0x00}, {0x37A, 0x0B}})
+                              << QStringLiteral("000000000000");
+    QTest::newRow("Tout à 1") << QStringLiteral("btnTousIntersOn")
+                              << QList<Ecriture>({{0x378, 0xFF}, {0x37A, 0x04}})
+                              << QStringLiteral("111111111111");
+}
+
+void TestControleDirect::toutA() {
+    QFETCH(QString, bouton);
+    QFETCH(QList<Ecriture>, ecritures);
+    QFETCH(QString, motif);
+    BancFenetre banc;
+    choisirLigne(banc, 3); // "000011110000, T = 1"
+    cliquerInter(banc, 1);
+    banc.port.ecritures.clear();
+    QTest::mouseClick(banc.controle(bouton), Qt::LeftButton);
+    QCOMPARE(banc.port.ecritures, ecritures);
+    QCOMPARE(valeursInters(banc), motif);
+    QCOMPARE(couleursLeds(banc), motif);
+    QCOMPARE(banc.fenetre->modele().ligne(3), motif.toLatin1() + ", T = 1");
+    QVERIFY(banc.fenetre->Modifie());
+}
+
+void TestControleDirect::toutAZeroSurLaMemeLigne() {
+    BancFenetre banc;
+    choisirLigne(banc, 0); // already "000000000000, T = 1"
+    QVERIFY(!banc.fenetre->Modifie());
+    QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOff")), Qt::LeftButton);
+    QCOMPARE(banc.fenetre->modele().ligne(0), QByteArray("000000000000, T = 1"));
+    QVERIFY(banc.fenetre->Modifie());
+}
+
+void TestControleDirect::champTempo() {
+    BancFenetre banc;
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    choisirLigne(banc, 1);
+    champ->setFocus();
+    QTest::keyClick(champ, Qt::Key_Up);
+    QCOMPARE(champ->value(), 2);
+    // A new hold time writes nothing and changes no switch or light.
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QCOMPARE(valeursInters(banc), QStringLiteral("110000000011"));
+    QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 2"));
+    QVERIFY(banc.fenetre->Modifie());
+
+    // The arrow buttons too.
+    QTest::mouseClick(champ, Qt::LeftButton, {}, centreFleche(champ, QStyle::SC_SpinBoxUp));
+    QCOMPARE(champ->value(), 3);
+    QTest::mouseClick(champ, Qt::LeftButton, {}, centreFleche(champ, QStyle::SC_SpinBoxDown));
+    QTest::keyClick(champ, Qt::Key_Down);
+    QCOMPARE(champ->value(), 1);
+    QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 1"));
+    QVERIFY(banc.port.ecritures.isEmpty());
+}
+
+void TestControleDirect::champAuxBornes_data() {
+    QTest::addColumn<QByteArray>("ligne");
+    QTest::addColumn<int>("affiche");
+    QTest::addColumn<int>("touche");
+    QTest::newRow("3600 and up") << QByteArray("000000000000, T = 5000") << 3600 << int(Qt::Key_Up);
+    QTest::newRow("1 and down") << QByteArray("000000000000, T = 0") << 1 << int(Qt::Key_Down);
+}
+
+void TestControleDirect::champAuxBornes() {
+    QFETCH(QByteArray, ligne);
+    QFETCH(int, affiche);
+    QFETCH(int, touche);
+    BancFenetre banc;
+    // A line from a file, outside the field's range.
+    banc.fenetre->modele().remplacer(2, ligne);
+    choisirLigne(banc, 2);
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    QCOMPARE(champ->value(), affiche);
+    QCOMPARE(banc.fenetre->modele().ligne(2), ligne);
+    QSignalSpy changements(champ, &QSpinBox::valueChanged);
+    QTest::keyClick(champ, Qt::Key(touche));
+    QTest::mouseClick(
+        champ, Qt::LeftButton, {},
+        centreFleche(champ, touche == Qt::Key_Up ? QStyle::SC_SpinBoxUp : QStyle::SC_SpinBoxDown));
+    QCOMPARE(champ->value(), affiche);
+    QCOMPARE(changements.size(), 0);
+    QCOMPARE(banc.fenetre->modele().ligne(2), ligne);
+    QVERIFY(!banc.fenetre->Modifie());
+    // A later direct change writes the bound into the line.
+    cliquerInter(banc, 1);
+    QCOMPARE(banc.fenetre->modele().ligne(2), "100000000000, T = " + QByteArray::number(affiche));
+}
+
+void TestControleDirect::champNonEditable() {
+    BancFenetre banc;
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    champ->setFocus();
+    QTest::keyClicks(champ, QStringLiteral("25"));
+    QTest::keyClick(champ, Qt::Key_Backspace);
+    QTest::keyClick(champ, Qt::Key_PageUp);
+    QTest::keyClick(champ, Qt::Key_End);
+    QTest::keySequence(champ, QKeySequence::Paste);
+    QTest::keySequence(champ, QKeySequence::Cut);
+    QCOMPARE(champ->value(), 1);
+    QCOMPARE(champ->text(), QStringLiteral("1"));
+    // The arrows still work.
+    QVERIFY(!champ->isReadOnly());
+    QTest::keyClick(champ, Qt::Key_Up);
+    QCOMPARE(champ->value(), 2);
+}
+
+void TestControleDirect::repetitionDesFleches() {
+    BancFenetre banc;
+    banc.afficher();
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    QStyle* style = champ->style();
+    QCOMPARE(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, champ), 400);
+    QCOMPARE(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, champ), 100);
+    QCOMPARE(style->styleHint(QStyle::SH_SpinBox_KeyPressAutoRepeatRate, nullptr, champ), 100);
+    // Held down, the arrow goes on stepping by itself, each step rewriting the selected line.
+    choisirLigne(banc, 0);
+    const QPoint haut = centreFleche(champ, QStyle::SC_SpinBoxUp);
+    QTest::mousePress(champ, Qt::LeftButton, {}, haut);
+    QTRY_VERIFY_WITH_TIMEOUT(champ->value() >= 4, 5000);
+    QTest::mouseRelease(champ, Qt::LeftButton, {}, haut);
+    const int relache = champ->value();
+    QCOMPARE(banc.fenetre->modele().ligne(0), "000000000000, T = " + QByteArray::number(relache));
+    QTest::qWait(300);
+    QCOMPARE(champ->value(), relache);
+}
+
+void TestControleDirect::clicPendantUneExecution() {
+    BancFenetre banc;
+    choisirLigne(banc, 5);
+    const QString inters = valeursInters(banc);
+    int ecrituresAvant = -1;
+    bool fait = false;
+    banc.tic.apresAttente = [&] {
+        if (fait)
+            return;
+        fait = true;
+        QVERIFY(banc.controle(QStringLiteral("btnStop"))->isEnabled());
+        ecrituresAvant = int(banc.port.ecritures.size());
+        const QString ledsAvant = couleursLeds(banc);
+        const QList<QByteArray> lignes = banc.fenetre->modele().lignes();
+        // The switches stay enabled during a run, but a click on them does nothing at all.
+        QVERIFY(banc.controle(QStringLiteral("Inter4"))->isEnabled());
+        cliquerInter(banc, 4);
+        QCOMPARE(int(banc.port.ecritures.size()), ecrituresAvant);
+        QCOMPARE(valeursInters(banc), inters);
+        QCOMPARE(couleursLeds(banc), ledsAvant);
+        QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+        QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(fait);
+    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
+}
+
+void TestControleDirect::doubleClic() {
+    BancFenetre banc;
+    banc.afficher();
+    auto* inter = banc.controle<Interrupteur>(QStringLiteral("Inter2"));
+    // What Qt delivers to a widget for a double click: press, release, press, double click,
+    // release.
+    const QPointF centre(8, 24);
+    for (QEvent::Type type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+          QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons enfonces =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent evenement(type, centre, inter->mapToGlobal(centre), Qt::LeftButton, enfonces,
+                              {});
+        QApplication::sendEvent(inter, &evenement);
+    }
+    QCOMPARE(inter->tag(), 1);
+    QCOMPARE(banc.port.ecritures.size(), 2);
+    // And through the platform's own double-click synthesis on the window.
+    QWindow* fenetre = banc.fenetre->windowHandle();
+    const QPoint dansFenetre = inter->mapTo(banc.fenetre.get(), QPoint(8, 24));
+    QTest::mouseDClick(fenetre, Qt::LeftButton, {}, dansFenetre);
+    QCOMPARE(inter->tag(), 0);
+    QCOMPARE(banc.port.ecritures.size(), 4);
+}
+
+void TestControleDirect::relacheAuDehors() {
+    BancFenetre banc;
+    auto* inter = banc.controle<Interrupteur>(QStringLiteral("Inter7"));
+    QTest::mousePress(inter, Qt::LeftButton, {}, QPoint(8, 24));
+    QTest::mouseRelease(inter, Qt::LeftButton, {}, QPoint(40, 24));
+    QCOMPARE(inter->tag(), 0);
+    QVERIFY(banc.port.ecritures.isEmpty());
+    // A press elsewhere released over the switch is no click either.
+    QTest::mouseRelease(inter, Qt::LeftButton, {}, QPoint(8, 24));
+    QCOMPARE(inter->tag(), 0);
+}
+
+void TestControleDirect::portRefuseApresBasculement() {
+    BancFenetre banc;
+    choisirLigne(banc, 1);
+    banc.port.refuser = true;
+    cliquerInter(banc, 3);
+    QCOMPARE(banc.dialogues.messagesErreur(),
+             QStringList(QStringLiteral("Instruction privilégiée")));
+    // The switch toggled; the lights and the line are as they were.
+    QCOMPARE(valeursInters(banc), QStringLiteral("111000000011"));
+    QCOMPARE(couleursLeds(banc), QStringLiteral("110000000011"));
+    QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 1"));
+    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(banc.port.ecritures.isEmpty());
+}
+
+void TestControleDirect::portRefuseAvantToutA() {
+    BancFenetre banc;
+    choisirLigne(banc, 1);
+    banc.port.refuser = true;
+    QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
+    QCOMPARE(banc.dialogues.erreurs.size(), 1);
+    // The port comes first: nothing else changed.
+    QCOMPARE(valeursInters(banc), QStringLiteral("110000000011"));
+    QCOMPARE(couleursLeds(banc), QStringLiteral("110000000011"));
+    QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 1"));
+}
+
+void TestControleDirect::caseACocherSeule() {
+    BancFenetre banc;
+    choisirLigne(banc, 2);
+    const QList<QByteArray> lignes = banc.fenetre->modele().lignes();
+    QTest::mouseClick(banc.controle(QStringLiteral("cbModifDirecteSeq")), Qt::LeftButton);
+    QTest::mouseClick(banc.controle(QStringLiteral("cbModifDirecteSeq")), Qt::LeftButton);
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QVERIFY(!banc.fenetre->Modifie());
+}
+
+QTEST_MAIN(TestControleDirect)
+#include "test_controle_direct.moc"
