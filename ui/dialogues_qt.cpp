@@ -19,20 +19,7 @@ namespace {
 
 const QStringList filtres = {QStringLiteral("Séquence (*.dat)"), QStringLiteral("Tous (*.*)")};
 
-// Tells a close by the close box or Alt+F4 apart from a button.
-class BoiteMessage : public QMessageBox {
-public:
-    bool fermeeParLeCadre = false;
-
-protected:
-    void closeEvent(QCloseEvent* evenement) override {
-        fermeeParLeCadre = true;
-        QMessageBox::closeEvent(evenement);
-    }
-};
-
 void centrerSurEcran(QWidget& fenetre) {
-    fenetre.adjustSize();
     const QScreen* ecran = QGuiApplication::primaryScreen();
     if (!ecran)
         return;
@@ -40,6 +27,23 @@ void centrerSurEcran(QWidget& fenetre) {
     cadre.moveCenter(ecran->availableGeometry().center());
     fenetre.move(cadre.topLeft());
 }
+
+// Centred on the screen once it has its final size, and tells a close by the close box or Alt+F4
+// apart from a button.
+class BoiteMessage : public QMessageBox {
+public:
+    bool fermeeParLeCadre = false;
+
+protected:
+    void showEvent(QShowEvent* evenement) override {
+        QMessageBox::showEvent(evenement);
+        centrerSurEcran(*this);
+    }
+    void closeEvent(QCloseEvent* evenement) override {
+        fermeeParLeCadre = true;
+        QMessageBox::closeEvent(evenement);
+    }
+};
 
 void preparerDialogue(QFileDialog& dialogue) {
     dialogue.setNameFilters(filtres);
@@ -82,7 +86,6 @@ Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons bo
     if (auto* rangee = boite.findChild<QDialogButtonBox*>())
         rangee->setCenterButtons(true);
 
-    centrerSurEcran(boite);
     boite.exec();
 
     if (boite.fermeeParLeCadre)
@@ -95,7 +98,7 @@ Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons bo
 }
 
 void DialoguesQt::erreur(const QString& message, const QString& detail) {
-    QMessageBox boite;
+    BoiteMessage boite;
     boite.setWindowTitle(QStringLiteral("Brivaune"));
     boite.setIcon(QMessageBox::Critical);
     boite.setText(texteErreur(message));
@@ -104,7 +107,6 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     boite.setDefaultButton(ok);
     boite.setEscapeButton(ok);
-    centrerSurEcran(boite);
     boite.exec();
 }
 

@@ -1,0 +1,269 @@
+// The real Qt dialogs, driven offscreen: captions, icons, buttons, keys and the close box; the
+// error box's period rule; the file dialogs' settings.
+#include "dialogues_qt.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+// Runs `action` on the modal dialog once it is up.
+void pendantLeDialogue(std::function<void(QWidget*)> action) {
+    auto* minuterie = new QTimer;
+    minuterie->setInterval(5);
+    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        minuterie->stop();
+        minuterie->deleteLater();
+        action(modal);
+    });
+    minuterie->start();
+}
+
+QStringList textesDesBoutons(QWidget* boite) {
+    QList<QPushButton*> boutons =
+        boite->findChild<QDialogButtonBox*>()->findChildren<QPushButton*>();
+    std::sort(boutons.begin(), boutons.end(),
+              [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+    QStringList textes;
+    for (QPushButton* b : boutons)
+        if (b->isVisible())
+            textes.append(b->text());
+    return textes;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Bouton)
+
+class TestDialoguesQt : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void apparence_data();
+    void apparence();
+    void touches_data();
+    void touches();
+    void centreeSurEcran();
+    void boiteErreur();
+    void pointFinal_data();
+    void pointFinal();
+    void ouvrirUnNomInexistant();
+    void enregistrerAjouteTxt();
+};
+
+void TestDialoguesQt::apparence_data() {
+    QTest::addColumn<int>("genre");
+    QTest::addColumn<int>("boutons");
+    QTest::addColumn<QString>("titre");
+    QTest::addColumn<int>("icone");
+    QTest::addColumn<QStringList>("textes");
+    QTest::addColumn<QString>("defaut");
+
+    const auto bits = [](Boutons b) {
+        int n = 0;
+        for (Bouton x : {Bouton::Oui, Bouton::Non, Bouton::OK, Bouton::Annuler})
+            if (b.contient(x))
+                n |= int(x);
+        return n;
+    };
+    QTest::newRow("Oui Non") << int(GenreMessage::Confirmation) << bits(Bouton::Oui | Bouton::Non)
+                             << QStringLiteral("Confirmation") << int(QMessageBox::Question)
+                             << QStringList({QStringLiteral("&Oui"), QStringLiteral("&Non")})
+                             << QStringLiteral("&Oui");
+    QTest::newRow("Oui Non Annuler")
+        << int(GenreMessage::Confirmation) << bits(Bouton::Oui | Bouton::Non | Bouton::Annuler)
+        << QStringLiteral("Confirmation") << int(QMessageBox::Question)
+        << QStringList({QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("Annuler")})
+        << QStringLiteral("&Oui");
+    QTest::newRow("OK") << int(GenreMessage::Information) << bits(Boutons(Bouton::OK))
+                        << QStringLiteral("Information") << int(QMessageBox::Information)
+                        << QStringList({QStringLiteral("OK")}) << QStringLiteral("OK");
+    QTest::newRow("all four, given backwards")
+        << int(GenreMessage::Confirmation)
+        << bits(Bouton::Annuler | Bouton::OK | Bouton::Non | Bouton::Oui)
+        << QStringLiteral("Confirmation") << int(QMessageBox::Question)
+        << QStringList({QStringLiteral("&Oui"), QStringLiteral("&Non"), QStringLiteral("OK"),
+                        QStringLiteral("Annuler")})
+        << QStringLiteral("OK");
+}
+
+static Boutons depuisBits(int bits) {
+    std::optional<Boutons> b;
+    for (Bouton x : {Bouton::Oui, Bouton::Non, Bouton::OK, Bouton::Annuler})
+        if (bits & int(x))
+            b = b ? (*b | x) : Boutons(x);
+    return *b;
+}
+
+void TestDialoguesQt::apparence() {
+    QFETCH(int, genre);
+    QFETCH(int, boutons);
+    QFETCH(QString, titre);
+    QFETCH(int, icone);
+    QFETCH(QStringList, textes);
+    QFETCH(QString, defaut);
+    DialoguesQt dialogues;
+    bool vu = false;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        vu = true;
+        QCOMPARE(boite->windowTitle(), titre);
+        QCOMPARE(int(boite->icon()), icone);
+        QCOMPARE(boite->text(), QStringLiteral("Question ?"));
+        QCOMPARE(textesDesBoutons(boite), textes);
+        QVERIFY(boite->findChild<QDialogButtonBox*>()->centerButtons());
+        QCOMPARE(boite->defaultButton()->text(), defaut);
+        boite->defaultButton()->click();
+    });
+    dialogues.message(QStringLiteral("Question ?"), GenreMessage(genre), depuisBits(boutons));
+    QVERIFY(vu);
+}
+
+void TestDialoguesQt::touches_data() {
+    QTest::addColumn<int>("boutons");
+    QTest::addColumn<QString>("geste");
+    QTest::addColumn<Bouton>("reponse");
+    const int ouiNon = int(Bouton::Oui) | int(Bouton::Non);
+    const int trois = ouiNon | int(Bouton::Annuler);
+    const int ok = int(Bouton::OK);
+    QTest::newRow("Oui Non, Enter") << ouiNon << QStringLiteral("Enter") << Bouton::Oui;
+    QTest::newRow("Oui Non, Escape") << ouiNon << QStringLiteral("Escape") << Bouton::Non;
+    QTest::newRow("Oui Non, close box") << ouiNon << QStringLiteral("close") << Bouton::Annuler;
+    QTest::newRow("Oui Non, N") << ouiNon << QStringLiteral("Alt+N") << Bouton::Non;
+    QTest::newRow("three, Enter") << trois << QStringLiteral("Enter") << Bouton::Oui;
+    QTest::newRow("three, Escape") << trois << QStringLiteral("Escape") << Bouton::Annuler;
+    QTest::newRow("three, close box") << trois << QStringLiteral("close") << Bouton::Annuler;
+    QTest::newRow("OK, Enter") << ok << QStringLiteral("Enter") << Bouton::OK;
+    QTest::newRow("OK, Escape") << ok << QStringLiteral("Escape") << Bouton::OK;
+    QTest::newRow("OK, close box") << ok << QStringLiteral("close") << Bouton::Annuler;
+}
+
+void TestDialoguesQt::touches() {
+    QFETCH(int, boutons);
+    QFETCH(QString, geste);
+    QFETCH(Bouton, reponse);
+    DialoguesQt dialogues;
+    pendantLeDialogue([geste](QWidget* boite) {
+        if (geste == QLatin1String("close"))
+            boite->close();
+        else if (geste == QLatin1String("Enter"))
+            QTest::keyClick(boite, Qt::Key_Return);
+        else if (geste == QLatin1String("Escape"))
+            QTest::keyClick(boite, Qt::Key_Escape);
+        else
+            QTest::keyClick(boite, Qt::Key_N, Qt::AltModifier);
+    });
+    QCOMPARE(
+        dialogues.message(QStringLiteral("?"), GenreMessage::Confirmation, depuisBits(boutons)),
+        reponse);
+}
+
+void TestDialoguesQt::centreeSurEcran() {
+    DialoguesQt dialogues;
+    QPoint centre;
+    pendantLeDialogue([&](QWidget* boite) {
+        centre = boite->frameGeometry().center();
+        boite->close();
+    });
+    dialogues.message(QStringLiteral("Une imprimante est-elle connectée à votre ordinateur?"),
+                      GenreMessage::Confirmation, Bouton::Oui | Bouton::Non);
+    const QPoint ecran = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((centre - ecran).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void TestDialoguesQt::boiteErreur() {
+    DialoguesQt dialogues;
+    bool vu = false;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        vu = true;
+        QCOMPARE(boite->windowTitle(), QStringLiteral("Brivaune"));
+        QCOMPARE(boite->icon(), QMessageBox::Critical);
+        QCOMPARE(boite->text(), QStringLiteral("Instruction privilégiée."));
+        QCOMPARE(boite->detailedText(), QStringLiteral("pourquoi"));
+        QCOMPARE(textesDesBoutons(boite).filter(QStringLiteral("OK")),
+                 QStringList(QStringLiteral("OK")));
+        QTest::keyClick(boite, Qt::Key_Return);
+    });
+    dialogues.erreur(QStringLiteral("Instruction privilégiée"), QStringLiteral("pourquoi"));
+    QVERIFY(vu);
+}
+
+void TestDialoguesQt::pointFinal_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("affiche");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("letter") << QStringLiteral("abc") << QStringLiteral("abc.");
+    QTest::newRow("period") << QStringLiteral("abc.") << QStringLiteral("abc.");
+    QTest::newRow("blank") << QStringLiteral("abc ") << QStringLiteral("abc ");
+    QTest::newRow("hyphen sorts before") << QStringLiteral("abc-") << QStringLiteral("abc-");
+    QTest::newRow("bracket sorts before") << QStringLiteral("(abc)") << QStringLiteral("(abc)");
+    QTest::newRow("slash sorts after") << QStringLiteral("a/") << QStringLiteral("a/.");
+    QTest::newRow("question mark sorts after") << QStringLiteral("abc?") << QStringLiteral("abc?.");
+    QTest::newRow("apostrophe") << QStringLiteral("'x' n'est pas une valeur entière correcte")
+                                << QStringLiteral("'x' n'est pas une valeur entière correcte.");
+    QTest::newRow("accent") << QStringLiteral("été") << QStringLiteral("été.");
+    QTest::newRow("digit") << QStringLiteral("2147483647") << QStringLiteral("2147483647.");
+}
+
+void TestDialoguesQt::pointFinal() {
+    QFETCH(QString, message);
+    QFETCH(QString, affiche);
+    QCOMPARE(texteErreur(message), affiche);
+}
+
+void TestDialoguesQt::ouvrirUnNomInexistant() {
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(QStringLiteral("absent.dat"));
+    DialoguesQt dialogues;
+    QStringList filtres;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* dialogue = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialogue);
+        filtres = dialogue->nameFilters();
+        QCOMPARE(dialogue->defaultSuffix(), QStringLiteral("txt"));
+        dialogue->selectFile(chemin);
+        QMetaObject::invokeMethod(dialogue, "accept");
+    });
+    QCOMPARE(dialogues.fichierAOuvrir(), std::optional<QString>(chemin));
+    QCOMPARE(filtres,
+             QStringList({QStringLiteral("Séquence (*.dat)"), QStringLiteral("Tous (*.*)")}));
+
+    // Cancelled: nothing comes back.
+    pendantLeDialogue([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    QCOMPARE(dialogues.fichierAOuvrir(), std::nullopt);
+}
+
+void TestDialoguesQt::enregistrerAjouteTxt() {
+    QTemporaryDir dossier;
+    DialoguesQt dialogues;
+    QString propose;
+    bool confirme = false;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* dialogue = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialogue);
+        propose = dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        confirme = !dialogue->testOption(QFileDialog::DontConfirmOverwrite);
+        dialogue->setDirectory(dossier.path());
+        dialogue->selectFile(QStringLiteral("essai"));
+        QMetaObject::invokeMethod(dialogue, "accept");
+    });
+    QCOMPARE(dialogues.fichierAEnregistrer(QStringLiteral("Sans_Nom.dat")),
+             std::optional<QString>(dossier.filePath(QStringLiteral("essai.txt"))));
+    QCOMPARE(propose, QStringLiteral("Sans_Nom.dat"));
+    QVERIFY(confirme);
+}
+
+QTEST_MAIN(TestDialoguesQt)
+#include "test_dialogues_qt.moc"
