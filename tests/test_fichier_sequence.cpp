@@ -1,0 +1,585 @@
+#include "erreur.h"
+#include "fichier_sequence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <limits>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using fichier::Lignes;
+
+namespace {
+
+constexpr qsizetype sansLimite = std::numeric_limits<qsizetype>::max();
+
+// The two step lines of the format's reference example and their 42 bytes on disk.
+const Lignes lignesExemple = {"000000000000, T = 1", "110000000011, T = 1"};
+const QByteArray octetsExemple = QByteArray::fromHex("303030303030303030303030"
+                                                     "2C2054203D20310D0A"
+                                                     "313130303030303030303131"
+                                                     "2C2054203D20310D0A");
+
+// How an operation ended: without an error, or with the Erreur it threw.
+struct Issue {
+    bool echec = false;
+    QString message;
+    QString detail;
+};
+
+Issue essayer(const std::function<void()>& operation) {
+    try {
+        operation();
+        return {};
+    } catch (const Erreur& e) {
+        return {true, e.message(), e.detail()};
+    }
+}
+
+QByteArray contenuDe(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<illisible>";
+    return f.readAll();
+}
+
+bool ecrireBrut(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+// Files in a folder, hidden ones included: a leftover temporary file shows here.
+QStringList fichiersDe(const QString& dossier) {
+    return QDir(dossier).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+std::pair<uid_t, gid_t> utilisateurSansPrivileges() {
+    if (const passwd* p = getpwnam("nobody"))
+        return {p->pw_uid, p->pw_gid};
+    return {65534, 65534};
+}
+
+// Root ignores file permissions, so a case about them runs as an ordinary user.
+bool abandonnerPrivileges() {
+    if (geteuid() != 0)
+        return true;
+    const auto [uid, gid] = utilisateurSansPrivileges();
+    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 && geteuid() != 0;
+}
+
+// Makes `chemin` belong to the user that abandonnerPrivileges() switches to.
+void donnerAuxSansPrivileges(const QString& chemin) {
+    if (geteuid() != 0)
+        return;
+    const auto [uid, gid] = utilisateurSansPrivileges();
+    QVERIFY(::chown(QFile::encodeName(chemin).constData(), uid, gid) == 0);
+}
+
+// Runs `operation` in a child process, after `preparer` (which changes the child only), and
+// brings back how it ended. Child-side failures of the preparation come back as such.
+Issue dansUnEnfant(const std::function<bool()>& preparer, const std::function<void()>& operation) {
+    int tube[2];
+    if (pipe(tube) != 0)
+        return {true, QStringLiteral("<pipe impossible>"), {}};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return {true, QStringLiteral("<fork impossible>"), {}};
+    if (pid == 0) {
+        ::close(tube[0]);
+        QByteArray rapport;
+        if (!preparer()) {
+            rapport = "P";
+        } else {
+            const Issue issue = essayer(operation);
+            rapport = issue.echec ? "E" + issue.message.toUtf8() + '\0' + issue.detail.toUtf8()
+                                  : QByteArray("R");
+        }
+        const ssize_t ecrit = ::write(tube[1], rapport.constData(), size_t(rapport.size()));
+        _exit(ecrit == rapport.size() ? 0 : 1);
+    }
+    ::close(tube[1]);
+    QByteArray rapport;
+    char bloc[4096];
+    ssize_t n;
+    while ((n = ::read(tube[0], bloc, sizeof bloc)) > 0)
+        rapport.append(bloc, n);
+    ::close(tube[0]);
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    if (!WIFEXITED(statut) || WEXITSTATUS(statut) != 0 || rapport.isEmpty())
+        return {true, QStringLiteral("<l'enfant a mal fini : statut %1>").arg(statut), {}};
+    if (rapport == "R")
+        return {};
+    if (rapport == "P")
+        return {true, QStringLiteral("<préparation de l'enfant impossible>"), {}};
+    const QList<QByteArray> parties = rapport.mid(1).split('\0');
+    return {true, QString::fromUtf8(parties.value(0)), QString::fromUtf8(parties.value(1))};
+}
+
+QString ouvrirImpossible(const QString& chemin) {
+    return QStringLiteral("Impossible d'ouvrir le fichier %1").arg(chemin);
+}
+
+QString creerImpossible(const QString& chemin) {
+    return QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+}
+
+const QString erreurEcriture = QStringLiteral("Erreur d'écriture dans le flux");
+
+// A long list of typical step lines, many 64 KiB blocks long on disk.
+Lignes lignesEtapes(int nombre) {
+    Lignes lignes;
+    lignes.reserve(nombre);
+    for (int i = 0; i < nombre; ++i)
+        lignes.append(QByteArray::number(i % 4096, 2).rightJustified(12, '0') +
+                      ", T = " + QByteArray::number(i % 3600 + 1));
+    return lignes;
+}
+
+} // namespace
+
+class TestFichierSequence : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void decouperLignes_data();
+    void decouperLignes();
+    void lireFichier_data() { decouperLignes_data(); }
+    void lireFichier();
+
+    void assemblerLignes_data();
+    void assemblerLignes();
+    void ecrireFichier_data() { assemblerLignes_data(); }
+    void ecrireFichier();
+
+    void enregistrerPuisOuvrir_data();
+    void enregistrerPuisOuvrir();
+    void ouvrirPuisEnregistrer_data();
+    void ouvrirPuisEnregistrer();
+
+    void lireTube();
+
+    void ouvertureImpossible_data();
+    void ouvertureImpossible();
+    void creationImpossible_data();
+    void creationImpossible();
+    void droits_data();
+    void droits();
+    void disquePlein_data();
+    void disquePlein();
+    void permissionsGardees_data();
+    void permissionsGardees();
+    void tropDeLignes_data();
+    void tropDeLignes();
+    void tropGrandPourLaMemoire();
+
+private:
+    std::unique_ptr<QTemporaryDir> dossier_;
+    QString chemin(const QString& nom) const { return dossier_->filePath(nom); }
+};
+
+void TestFichierSequence::init() {
+    dossier_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dossier_->isValid());
+}
+
+void TestFichierSequence::decouperLignes_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<Lignes>("lignes");
+
+    QTest::newRow("A LF B") << QByteArray("A\nB") << Lignes{"A", "B"};
+    QTest::newRow("A LF CR B") << QByteArray("A\n\rB") << Lignes{"A", "", "B"};
+    QTest::newRow("A CR LF CR LF") << QByteArray("A\r\n\r\n") << Lignes{"A", ""};
+    QTest::newRow("A NUL B CR LF C") << QByteArray("A\0B\r\nC", 6) << Lignes{"A"};
+    QTest::newRow("vide") << QByteArray() << Lignes{};
+    QTest::newRow("NUL en tête") << QByteArray("\0A\r\nB\r\n", 7) << Lignes{};
+    QTest::newRow("exemple de 42 octets") << octetsExemple << lignesExemple;
+    QTest::newRow("CR seuls") << QByteArray("A\rB\r") << Lignes{"A", "B"};
+    QTest::newRow("CR CR LF") << QByteArray("A\r\r\nB") << Lignes{"A", "", "B"};
+    QTest::newRow("LF CR LF") << QByteArray("A\n\r\nB") << Lignes{"A", "", "B"};
+    QTest::newRow("une fin de ligne seule") << QByteArray("\r\n") << Lignes{""};
+    QTest::newRow("LF LF") << QByteArray("\n\n") << Lignes{"", ""};
+    QTest::newRow("NUL après une fin de ligne") << QByteArray("A\r\n\0B\r\n", 7) << Lignes{"A"};
+    QTest::newRow("blancs et octets hauts tels quels")
+        << QByteArray("  x \t\xff\x80\x01 \r\n\x7f") << Lignes{"  x \t\xff\x80\x01 ", "\x7f"};
+    QTest::newRow("ligne de 5000 octets")
+        << QByteArray(5000, 'x') + "\r\nB" << Lignes{QByteArray(5000, 'x'), "B"};
+}
+
+void TestFichierSequence::decouperLignes() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(Lignes, lignes);
+    QCOMPARE(fichier::decouperLignes(contenu), lignes);
+}
+
+void TestFichierSequence::lireFichier() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(Lignes, lignes);
+    const QString f = chemin("sequence.dat");
+    QVERIFY(ecrireBrut(f, contenu));
+    QCOMPARE(fichier::lireFichier(f, sansLimite), lignes);
+}
+
+void TestFichierSequence::assemblerLignes_data() {
+    QTest::addColumn<Lignes>("lignes");
+    QTest::addColumn<QByteArray>("contenu");
+
+    QTest::newRow("liste vide : 0 octet") << Lignes{} << QByteArray();
+    QTest::newRow("exemple de 42 octets") << lignesExemple << octetsExemple;
+    QTest::newRow("une ligne vide") << Lignes{""} << QByteArray("\r\n");
+    QTest::newRow("deux lignes vides") << Lignes{"", ""} << QByteArray("\r\n\r\n");
+    QTest::newRow("octets tels quels")
+        << Lignes{"\xff x\x01\x80 "} << QByteArray("\xff x\x01\x80 \r\n");
+    QTest::newRow("CR et NUL dans une ligne, écrits tels quels")
+        << Lignes{QByteArray("A\rB\0C", 5)} << QByteArray("A\rB\0C\r\n", 7);
+    QTest::newRow("ligne plus longue qu'un bloc d'écriture")
+        << Lignes{"A", QByteArray(200'000, 'y'), "B"}
+        << "A\r\n" + QByteArray(200'000, 'y') + "\r\nB\r\n";
+}
+
+void TestFichierSequence::assemblerLignes() {
+    QFETCH(Lignes, lignes);
+    QFETCH(QByteArray, contenu);
+    QCOMPARE(fichier::assemblerLignes(lignes), contenu);
+}
+
+void TestFichierSequence::ecrireFichier() {
+    QFETCH(Lignes, lignes);
+    QFETCH(QByteArray, contenu);
+    const QString f = chemin("sequence.dat");
+    fichier::ecrireFichier(f, lignes);
+    QCOMPARE(contenuDe(f), contenu);
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList{"sequence.dat"});
+}
+
+void TestFichierSequence::enregistrerPuisOuvrir_data() {
+    QTest::addColumn<Lignes>("lignes");
+
+    QTest::newRow("liste vide") << Lignes{};
+    QTest::newRow("lignes vides") << Lignes{"", "", ""};
+    QByteArray permis;
+    for (int octet = 1; octet < 256; ++octet)
+        if (octet != '\r' && octet != '\n')
+            permis.append(char(octet));
+    QTest::newRow("tous les octets qu'une ligne peut tenir") << Lignes{permis, "", permis};
+    QTest::newRow("100 000 lignes d'étape") << lignesEtapes(100'000);
+
+    // Any byte but the three that end a line or the text.
+    for (quint32 graine = 1; graine <= 8; ++graine) {
+        QRandomGenerator aleas(graine);
+        Lignes lignes(aleas.bounded(300));
+        for (QByteArray& ligne : lignes) {
+            ligne.resize(aleas.bounded(120));
+            for (char& c : ligne) {
+                do
+                    c = char(aleas.bounded(256));
+                while (c == '\0' || c == '\r' || c == '\n');
+            }
+        }
+        QTest::addRow("aléatoire, graine %u", graine) << lignes;
+    }
+}
+
+void TestFichierSequence::enregistrerPuisOuvrir() {
+    QFETCH(Lignes, lignes);
+    const QString f = chemin("sequence.dat");
+    fichier::ecrireFichier(f, lignes);
+    QCOMPARE(fichier::lireFichier(f, sansLimite), lignes);
+}
+
+void TestFichierSequence::ouvrirPuisEnregistrer_data() {
+    QTest::addColumn<QByteArray>("ouvert");
+    QTest::addColumn<QByteArray>("enregistre");
+
+    QTest::newRow("A LF B") << QByteArray("A\nB") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("CR seuls") << QByteArray("A\rB\r") << QByteArray("A\r\nB\r\n");
+    QTest::newRow("LF CR") << QByteArray("A\n\rB") << QByteArray("A\r\n\r\nB\r\n");
+    QTest::newRow("fins mêlées") << QByteArray("A\r\nB\nC\rD")
+                                 << QByteArray("A\r\nB\r\nC\r\nD\r\n");
+    QTest::newRow("reste après NUL abandonné") << QByteArray("A\0B\r\nC", 6) << QByteArray("A\r\n");
+    QTest::newRow("déjà en CR LF") << octetsExemple << octetsExemple;
+    QTest::newRow("vide") << QByteArray() << QByteArray();
+    QTest::newRow("NUL en tête") << QByteArray("\0xyz", 4) << QByteArray();
+}
+
+void TestFichierSequence::ouvrirPuisEnregistrer() {
+    QFETCH(QByteArray, ouvert);
+    QFETCH(QByteArray, enregistre);
+    const QString f = chemin("sequence.dat");
+    QVERIFY(ecrireBrut(f, ouvert));
+    fichier::ecrireFichier(f, fichier::lireFichier(f, sansLimite));
+    QCOMPARE(contenuDe(f), enregistre);
+}
+
+// A pipe tells no size: the reader must go on to its end.
+void TestFichierSequence::lireTube() {
+    const QString tube = chemin("tube");
+    QVERIFY(mkfifo(QFile::encodeName(tube).constData(), 0600) == 0);
+    const Lignes lignes = lignesEtapes(20'000);
+    const QByteArray contenu = fichier::assemblerLignes(lignes);
+
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        QFile f(tube);
+        const bool ok = f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
+        f.close();
+        _exit(ok ? 0 : 1);
+    }
+    QVERIFY(pid > 0);
+    const Issue issue = essayer([&] { QCOMPARE(fichier::lireFichier(tube, sansLimite), lignes); });
+    int statut = 0;
+    waitpid(pid, &statut, 0);
+    QVERIFY(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    QCOMPARE(issue.message, QString());
+}
+
+void TestFichierSequence::ouvertureImpossible_data() {
+    QTest::addColumn<QString>("nom");
+
+    QTest::newRow("fichier absent") << "absent.dat";
+    QTest::newRow("dossier absent") << "pas_de_dossier/sequence.dat";
+    QTest::newRow("chemin laissé tel quel") << "./pas_de_dossier/../absent.dat";
+    QTest::newRow("un dossier") << "dossier";
+}
+
+void TestFichierSequence::ouvertureImpossible() {
+    QFETCH(QString, nom);
+    QVERIFY(QDir(dossier_->path()).mkdir("dossier"));
+    const QString f = chemin(nom);
+    const Issue issue = essayer([&] { fichier::lireFichier(f, sansLimite); });
+    QVERIFY(issue.echec);
+    QCOMPARE(issue.message, ouvrirImpossible(f));
+}
+
+void TestFichierSequence::creationImpossible_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QStringList>("fichiers");
+
+    QTest::newRow("dossier absent")
+        << "pas_de_dossier/sequence.dat" << QStringList{"dossier", "tube"};
+    QTest::newRow("un dossier") << "dossier" << QStringList{"dossier", "tube"};
+    QTest::newRow("un tube, qui doit le rester") << "tube" << QStringList{"dossier", "tube"};
+}
+
+void TestFichierSequence::creationImpossible() {
+    QFETCH(QString, nom);
+    QFETCH(QStringList, fichiers);
+    QVERIFY(QDir(dossier_->path()).mkdir("dossier"));
+    QVERIFY(mkfifo(QFile::encodeName(chemin("tube")).constData(), 0600) == 0);
+    const QString f = chemin(nom);
+
+    const Issue issue = essayer([&] { fichier::ecrireFichier(f, lignesExemple); });
+    QVERIFY(issue.echec);
+    QCOMPARE(issue.message, creerImpossible(f));
+    QCOMPARE(fichiersDe(dossier_->path()), fichiers);
+    QVERIFY(QFileInfo(chemin("dossier")).isDir());
+    struct stat etat {};
+    QVERIFY(::stat(QFile::encodeName(chemin("tube")).constData(), &etat) == 0);
+    QVERIFY(S_ISFIFO(etat.st_mode));
+}
+
+void TestFichierSequence::droits_data() {
+    QTest::addColumn<int>("droitsDossier");
+    QTest::addColumn<int>("droitsFichier"); // -1: no file yet
+    QTest::addColumn<bool>("lire");         // else write
+    QTest::addColumn<bool>("refuse");
+
+    QTest::newRow("fichier en lecture seule") << 0755 << 0444 << false << true;
+    QTest::newRow("nouveau fichier, dossier sans droit d'écriture") << 0555 << -1 << false << true;
+    QTest::newRow("fichier inscriptible, dossier sans droit d'écriture")
+        << 0555 << 0644 << false << true;
+    QTest::newRow("fichier illisible") << 0755 << 0200 << true << true;
+    QTest::newRow("témoin : écriture permise") << 0755 << 0644 << false << false;
+    QTest::newRow("témoin : nouveau fichier permis") << 0755 << -1 << false << false;
+    QTest::newRow("témoin : lecture permise") << 0555 << 0444 << true << false;
+}
+
+// Each case runs as an unprivileged user in a folder and on a file of its own.
+void TestFichierSequence::droits() {
+    QFETCH(int, droitsDossier);
+    QFETCH(int, droitsFichier);
+    QFETCH(bool, lire);
+    QFETCH(bool, refuse);
+
+    const QByteArray ancien = "ANCIEN\r\n";
+    QVERIFY(QFile::setPermissions(dossier_->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                        QFile::ExeOwner | QFile::ExeGroup |
+                                                        QFile::ExeOther));
+    const QString dossier = chemin("d");
+    const QString f = dossier + "/sequence.dat";
+    QVERIFY(QDir().mkdir(dossier));
+    donnerAuxSansPrivileges(dossier);
+    if (droitsFichier >= 0) {
+        QVERIFY(ecrireBrut(f, ancien));
+        donnerAuxSansPrivileges(f);
+        QVERIFY(::chmod(QFile::encodeName(f).constData(), mode_t(droitsFichier)) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(dossier).constData(), mode_t(droitsDossier)) == 0);
+
+    const Issue issue = dansUnEnfant(abandonnerPrivileges, [&] {
+        if (lire) {
+            if (fichier::lireFichier(f, sansLimite) != Lignes{"ANCIEN"})
+                throw Erreur(QStringLiteral("<lignes lues inattendues>"));
+        } else
+            fichier::ecrireFichier(f, lignesExemple);
+    });
+    QVERIFY(::chmod(QFile::encodeName(dossier).constData(), 0755) == 0);
+
+    if (refuse) {
+        QCOMPARE(issue.message, lire ? ouvrirImpossible(f) : creerImpossible(f));
+        if (droitsFichier >= 0) {
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), 0644) == 0);
+            QCOMPARE(contenuDe(f), ancien);
+        }
+    } else {
+        QCOMPARE(issue.message, QString());
+        if (!lire)
+            QCOMPARE(contenuDe(f), octetsExemple);
+    }
+    const QStringList attendus =
+        (droitsFichier >= 0 || (!refuse && !lire)) ? QStringList{"sequence.dat"} : QStringList{};
+    QCOMPARE(fichiersDe(dossier), attendus);
+}
+
+void TestFichierSequence::disquePlein_data() {
+    QTest::addColumn<qint64>("limite"); // bytes a file may reach in the child
+    QTest::addColumn<bool>("refuse");
+
+    const qint64 taille = fichier::assemblerLignes(lignesEtapes(100'000)).size();
+    QTest::newRow("aucun octet") << qint64(0) << true;
+    QTest::newRow("dans le premier bloc") << qint64(1000) << true;
+    QTest::newRow("juste après le premier bloc") << qint64(64 * 1024) << true;
+    QTest::newRow("au milieu du deuxième bloc") << qint64(100'000) << true;
+    QTest::newRow("au milieu du fichier") << taille / 2 << true;
+    QTest::newRow("un octet de moins que le fichier") << taille - 1 << true;
+    QTest::newRow("témoin : le fichier tient tout juste") << taille << false;
+}
+
+// The child may write files of `limite` bytes at most: further writes fail with EFBIG, and the
+// one that crosses the limit writes only part of its bytes, as onto a full disk.
+void TestFichierSequence::disquePlein() {
+    QFETCH(qint64, limite);
+    QFETCH(bool, refuse);
+
+    const Lignes lignes = lignesEtapes(100'000);
+    const QByteArray ancien = "ANCIEN\r\n";
+    const QString f = chemin("sequence.dat");
+    QVERIFY(ecrireBrut(f, ancien));
+
+    const auto limiter = [limite] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit r{rlim_t(limite), rlim_t(limite)};
+        return setrlimit(RLIMIT_FSIZE, &r) == 0;
+    };
+    const Issue issue = dansUnEnfant(limiter, [&] { fichier::ecrireFichier(f, lignes); });
+
+    if (refuse) {
+        QCOMPARE(issue.message, erreurEcriture);
+        QCOMPARE(contenuDe(f), ancien);
+    } else {
+        QCOMPARE(issue.message, QString());
+        QCOMPARE(contenuDe(f), fichier::assemblerLignes(lignes));
+    }
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList{"sequence.dat"});
+}
+
+void TestFichierSequence::permissionsGardees_data() {
+    QTest::addColumn<int>("droits");
+
+    QTest::newRow("0600") << 0600;
+    QTest::newRow("0640") << 0640;
+    QTest::newRow("0664") << 0664;
+    QTest::newRow("0604") << 0604;
+}
+
+void TestFichierSequence::permissionsGardees() {
+    QFETCH(int, droits);
+    const QString f = chemin("sequence.dat");
+    const QByteArray nom = QFile::encodeName(f);
+    QVERIFY(ecrireBrut(f, "ANCIEN\r\n"));
+    QVERIFY(::chmod(nom.constData(), mode_t(droits)) == 0);
+
+    fichier::ecrireFichier(f, lignesExemple);
+
+    QCOMPARE(contenuDe(f), octetsExemple);
+    struct stat etat {};
+    QVERIFY(::stat(nom.constData(), &etat) == 0);
+    QCOMPARE(int(etat.st_mode & 07777), droits);
+}
+
+void TestFichierSequence::tropDeLignes_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<qsizetype>("capacite");
+    QTest::addColumn<qsizetype>("nombre"); // lines in the file
+
+    QTest::newRow("autant de lignes que de place")
+        << QByteArray("A\r\nB\r\nC\r\n") << qsizetype(3) << qsizetype(3);
+    QTest::newRow("une ligne de trop")
+        << QByteArray("A\r\nB\r\nC\r\n") << qsizetype(2) << qsizetype(3);
+    QTest::newRow("aucune place, fichier vide") << QByteArray() << qsizetype(0) << qsizetype(0);
+    QTest::newRow("aucune place, une ligne sans fin")
+        << QByteArray("A") << qsizetype(0) << qsizetype(1);
+    QTest::newRow("lignes vides comptées")
+        << QByteArray("\r\n\n\r") << qsizetype(2) << qsizetype(3);
+    QTest::newRow("rien compté après NUL")
+        << QByteArray("A\r\n\0B\r\nC\r\n", 10) << qsizetype(1) << qsizetype(1);
+}
+
+void TestFichierSequence::tropDeLignes() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(qsizetype, capacite);
+    QFETCH(qsizetype, nombre);
+    const QString f = chemin("sequence.dat");
+    QVERIFY(ecrireBrut(f, contenu));
+
+    Lignes lus;
+    const Issue issue = essayer([&] { lus = fichier::lireFichier(f, capacite); });
+    if (nombre <= capacite) {
+        QCOMPARE(issue.message, QString());
+        QCOMPARE(lus.size(), nombre);
+    } else {
+        QCOMPARE(issue.message, QStringLiteral("Impossible d'insérer une ligne"));
+        QVERIFY2(issue.detail.contains(QLocale().toString(nombre) + " lignes"),
+                 qPrintable(issue.detail));
+        QVERIFY2(issue.detail.contains(QLocale().toString(capacite)), qPrintable(issue.detail));
+        QVERIFY(lus.isEmpty());
+    }
+    QCOMPARE(contenuDe(f), contenu);
+}
+
+// A sparse file twice the machine's memory: refused before any attempt to hold it.
+void TestFichierSequence::tropGrandPourLaMemoire() {
+    const qint64 memoire = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+    QVERIFY(memoire > 0);
+    const QString f = chemin("enorme.dat");
+    {
+        QFile creux(f);
+        QVERIFY(creux.open(QIODevice::WriteOnly));
+        if (!creux.resize(2 * memoire))
+            QSKIP("this file system cannot hold a sparse file that large");
+    }
+    const Issue issue = essayer([&] { fichier::lireFichier(f, sansLimite); });
+    QCOMPARE(issue.message, ouvrirImpossible(f));
+    QVERIFY2(issue.detail.contains("trop grand"), qPrintable(issue.detail));
+    QCOMPARE(QFileInfo(f).size(), 2 * memoire);
+}
+
+QTEST_APPLESS_MAIN(TestFichierSequence)
+#include "test_fichier_sequence.moc"
