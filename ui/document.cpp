@@ -80,7 +80,8 @@ void TfmPrincipale::mnuInsererFichierClick() {
         return;
     const int selection = indexSelectionne();
     const int index = modele_->nombre() == 0 ? 0 : selection < 0 ? modele_->nombre() : selection;
-    const fichier::Lignes lignes = fichier::lireFichier(*chemin, modele_->capacite());
+    const fichier::Lignes lignes =
+        fichier::lireFichier(*chemin, modele_->capacite() - modele_->nombre());
     if (lignes.isEmpty())
         return;
     {
