@@ -43,12 +43,12 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
         else
             return;
     }
-    // The list has changed: a later failure must not leave the change unmarked and lost.
-    Modifie_ = true;
+    // A refused port write ends the handler here: the line stays, unselected and unmarked.
     EnvoyerSurPort(LireInters());
     AfficherLeds(LireInters());
     selectionnerLigne(index);
     ListeSeqClick();
+    Modifie_ = true;
 }
 
 void TfmPrincipale::btnSupprimerLigneClick() {
