@@ -447,8 +447,8 @@ void TestListe::inserer() {
 }
 
 void TestListe::insererPortRefuse() {
-    // The line goes in before the port write fails; what would come after does not happen: no
-    // selection, and the document is not marked.
+    // The line goes in before the port write fails; the selection that would come after does not
+    // happen, but the document is marked, or closing would lose the new line without a question.
     Banc banc;
     banc.afficher();
     const Lignes avant = banc.lignes();
@@ -458,7 +458,7 @@ void TestListe::insererPortRefuse() {
              QStringList({QStringLiteral("Instruction privilégiée")}));
     QCOMPARE(banc.lignes(), avant + Lignes({"000000000000, T = 1"}));
     QCOMPARE(banc.selection(), -1);
-    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(banc.fenetre->Modifie());
 }
 
 void TestListe::supprimer_data() {

@@ -43,12 +43,13 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
         else
             return;
     }
-    // A refused port write ends the handler here: the line stays, unselected and unmarked.
+    // The list has changed: a refused port write below must not leave the new line unmarked,
+    // or closing would lose it without a question.
+    Modifie_ = true;
     EnvoyerSurPort(LireInters());
     AfficherLeds(LireInters());
     selectionnerLigne(index);
     ListeSeqClick();
-    Modifie_ = true;
 }
 
 void TfmPrincipale::btnSupprimerLigneClick() {
