@@ -9,7 +9,7 @@ paquets=(
     fonts-liberation fontconfig
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
-    qemu-system-x86 busybox-static
+    qemu-system-x86 busybox-static python3
 )
 
 manquants=()

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Prepares the guest of the hardware-in-the-loop test in a cache directory of the build tree:
+# Debian's current kernel image package (fetched with apt-get download, unpacked, never installed)
+# and an initramfs holding a static busybox, the few modules the guest loads and the guest's init.
+#
+#   preparer.sh CACHE INIT
+#
+# Leaves CACHE/vmlinuz and CACHE/initramfs.cpio. The kernel package is fetched again only when
+# Debian's current version changes. Exits 77 (skipped) only when QEMU cannot run on this machine.
+set -euo pipefail
+
+cache=$1
+init=$2
+mkdir -p "$cache"
+cache=$(cd "$cache" && pwd)
+
+# What the guest loads: the parallel-port driver and its device, and what mounts the host's
+# files over 9p (virtio). Their dependencies come along.
+modules=(parport parport_pc ppdev virtio_pci 9pnet_virtio 9p)
+
+qemu=qemu-system-x86_64
+if ! command -v "$qemu" >/dev/null; then
+    echo "SKIP: $qemu is not installed (package qemu-system-x86); the test cannot run here."
+    exit 77
+fi
+if ! echo quit | timeout 60 "$qemu" -machine pc,accel=tcg -display none -nodefaults \
+    -no-user-config -monitor stdio -S >/dev/null 2>"$cache/qemu-essai.log"; then
+    echo "SKIP: $qemu cannot start a machine here:"
+    cat "$cache/qemu-essai.log"
+    exit 77
+fi
+command -v busybox >/dev/null || { echo "busybox is missing (package busybox-static)"; exit 1; }
+# The guest has no libraries of its own before /usr is mounted: busybox must be static.
+case "$(ldd "$(command -v busybox)" 2>&1)" in
+*"not a dynamic"*) ;;
+*) echo "the busybox found is not the static one of busybox-static"; exit 1 ;;
+esac
+
+# Debian's current kernel image: the package that the metapackage linux-image-amd64 points to.
+if ! apt-cache show linux-image-amd64 >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
+    apt-get update -q
+fi
+paquet=$(apt-cache depends linux-image-amd64 | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
+[ -n "$paquet" ] || { echo "cannot tell which package linux-image-amd64 depends on"; exit 1; }
+version=$(apt-cache policy "$paquet" | awk '$1 == "Candidate:" { print $2 }')
+noyau="$cache/noyau/$paquet-$version"
+if [ ! -f "$noyau/pret" ]; then
+    echo "Fetching $paquet $version"
+    rm -rf "$cache/noyau"
+    mkdir -p "$noyau/deb"
+    (cd "$noyau/deb" && apt-get download -q "$paquet=$version")
+    dpkg-deb -x "$noyau"/deb/*.deb "$noyau/racine"
+    rm -rf "$noyau/deb"
+    touch "$noyau/pret"
+fi
+uname_r=${paquet#linux-image-}
+mods="$noyau/racine/lib/modules/$uname_r"
+[ -f "$mods/modules.dep" ] || busybox depmod -b "$noyau/racine" "$uname_r"
+
+# The modules asked for and what they depend on, from modules.dep.
+fermeture=$(awk -v voulus="${modules[*]}" '
+    function nom(chemin) { sub(/.*\//, "", chemin); sub(/\.ko$/, "", chemin); gsub(/-/, "_", chemin); return chemin }
+    BEGIN { n = split(voulus, v, " "); for (i = 1; i <= n; i++) voulu[v[i]] = 1 }
+    { sub(/:$/, "", $1); if (nom($1) in voulu) { print $1; for (i = 2; i <= NF; i++) print $i } }
+' "$mods/modules.dep" | sort -u)
+[ "$(echo "$fermeture" | grep -c .)" -ge "${#modules[@]}" ] || { echo "modules missing from $paquet"; exit 1; }
+
+# The initramfs: busybox, the modules, the init. /usr comes from the host over 9p at boot, so
+# the dynamic loader and libraries are reached through /lib64 and /lib/x86_64-linux-gnu.
+racine="$cache/initramfs.d"
+rm -rf "$racine"
+mkdir -p "$racine"/{bin,dev,etc,proc,sys,tmp,usr,root,lib/modules/"$uname_r"}
+cp "$(command -v busybox)" "$racine/bin/busybox"
+cp "$init" "$racine/init"
+chmod 755 "$racine/init"
+ln -s usr/lib64 "$racine/lib64"
+ln -s ../usr/lib/x86_64-linux-gnu "$racine/lib/x86_64-linux-gnu"
+for ko in $fermeture; do
+    mkdir -p "$racine/lib/modules/$uname_r/$(dirname "$ko")"
+    cp "$mods/$ko" "$racine/lib/modules/$uname_r/$ko"
+done
+busybox depmod -b "$racine" "$uname_r"
+(cd "$racine" && find . | LC_ALL=C sort | busybox cpio -o -H newc 2>/dev/null) >"$cache/initramfs.cpio.tmp"
+mv "$cache/initramfs.cpio.tmp" "$cache/initramfs.cpio"
+cp "$noyau/racine/boot/vmlinuz-$uname_r" "$cache/vmlinuz"
+echo "Guest ready: kernel $paquet $version, modules: $(echo $fermeture | xargs -n1 basename | tr '\n' ' ')"

@@ -1,0 +1,222 @@
+"""The cases of the hardware-in-the-loop test and what QEMU's trace must show for each.
+
+Each case lists, in order, every marker that the guest announces and the parallel-port writes,
+as (absolute address, byte), that must come after it and before the next marker: nothing more,
+nothing less. Writes before the first marker belong to the kernel's boot and are not checked.
+
+QEMU 7.2 has no usable port at 0x3BC (LPT1): its isa-parallel device decodes a register as the
+address modulo 8, so at 0x3BC the data register falls on offset 4 and the control register on
+offset 6, which the emulation ignores, and both read back 0xFF. No case uses LPT1.
+
+Interrupts: QEMU's ACPI tables make ISA IRQ 5 level-triggered, and the emulated port holds its
+interrupt line up until its status register is read, which the kernel never does; a port on
+IRQ 5 floods the guest. So LPT3 sits on IRQ 6, LPT2 on IRQ 7.
+"""
+
+import re
+
+LPT2, LPT3 = 0x378, 0x278
+
+# Pattern -> (data byte, control byte): the worked examples of the register encoding.
+EXEMPLES = {
+    "000000000000": (0x00, 0x0B),
+    "111111111111": (0xFF, 0x04),
+    "110000000011": (0x03, 0x07),
+    "001100001100": (0x0C, 0x08),
+    "000011110000": (0xF0, 0x0B),
+}
+# The patterns of the seven lines that the sequence list holds at start-up.
+LIGNES = [None, "000000000000", "110000000011", "001100001100", "000011110000",
+          "001100001100", "110000000011", "000000000000"]
+
+QUESTION = "question Une imprimante est-elle connectée à votre ordinateur?"
+REFUS = "erreur Instruction privilégiée"
+
+
+class Brut:
+    """Raw port output: the register gets the program's byte as it is."""
+
+    @staticmethod
+    def reclamation(base):
+        return []
+
+    @staticmethod
+    def controle(octet):
+        return octet
+
+
+class Ppdev:
+    """The kernel's parallel-port device. It writes only bits 0 to 3 of the control byte it is
+    given and keeps bits 4 to 7 to itself; on a port to which it gave an interrupt (Plug and
+    Play does, as on most PCs) its claim turns the interrupt on, bit 4, and it stays on. The
+    claim also puts the control register in the idle state of a new device (Init and Select In
+    set) twice, when it restores the device's state and when it enables the interrupt: both come
+    before the program's first pair, at the first write to that port."""
+
+    def __init__(self, interruption):
+        self.bit4 = 0x10 if interruption else 0
+
+    def reclamation(self, base):
+        return [(base + 2, 0x0C | self.bit4)] * 2
+
+    def controle(self, octet):
+        return octet | self.bit4
+
+
+def motif(route, base, m):
+    """The two writes of one pattern: data register, then control register."""
+    donnees, controle = EXEMPLES[m]
+    return [(base, donnees), (base + 2, route.controle(controle))]
+
+
+def execution(route, base, premiere):
+    """A run from line `premiere` to the last one."""
+    return [e for n in range(premiere, len(LIGNES)) for e in motif(route, base, LIGNES[n])]
+
+
+# Who runs the program, as it reports itself: ids, groups, effective capabilities.
+OPERATEUR = re.compile(r"identite uid=1000 gid=1000 groupes=(\S+,)?7(,\S+)? capeff=0+")
+INVITE = re.compile(r"identite uid=1001 gid=1001 groupes=1001 capeff=0+")
+ROOT = re.compile(r"identite uid=0 gid=0 groupes=\S+ capeff=0*[1-9a-f][0-9a-f]*")
+
+
+def etat_noyau(verrouillage, *ports):
+    """What the guest's kernel says of itself: its lockdown level, and how it numbered the
+    ports, as (number, base, irq), -1 for no interrupt."""
+    return [(f"verrouillage {verrouillage}", [])] + [
+        (f"parport{n} base {base:x} irq {irq}", []) for n, base, irq in ports]
+
+
+def relu(base):
+    return re.compile(rf"relu {base:x} donnees [0-9a-f]{{2}} controle [0-9a-f]{{2}}")
+
+
+def premier_motif(route, base, m):
+    return route.reclamation(base) + motif(route, base, m)
+
+
+def scenario_lpt2(qui, route):
+    L = LPT2
+    return [
+        (qui, []),
+        ("demarrage", premier_motif(route, L, "000000000000")),
+        (QUESTION, []),
+        ("btnTousIntersOn", motif(route, L, "111111111111")),
+        ("btnTousIntersOff", motif(route, L, "000000000000")),
+        ("ligne 2", motif(route, L, LIGNES[2])),
+        ("ligne 4", motif(route, L, LIGNES[4])),
+        ("ligne 3", motif(route, L, LIGNES[3])),
+        ("btnExecuter", execution(route, L, 3)),
+        # Test mode: the choice itself and the pattern applied in it write nothing...
+        ("choix 0", []),
+        ("btnTousIntersOn", []),
+        # ...and neither does coming back (through LPT1) until the next pattern.
+        ("choix 2", []),
+        ("ligne 2", motif(route, L, LIGNES[2])),
+        ("fin lpt2", []),
+        ("sortie 0", []),
+    ]
+
+
+def scenario_lpt3(qui, route):
+    return [
+        (qui, []),
+        ("demarrage", premier_motif(route, LPT2, "000000000000")),
+        (QUESTION, []),
+        ("choix 3", []),
+        ("btnTousIntersOn", premier_motif(route, LPT3, "111111111111")),
+        ("btnTousIntersOff", motif(route, LPT3, "000000000000")),
+        ("ligne 2", motif(route, LPT3, LIGNES[2])),
+        ("ligne 4", motif(route, LPT3, LIGNES[4])),
+        ("ligne 3", motif(route, LPT3, LIGNES[3])),
+        ("btnExecuter", execution(route, LPT3, 3)),
+        # Back to LPT2: nothing until the next pattern, which goes to LPT2 only.
+        ("choix 2", []),
+        ("ligne 2", motif(route, LPT2, LIGNES[2])),
+        ("fin lpt3", []),
+        ("sortie 0", []),
+    ]
+
+
+def scenario_refus(qui):
+    return [
+        (qui, []),
+        ("demarrage", []),
+        (QUESTION, []),
+        (REFUS, []),
+        ("btnTousIntersOn", []),
+        (REFUS, []),
+        ("fin refus", []),
+        ("sortie 0", []),
+    ]
+
+
+DUREES = [("demarrage", "fin lpt2"), ("btnExecuter", "choix 0")]
+
+CAS = {
+    "lpt2_ppdev": {
+        "description": "LPT2 through ppdev, as a user of group lp without any capability",
+        "ports": [(LPT2, 7)],
+        "etapes": [("cas lpt2_ppdev", [])]
+        + etat_noyau("none", (0, LPT2, 7))
+        + scenario_lpt2(OPERATEUR, Ppdev(interruption=True))
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": DUREES,
+    },
+    "lpt2_ppdev_sans_irq": {
+        "description": "LPT2 through ppdev on a port found without Plug and Play, so without"
+                       " interrupt: the control register gets the program's bytes exactly",
+        "ports": [(LPT2, 7)],
+        "noyau": "pnpacpi=off",
+        "etapes": [("cas lpt2_ppdev_sans_irq", [])]
+        + etat_noyau("none", (0, LPT2, -1))
+        + scenario_lpt2(OPERATEUR, Ppdev(interruption=False))
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": DUREES,
+    },
+    "lpt2_brut": {
+        "description": "LPT2 through raw port output, as root, ppdev not loaded",
+        "ports": [(LPT2, 7)],
+        "etapes": [("cas lpt2_brut", [])]
+        + etat_noyau("none", (0, LPT2, 7))
+        + scenario_lpt2(ROOT, Brut)
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": DUREES,
+    },
+    "refus": {
+        "description": "a user neither in group lp nor holding a capability: every write refused",
+        "ports": [(LPT2, 7)],
+        "etapes": [("cas refus", [])]
+        + etat_noyau("none", (0, LPT2, 7))
+        + scenario_refus(INVITE)
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": [("demarrage", "fin refus")],
+    },
+    "verrouillage": {
+        "description": "kernel in lockdown (integrity): raw output refused even to root,"
+                       " ppdev still works",
+        "ports": [(LPT2, 7)],
+        "noyau": "lockdown=integrity",
+        "etapes": [("cas verrouillage", [])]
+        + etat_noyau("integrity", (0, LPT2, 7))
+        + scenario_refus(ROOT)
+        # The guest cannot read the registers back either: the monitor does, after power-off.
+        + [("relu 378 refus dd: can't open '/dev/port': Operation not permitted", [])]
+        + scenario_lpt2(OPERATEUR, Ppdev(interruption=True))
+        + [("fin", [])],
+        "durees": DUREES,
+    },
+    "lpt3": {
+        "description": "two ports, LPT3 at 0x278 beside LPT2, each found by its base address;"
+                       " through ppdev, then through raw output",
+        "ports": [(LPT2, 7), (LPT3, 6)],
+        "etapes": [("cas lpt3", [])]
+        # Created in this order, the kernel numbers them against the order of the addresses.
+        + etat_noyau("none", (0, LPT3, 6), (1, LPT2, 7))
+        + scenario_lpt3(OPERATEUR, Ppdev(interruption=True))
+        + [(relu(LPT2), []), (relu(LPT3), [])]
+        + scenario_lpt3(ROOT, Brut)
+        + [(relu(LPT2), []), (relu(LPT3), []), ("fin", [])],
+        "durees": [("demarrage", "fin lpt3")],
+    },
+}

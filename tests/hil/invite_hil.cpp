@@ -1,0 +1,210 @@
+// Guest side of the hardware-in-the-loop test. Inside the virtual machine it drives the real
+// window, with the real Linux writer and the system clock, on the offscreen platform, and works
+// its controls as a user would. Before each action it announces a marker on a serial port of its
+// own, waiting until the marker has left, so that the host can cut QEMU's trace of the port's
+// register writes into one piece per action and compare each piece with what it must hold.
+//
+//   invite_hil lpt2|lpt3|refus     one scenario, as the user that the guest's init chose
+#include "dialogues_scriptees.h"
+#include "droits_port.h"
+#include "ecrivain_linux.h"
+#include "tfmprincipale.h"
+#include "tic.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const CanalMarques = "/dev/ttyS1";
+
+int canal = -1;
+
+// One line "@text" on the marker channel; returns once the UART has sent it, so that every
+// write to the parallel port made after this call comes after the marker in QEMU's trace.
+void marque(const QString& texte) {
+    const QByteArray ligne = '@' + texte.toUtf8() + '\n';
+    std::fputs(("hil: " + ligne).constData(), stdout);
+    std::fflush(stdout);
+    if (canal < 0)
+        canal = ::open(CanalMarques, O_WRONLY | O_NOCTTY);
+    if (canal < 0 || ::write(canal, ligne.constData(), size_t(ligne.size())) != ligne.size() ||
+        ::tcdrain(canal) != 0) {
+        std::fprintf(stderr, "hil: marker channel %s: %s\n", CanalMarques, std::strerror(errno));
+        std::exit(3);
+    }
+}
+
+[[noreturn]] void abandon(const QString& raison) {
+    marque(QStringLiteral("abandon ") + raison);
+    std::exit(2);
+}
+
+// Who runs the writer: ids, groups and effective capabilities as the kernel has them.
+void marquerIdentite() {
+    QString groupes;
+    gid_t liste[64];
+    const int n = ::getgroups(64, liste);
+    for (int i = 0; i < n; ++i)
+        groupes += (i ? QStringLiteral(",") : QString()) + QString::number(liste[i]);
+    QString capacites = QStringLiteral("?");
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (statut.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& l : statut.readAll().split('\n'))
+            if (l.startsWith("CapEff:"))
+                capacites = QString::fromLatin1(l.mid(7).trimmed());
+    }
+    marque(QStringLiteral("identite uid=%1 gid=%2 groupes=%3 capeff=%4")
+               .arg(::getuid())
+               .arg(::getgid())
+               .arg(groupes.isEmpty() ? QStringLiteral("-") : groupes, capacites));
+}
+
+class Pilote {
+public:
+    Pilote() {
+        dialogues_.reponses.enqueue(Bouton::Non);
+        marque(QStringLiteral("demarrage"));
+        fenetre_ = std::make_unique<TfmPrincipale>(Services{port_, dialogues_, horloge_});
+        for (const DialoguesScriptees::Question& q : dialogues_.questions)
+            marque(QStringLiteral("question ") + q.texte);
+        signalerErreurs();
+        fenetre_->show();
+        if (!QTest::qWaitForWindowExposed(fenetre_.get()))
+            abandon(QStringLiteral("fenetre non exposee"));
+    }
+
+    template <typename T = QWidget> T* controle(const char* nom) const {
+        T* w = fenetre_->findChild<T*>(QString::fromLatin1(nom));
+        if (!w)
+            abandon(QStringLiteral("pas de controle ") + QString::fromLatin1(nom));
+        return w;
+    }
+
+    void cliquer(const char* bouton) {
+        marque(QString::fromLatin1(bouton));
+        QTest::mouseClick(controle<QToolButton>(bouton), Qt::LeftButton);
+        signalerErreurs();
+    }
+
+    // Line `numero` counts from 1, as on the screen.
+    void choisirLigne(int numero) {
+        marque(QStringLiteral("ligne %1").arg(numero));
+        auto* liste = controle<QListView>("ListeSeq");
+        const QModelIndex index = liste->model()->index(numero - 1, 0);
+        liste->scrollTo(index);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(index).center());
+        if (liste->currentIndex().row() != numero - 1)
+            abandon(QStringLiteral("ligne %1 non choisie").arg(numero));
+        signalerErreurs();
+    }
+
+    // Picks an item of the port list with the keyboard, as a user does, one step at a time.
+    void choisirPort(int choix) {
+        marque(QStringLiteral("choix %1").arg(choix));
+        auto* liste = controle<QComboBox>("cbListeActionPort");
+        while (liste->currentIndex() != choix) {
+            const int avant = liste->currentIndex();
+            QTest::keyClick(liste, choix < avant ? Qt::Key_Up : Qt::Key_Down);
+            if (liste->currentIndex() == avant)
+                abandon(QStringLiteral("la liste des ports ne bouge pas"));
+        }
+        signalerErreurs();
+    }
+
+    // The run is a loop inside the start button's handler: the click returns when it has ended.
+    void executer() {
+        cliquer("btnExecuter");
+        if (controle<QToolButton>("btnStop")->isEnabled())
+            abandon(QStringLiteral("execution non terminee"));
+    }
+
+private:
+    void signalerErreurs() {
+        for (; erreursVues_ < dialogues_.erreurs.size(); ++erreursVues_) {
+            const DialoguesScriptees::ErreurMontree& e = dialogues_.erreurs.at(erreursVues_);
+            std::printf("hil: error box: %s (%s)\n", qPrintable(e.message), qPrintable(e.detail));
+            marque(QStringLiteral("erreur ") + e.message);
+        }
+    }
+
+    EcrivainLinux port_;
+    DialoguesScriptees dialogues_;
+    HorlogeSysteme horloge_;
+    std::unique_ptr<TfmPrincipale> fenetre_;
+    qsizetype erreursVues_ = 0;
+};
+
+// The worked examples through the window: start-up, both all-to buttons, three selected lines,
+// a run over lines 3 to 7, then a detour through the test mode that must write nothing.
+void scenarioLpt2(Pilote& p) {
+    p.cliquer("btnTousIntersOn");
+    p.cliquer("btnTousIntersOff");
+    p.choisirLigne(2);
+    p.choisirLigne(4);
+    p.choisirLigne(3);
+    p.executer();
+    p.choisirPort(0);
+    p.cliquer("btnTousIntersOn");
+    p.choisirPort(2);
+    p.choisirLigne(2);
+}
+
+// The same on LPT3, after a start-up that still goes to LPT2, then back to LPT2.
+void scenarioLpt3(Pilote& p) {
+    p.choisirPort(3);
+    p.cliquer("btnTousIntersOn");
+    p.cliquer("btnTousIntersOff");
+    p.choisirLigne(2);
+    p.choisirLigne(4);
+    p.choisirLigne(3);
+    p.executer();
+    p.choisirPort(2);
+    p.choisirLigne(2);
+}
+
+// Without any right: the start-up write and a button are both refused.
+void scenarioRefus(Pilote& p) {
+    p.cliquer("btnTousIntersOn");
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s lpt2|lpt3|refus\n", argv[0]);
+        return 2;
+    }
+    const QByteArray scenario = argv[1];
+
+    // As the program does: raw rights taken and capabilities dropped before any window.
+    preparerDroitsPort();
+    marquerIdentite();
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
+
+    Pilote pilote;
+    if (scenario == "lpt2")
+        scenarioLpt2(pilote);
+    else if (scenario == "lpt3")
+        scenarioLpt3(pilote);
+    else if (scenario == "refus")
+        scenarioRefus(pilote);
+    else
+        abandon(QStringLiteral("scenario inconnu ") + QString::fromLatin1(scenario));
+    marque(QStringLiteral("fin ") + QString::fromLatin1(scenario));
+    return 0;
+}
