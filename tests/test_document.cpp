@@ -1,0 +1,1175 @@
+// The document through the window: the File menu, its questions and dialogs, the caption, the
+// close query, and the state left by each failure.
+#include "banc_fenetre.h"
+#include "modele_sequence.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Lignes = QList<QByteArray>;
+
+namespace {
+
+const QString SansNom = QStringLiteral("Sans_Nom.dat");
+const QString QuestionOuvrir = QStringLiteral("Sauver d'abord les changements ?");
+const QString QuestionQuitter = QStringLiteral("Sauver les changements avant de quitter?");
+const QString ErreurEcriture = QStringLiteral("Erreur d'écriture dans le flux");
+const QString InsertionImpossible = QStringLiteral("Impossible d'insérer une ligne");
+
+QString titre(const QString& nom) {
+    return nom + QStringLiteral(" - Brivaune");
+}
+QString ouvrirImpossible(const QString& chemin) {
+    return QStringLiteral("Impossible d'ouvrir le fichier %1").arg(chemin);
+}
+QString creerImpossible(const QString& chemin) {
+    return QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+}
+
+// The file form, written out here rather than taken from the program.
+QByteArray enCrLf(const Lignes& lignes) {
+    QByteArray octets;
+    for (const QByteArray& ligne : lignes)
+        octets += ligne + "\r\n";
+    return octets;
+}
+
+QByteArray contenuDe(const QString& chemin) {
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<absent>";
+    return f.readAll();
+}
+
+bool ecrireBrut(const QString& chemin, const QByteArray& octets) {
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+// Hidden files too: a temporary file left behind by a failed save shows here.
+QStringList fichiersDe(const QString& dossier) {
+    return QDir(dossier).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Step lines that tell themselves apart: pattern with output k on, hold time `tempo`.
+QByteArray etape(int k, int tempo) {
+    QByteArray motif(12, '0');
+    motif[(k - 1) % 12] = '1';
+    return motif + ", T = " + QByteArray::number(tempo);
+}
+
+const Lignes LignesL = {etape(1, 1), etape(2, 2), etape(3, 3), etape(4, 4), etape(5, 5)};
+const Lignes LignesF = {etape(7, 11), etape(8, 12), etape(9, 13)};
+const Lignes LignesO = {"000000000000, T = 1", "110000000011, T = 1"};
+const QByteArray LigneAjoutee = "000000000000, T = 1";
+// The second of the window's built-in lines.
+const QByteArray LignesInitiale1 = "110000000011, T = 1";
+
+// --- Driving the window as a user would ---
+
+QAction* action(const BancFenetre& banc, const char* nom) {
+    auto* a = banc.fenetre->findChild<QAction*>(QString::fromLatin1(nom));
+    if (!a)
+        qFatal("no action named %s", nom);
+    return a;
+}
+
+QMenu* menuFichier(const BancFenetre& banc) {
+    return banc.controle<QMenu>(QStringLiteral("Fichier1"));
+}
+
+// A click on the menu bar's title: the menu opens, unless it is disabled.
+bool ouvrirMenu(const BancFenetre& banc) {
+    // The menu bar of a window never shown has no screen to open a menu on.
+    if (!banc.fenetre->isVisible()) {
+        qWarning("the File menu is reached only on a shown window");
+        return false;
+    }
+    QMenuBar* barre = banc.fenetre->menuBar();
+    QTest::mouseClick(barre, Qt::LeftButton, {},
+                      barre->actionGeometry(menuFichier(banc)->menuAction()).center());
+    return menuFichier(banc)->isVisible();
+}
+
+// Opens the File menu and clicks the item: a disabled item does nothing and leaves the menu open,
+// so it is closed here either way.
+void choisir(const BancFenetre& banc, const char* nom) {
+    QMenu* menu = menuFichier(banc);
+    if (!ouvrirMenu(banc))
+        return;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(banc, nom)).center());
+    menu->hide();
+}
+
+void cliquer(const BancFenetre& banc, const char* nom) {
+    QTest::mouseClick(banc.controle<QAbstractButton>(QString::fromLatin1(nom)), Qt::LeftButton);
+}
+
+void cliquerLigne(const BancFenetre& banc, int index) {
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {},
+                      liste->visualRect(liste->model()->index(index, 0)).center());
+}
+
+// What the platform sends when the close box is clicked or Alt+F4 pressed.
+bool fermerParLeCadre(const BancFenetre& banc) {
+    QCloseEvent evenement;
+    QCoreApplication::sendEvent(banc.fenetre->windowHandle(), &evenement);
+    return evenement.isAccepted();
+}
+
+// --- A case in a child process ---
+
+// The checks a child makes; its exit status is the number of the first that failed, 0 when all
+// held. The failed check is named on the child's error output.
+class Constat {
+public:
+    void operator()(bool tenu, const char* quoi) {
+        ++numero_;
+        if (!tenu && echec_ == 0) {
+            echec_ = numero_;
+            std::fprintf(stderr, "child check %d failed: %s\n", numero_, quoi);
+        }
+    }
+    int echec() const { return echec_; }
+
+private:
+    int numero_ = 0;
+    int echec_ = 0;
+};
+
+constexpr uid_t Personne = 65534;
+constexpr int PreparationImpossible = 120;
+
+// Runs `cas` in a forked child: with files limited to `limiteFichier` bytes when it is not
+// negative, and, when `sansPrivileges`, as the unprivileged user, since root ignores
+// permissions. The child builds its own window afterwards. Returns the child's exit status,
+// or 200 + the signal that ended it.
+int dansUnEnfant(bool sansPrivileges, qint64 limiteFichier,
+                 const std::function<void(Constat&)>& cas) {
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (limiteFichier >= 0) {
+            // Past the limit a write takes what fits, then fails with EFBIG, as on a full disk.
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limite{rlim_t(limiteFichier), rlim_t(limiteFichier)};
+            if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
+                ::_exit(PreparationImpossible);
+        }
+        if (sansPrivileges && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Personne) != 0 || ::setuid(Personne) != 0 ||
+             ::geteuid() == 0))
+            ::_exit(PreparationImpossible);
+        Constat constat;
+        cas(constat);
+        std::fflush(nullptr);
+        ::_exit(constat.echec());
+    }
+    int statut = 0;
+    if (::waitpid(pid, &statut, 0) != pid)
+        return -1;
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : 200 + WTERMSIG(statut);
+}
+
+// Gives a file or folder to the unprivileged user, with the mode given.
+bool donner(const QString& chemin, mode_t droits, bool auxSansPrivileges) {
+    const QByteArray nom = QFile::encodeName(chemin);
+    if (auxSansPrivileges && ::geteuid() == 0 && ::chown(nom.constData(), Personne, Personne) != 0)
+        return false;
+    return ::chmod(nom.constData(), droits) == 0;
+}
+
+// --- Tables ---
+
+enum class Commande { Nouveau, Ouvrir, Quitter, CaseDeFermeture };
+// What the save does when the question is answered Oui.
+enum class Sauvegarde { Aucune, SousUnNom, DialogueAnnule, Echec, SurSonFichier };
+// Which failure a save meets.
+enum class Obstacle {
+    DossierAbsent,
+    FichierEnLectureSeule,
+    DossierFerme,
+    DossierFermeNouveauFichier,
+    Peripherique,
+    DisquePlein,
+    DisquePleinGrosseEcriture
+};
+enum class Lecture { Ouvrir, Inserer };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Bouton)
+Q_DECLARE_METATYPE(Commande)
+Q_DECLARE_METATYPE(Sauvegarde)
+Q_DECLARE_METATYPE(Obstacle)
+Q_DECLARE_METATYPE(Lecture)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestDocument : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void titre_data();
+    void titre();
+    void titreSuitLeFichier();
+
+    void menuSelonLesLignes_data();
+    void menuSelonLesLignes();
+    void elementsInactifsSansEffet();
+    void etatFixeALOuverture();
+
+    void questions_data();
+    void questions();
+
+    void ouvrirRemplaceLaListe();
+    void ouvrirAnnule();
+    void ouvrirPuisEnregistrer_data();
+    void ouvrirPuisEnregistrer();
+    void fichierNommeSansNom();
+    void enregistrementDeLaQuestionReste();
+    void lectureImpossible_data();
+    void lectureImpossible();
+
+    void inserer_data();
+    void inserer();
+    void insererEstUneModification();
+    void insererSansEffet_data();
+    void insererSansEffet();
+
+    void enregistrerDocumentNomme();
+    void enregistrerSansNom();
+    void enregistrerSous_data();
+    void enregistrerSous();
+    void exempleDe42Octets();
+    void listeVideZeroOctet();
+    void octetsAnsi();
+    void enregistrementImpossible_data();
+    void enregistrementImpossible();
+
+    void fermetureRefuseePendantExecution();
+
+private:
+    QString chemin(const QString& nom) const { return dossier_->filePath(nom); }
+    // A file with these lines in the test's folder; its full path.
+    QString fichier(const QString& nom, const Lignes& lignes) const;
+
+    std::unique_ptr<QTemporaryDir> dossier_;
+};
+
+void TestDocument::initTestCase() {
+    // A test closes its window; that must not end the test program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestDocument::init() {
+    dossier_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dossier_->isValid());
+    // The unprivileged child must be able to reach the test's files.
+    QVERIFY(donner(dossier_->path(), 0755, false));
+}
+
+void TestDocument::cleanup() {
+    // Give back what a case took away, so the folder can be removed.
+    for (const QString& nom : fichiersDe(dossier_->path()))
+        ::chmod(QFile::encodeName(chemin(nom)).constData(), 0755);
+    dossier_.reset();
+}
+
+QString TestDocument::fichier(const QString& nom, const Lignes& lignes) const {
+    const QString f = chemin(nom);
+    if (!ecrireBrut(f, enCrLf(lignes)))
+        qFatal("cannot write %s", qPrintable(f));
+    return f;
+}
+
+// --- Caption ---
+
+void TestDocument::titre_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("legende");
+
+    QTest::newRow("sans nom") << SansNom << "Sans_Nom.dat - Brivaune";
+    QTest::newRow("chemin") << "/home/moi/séquences/essai.dat"
+                            << "essai.dat - Brivaune";
+    QTest::newRow("nom seul") << "essai.dat"
+                              << "essai.dat - Brivaune";
+    QTest::newRow("chemin Windows") << "C:\\Séquences\\essai.dat"
+                                    << "essai.dat - Brivaune";
+    QTest::newRow("lecteur et nom") << "C:essai.dat"
+                                    << "essai.dat - Brivaune";
+    QTest::newRow("dernier séparateur") << "C:\\a/b\\c:d.dat"
+                                        << "d.dat - Brivaune";
+    QTest::newRow("sans extension") << "/tmp/x/LISEZMOI"
+                                    << "LISEZMOI - Brivaune";
+}
+
+// No control passes an arbitrary name: the method is called directly.
+void TestDocument::titre() {
+    QFETCH(QString, nom);
+    QFETCH(QString, legende);
+    BancFenetre banc;
+    banc.fenetre->AfficherTitre(nom);
+    QCOMPARE(banc.fenetre->windowTitle(), legende);
+    QCOMPARE(banc.fenetre->NomFichier(), nom);
+}
+
+void TestDocument::titreSuitLeFichier() {
+    BancFenetre banc;
+    banc.afficher();
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(SansNom));
+    QCOMPARE(banc.fenetre->NomFichier(), SansNom);
+    QVERIFY(!banc.fenetre->Modifie());
+
+    const QString o = fichier(QStringLiteral("ouverte.dat"), LignesO);
+    banc.dialogues.fichiersAOuvrir.enqueue(o);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->NomFichier(), o);
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("ouverte.dat")));
+
+    const QString s = chemin(QStringLiteral("sous un autre nom.dat"));
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    choisir(banc, "mnuEnregistrerSous");
+    QCOMPARE(banc.fenetre->NomFichier(), s);
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("sous un autre nom.dat")));
+
+    choisir(banc, "mnuNouveau");
+    QCOMPARE(banc.fenetre->NomFichier(), SansNom);
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(SansNom));
+}
+
+// --- The menu's state ---
+
+void TestDocument::menuSelonLesLignes_data() {
+    QTest::addColumn<Lignes>("lignes");
+    QTest::newRow("liste vide") << Lignes{};
+    QTest::newRow("une ligne") << Lignes{LigneAjoutee};
+    QTest::newRow("cinq lignes") << LignesL;
+}
+
+void TestDocument::menuSelonLesLignes() {
+    QFETCH(Lignes, lignes);
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(fichier(QStringLiteral("f.dat"), lignes));
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+
+    QVERIFY(ouvrirMenu(banc));
+    const bool attendu = !lignes.isEmpty();
+    QCOMPARE(action(banc, "mnuEnregistrer")->isEnabled(), attendu);
+    QCOMPARE(action(banc, "mnuEnregistrerSous")->isEnabled(), attendu);
+    for (const char* nom : {"mnuNouveau", "mnuOuvrir", "mnuInsererFichier", "mnuQuitter"})
+        QVERIFY2(action(banc, nom)->isEnabled(), nom);
+    menuFichier(banc)->hide();
+}
+
+void TestDocument::elementsInactifsSansEffet() {
+    BancFenetre banc;
+    banc.afficher();
+    choisir(banc, "mnuNouveau");
+    QCOMPARE(banc.fenetre->modele().nombre(), 0);
+    banc.dialogues.fichiersAEnregistrer.enqueue(chemin(QStringLiteral("vide.dat")));
+
+    choisir(banc, "mnuEnregistrer");
+    choisir(banc, "mnuEnregistrerSous");
+
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QVERIFY(!QFile::exists(chemin(QStringLiteral("vide.dat"))));
+    QVERIFY(banc.fenetre->isVisible());
+}
+
+// The items are set when the menu opens, and only then.
+void TestDocument::etatFixeALOuverture() {
+    BancFenetre banc;
+    banc.afficher();
+    QVERIFY(ouvrirMenu(banc));
+    menuFichier(banc)->hide();
+    QVERIFY(action(banc, "mnuEnregistrer")->isEnabled());
+
+    choisir(banc, "mnuNouveau");
+    QVERIFY(action(banc, "mnuEnregistrer")->isEnabled());
+    QVERIFY(ouvrirMenu(banc));
+    QVERIFY(!action(banc, "mnuEnregistrer")->isEnabled());
+    menuFichier(banc)->hide();
+
+    cliquer(banc, "btnAjouterLigne");
+    QVERIFY(!action(banc, "mnuEnregistrerSous")->isEnabled());
+    QVERIFY(ouvrirMenu(banc));
+    QVERIFY(action(banc, "mnuEnregistrerSous")->isEnabled());
+    menuFichier(banc)->hide();
+}
+
+// --- The question before changes are lost ---
+
+void TestDocument::questions_data() {
+    QTest::addColumn<Commande>("commande");
+    QTest::addColumn<bool>("nomme");
+    QTest::addColumn<bool>("modifie");
+    QTest::addColumn<Bouton>("reponse");
+    QTest::addColumn<Sauvegarde>("sauvegarde");
+
+    const std::pair<Commande, const char*> commandes[] = {
+        {Commande::Nouveau, "Nouveau"},
+        {Commande::Ouvrir, "Ouvrir"},
+        {Commande::Quitter, "Quitter"},
+        {Commande::CaseDeFermeture, "case de fermeture de la fenêtre"}};
+    struct Cas {
+        const char* nom;
+        bool nomme;
+        bool modifie;
+        Bouton reponse;
+        Sauvegarde sauvegarde;
+    };
+    // The scripted answerer gives Annuler for a question closed by its close box, as the real
+    // message dialog does.
+    const Cas cas[] = {
+        {"non modifié", false, false, Bouton::Annuler, Sauvegarde::Aucune},
+        {"Oui, enregistré sous un nom", false, true, Bouton::Oui, Sauvegarde::SousUnNom},
+        {"Oui, Enregistrer sous annulé", false, true, Bouton::Oui, Sauvegarde::DialogueAnnule},
+        {"Oui, enregistrement impossible", false, true, Bouton::Oui, Sauvegarde::Echec},
+        {"Oui, document nommé", true, true, Bouton::Oui, Sauvegarde::SurSonFichier},
+        {"Non", false, true, Bouton::Non, Sauvegarde::Aucune},
+        {"Non, document nommé", true, true, Bouton::Non, Sauvegarde::Aucune},
+        {"Annuler", false, true, Bouton::Annuler, Sauvegarde::Aucune},
+        {"question fermée par sa case", false, true, Bouton::Annuler, Sauvegarde::Aucune},
+    };
+    for (const auto& [commande, nomCommande] : commandes)
+        for (const Cas& c : cas)
+            QTest::addRow("%s : %s", nomCommande, c.nom)
+                << commande << c.nomme << c.modifie << c.reponse << c.sauvegarde;
+}
+
+// New, Open, Quit and the close box: each asks when the document is modified, and goes on only
+// after Non or a save that was made. A cancelled Save As stops the command and keeps the changes.
+void TestDocument::questions() {
+    QFETCH(Commande, commande);
+    QFETCH(bool, nomme);
+    QFETCH(bool, modifie);
+    QFETCH(Bouton, reponse);
+    QFETCH(Sauvegarde, sauvegarde);
+
+    BancFenetre banc;
+    banc.afficher();
+    const QByteArray ancienContenu = enCrLf(LignesL);
+    const QString n = fichier(QStringLiteral("nomme.dat"), LignesL);
+    if (nomme) {
+        banc.dialogues.fichiersAOuvrir.enqueue(n);
+        choisir(banc, "mnuOuvrir");
+        QCOMPARE(banc.fenetre->NomFichier(), n);
+    }
+    if (modifie)
+        cliquer(banc, "btnAjouterLigne");
+    QCOMPARE(banc.fenetre->Modifie(), modifie);
+    const Lignes avant = banc.fenetre->modele().lignes();
+    const QString nomAvant = banc.fenetre->NomFichier();
+    banc.dialogues.questions.clear();
+    banc.dialogues.dialoguesOuvrir = 0;
+
+    const QString s = chemin(QStringLiteral("sauvee.dat"));
+    const QString absent = chemin(QStringLiteral("pas_de_dossier/sauvee.dat"));
+    const QString o = fichier(QStringLiteral("ouverte.dat"), LignesO);
+    banc.dialogues.reponses.enqueue(reponse);
+    if (sauvegarde == Sauvegarde::SousUnNom)
+        banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    else if (sauvegarde == Sauvegarde::Echec)
+        banc.dialogues.fichiersAEnregistrer.enqueue(absent);
+    banc.dialogues.fichiersAOuvrir.enqueue(o);
+    banc.port.ecritures.clear();
+
+    switch (commande) {
+    case Commande::Nouveau:
+        choisir(banc, "mnuNouveau");
+        break;
+    case Commande::Ouvrir:
+        choisir(banc, "mnuOuvrir");
+        break;
+    case Commande::Quitter:
+        choisir(banc, "mnuQuitter");
+        break;
+    case Commande::CaseDeFermeture:
+        fermerParLeCadre(banc);
+        break;
+    }
+
+    // The question.
+    const bool quitter = commande == Commande::Quitter || commande == Commande::CaseDeFermeture;
+    if (modifie) {
+        QCOMPARE(banc.dialogues.textesQuestions(),
+                 QStringList{quitter ? QuestionQuitter : QuestionOuvrir});
+        QCOMPARE(banc.dialogues.questions.constFirst().genre, GenreMessage::Confirmation);
+        QVERIFY(banc.dialogues.questions.constFirst().boutons ==
+                (Bouton::Oui | Bouton::Non | Bouton::Annuler));
+    } else {
+        QVERIFY(banc.dialogues.questions.isEmpty());
+    }
+
+    // The save: Save As for an untitled document, its own file for a named one.
+    const bool oui = modifie && reponse == Bouton::Oui;
+    const bool enregistre =
+        oui && (sauvegarde == Sauvegarde::SousUnNom || sauvegarde == Sauvegarde::SurSonFichier);
+    QCOMPARE(banc.dialogues.nomsProposes,
+             oui && !nomme ? QList<QString>{SansNom} : QList<QString>{});
+    QCOMPARE(contenuDe(s),
+             oui && sauvegarde == Sauvegarde::SousUnNom ? enCrLf(avant) : QByteArray("<absent>"));
+    QCOMPARE(contenuDe(n), oui && nomme ? enCrLf(avant) : ancienContenu);
+    QCOMPARE(banc.dialogues.messagesErreur(), oui && sauvegarde == Sauvegarde::Echec
+                                                  ? QStringList{creerImpossible(absent)}
+                                                  : QStringList{});
+
+    // The command itself, which leaves the outputs alone.
+    QVERIFY(banc.port.ecritures.isEmpty());
+    const bool poursuit = !modifie || reponse == Bouton::Non || enregistre;
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, poursuit && commande == Commande::Ouvrir ? 1 : 0);
+    QCOMPARE(banc.fenetre->isVisible(), !(poursuit && quitter));
+    if (!poursuit) {
+        QCOMPARE(banc.fenetre->modele().lignes(), avant);
+        QCOMPARE(banc.fenetre->NomFichier(), nomAvant);
+        QVERIFY(banc.fenetre->Modifie());
+        return;
+    }
+    switch (commande) {
+    case Commande::Nouveau:
+        QCOMPARE(banc.fenetre->modele().nombre(), 0);
+        QCOMPARE(banc.fenetre->NomFichier(), SansNom);
+        QCOMPARE(banc.fenetre->windowTitle(), ::titre(SansNom));
+        QVERIFY(!banc.fenetre->Modifie());
+        break;
+    case Commande::Ouvrir:
+        QCOMPARE(banc.fenetre->modele().lignes(), LignesO);
+        QCOMPARE(banc.fenetre->NomFichier(), o);
+        QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("ouverte.dat")));
+        QVERIFY(!banc.fenetre->Modifie());
+        break;
+    case Commande::Quitter:
+    case Commande::CaseDeFermeture:
+        QCOMPARE(banc.fenetre->Modifie(), modifie && !enregistre);
+        break;
+    }
+}
+
+// --- Open ---
+
+void TestDocument::ouvrirRemplaceLaListe() {
+    BancFenetre banc;
+    banc.afficher();
+    cliquerLigne(banc, 1);
+    QCOMPARE(banc.fenetre->indexSelectionne(), 1);
+    QCOMPARE(banc.fenetre->LireInters(), LignesInitiale1);
+    banc.port.ecritures.clear();
+
+    const QString f = fichier(QStringLiteral("cinq.dat"), LignesL);
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+
+    QCOMPARE(banc.fenetre->modele().lignes(), LignesL);
+    QCOMPARE(banc.fenetre->indexSelectionne(), -1);
+    QCOMPARE(banc.fenetre->NomFichier(), f);
+    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    // The outputs keep their state.
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QCOMPARE(banc.fenetre->LireInters(), LignesInitiale1);
+}
+
+void TestDocument::ouvrirAnnule() {
+    BancFenetre banc;
+    banc.afficher();
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    banc.dialogues.fichiersAOuvrir.enqueue(std::nullopt);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, 1);
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QCOMPARE(banc.fenetre->NomFichier(), SansNom);
+    QVERIFY(banc.fenetre->Modifie());
+}
+
+void TestDocument::ouvrirPuisEnregistrer_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<Lignes>("lignes");
+
+    QTest::newRow("A LF B") << QByteArray("A\nB") << Lignes{"A", "B"};
+    QTest::newRow("A LF CR B") << QByteArray("A\n\rB") << Lignes{"A", "", "B"};
+    QTest::newRow("A CR LF CR LF") << QByteArray("A\r\n\r\n") << Lignes{"A", ""};
+    QTest::newRow("A CR B") << QByteArray("A\rB\r") << Lignes{"A", "B"};
+    QTest::newRow("A NUL B CR LF C") << QByteArray("A\0B\r\nC", 6) << Lignes{"A"};
+    QTest::newRow("blancs gardés") << QByteArray(" A \t\r\n  ") << Lignes{" A \t", "  "};
+}
+
+// Open takes the lines as they stand; Save writes each followed by CR LF.
+void TestDocument::ouvrirPuisEnregistrer() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(Lignes, lignes);
+    const QString f = chemin(QStringLiteral("brut.dat"));
+    QVERIFY(ecrireBrut(f, contenu));
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+
+    choisir(banc, "mnuEnregistrer");
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QCOMPARE(contenuDe(f), enCrLf(lignes));
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+}
+
+// A file called Sans_Nom.dat in some folder is named: Save writes it without asking for a name.
+void TestDocument::fichierNommeSansNom() {
+    BancFenetre banc;
+    banc.afficher();
+    const QString f = fichier(SansNom, LignesO);
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(SansNom));
+    cliquer(banc, "btnAjouterLigne");
+    choisir(banc, "mnuEnregistrer");
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QCOMPARE(contenuDe(f), enCrLf(LignesO + Lignes{LigneAjoutee}));
+    QVERIFY(!banc.fenetre->Modifie());
+}
+
+// A save made on Open's question stands when the file to open then cannot be read.
+void TestDocument::enregistrementDeLaQuestionReste() {
+    BancFenetre banc;
+    banc.afficher();
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    const QString s = chemin(QStringLiteral("sauvee.dat"));
+    const QString absent = chemin(QStringLiteral("absent.dat"));
+    banc.dialogues.reponses.enqueue(Bouton::Oui);
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    banc.dialogues.fichiersAOuvrir.enqueue(absent);
+    choisir(banc, "mnuOuvrir");
+
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{ouvrirImpossible(absent)});
+    QCOMPARE(contenuDe(s), enCrLf(avant));
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QCOMPARE(banc.fenetre->NomFichier(), s);
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("sauvee.dat")));
+    QVERIFY(!banc.fenetre->Modifie());
+}
+
+void TestDocument::lectureImpossible_data() {
+    QTest::addColumn<Lecture>("commande");
+    QTest::addColumn<bool>("modifie");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("tropDeLignes");
+
+    for (const auto& [commande, nomCommande] :
+         {std::pair{Lecture::Ouvrir, "Ouvrir"}, std::pair{Lecture::Inserer, "Insérer"}}) {
+        for (const bool modifie : {false, true}) {
+            const char* etat = modifie ? "modifié" : "non modifié";
+            QTest::addRow("%s, %s : fichier absent", nomCommande, etat)
+                << commande << modifie << "absent.dat" << false;
+            QTest::addRow("%s, %s : dossier absent", nomCommande, etat)
+                << commande << modifie << "pas_de_dossier/f.dat" << false;
+            QTest::addRow("%s, %s : un dossier", nomCommande, etat)
+                << commande << modifie << "dossier" << false;
+            QTest::addRow("%s, %s : plus de lignes que la liste n'en prend", nomCommande, etat)
+                << commande << modifie << "long.dat" << true;
+        }
+    }
+}
+
+// A file that cannot be read changes nothing: list, name, caption and modified flag stay.
+void TestDocument::lectureImpossible() {
+    QFETCH(Lecture, commande);
+    QFETCH(bool, modifie);
+    QFETCH(QString, nom);
+    QFETCH(bool, tropDeLignes);
+
+    BancFenetre banc;
+    banc.afficher();
+    const QString document = fichier(QStringLiteral("document.dat"), LignesL);
+    banc.dialogues.fichiersAOuvrir.enqueue(document);
+    choisir(banc, "mnuOuvrir");
+    if (modifie)
+        cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    const QString titreAvant = banc.fenetre->windowTitle();
+
+    const QString f = chemin(nom);
+    QVERIFY(QDir(dossier_->path()).mkdir(QStringLiteral("dossier")));
+    QString attendu = ouvrirImpossible(f);
+    if (tropDeLignes) {
+        // The list takes two more lines; the file brings three more than that.
+        banc.fenetre->modele().setCapacite(avant.size() + 2);
+        Lignes longues;
+        for (qsizetype i = 0; i < avant.size() + 3; ++i)
+            longues.append(etape(int(i % 12) + 1, int(i) + 1));
+        fichier(nom, longues);
+        attendu = InsertionImpossible;
+    }
+
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, commande == Lecture::Ouvrir ? "mnuOuvrir" : "mnuInsererFichier");
+
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{attendu});
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QCOMPARE(banc.fenetre->NomFichier(), document);
+    QCOMPARE(banc.fenetre->windowTitle(), titreAvant);
+    QCOMPARE(banc.fenetre->Modifie(), modifie);
+}
+
+// --- Insert from a file ---
+
+void TestDocument::inserer_data() {
+    QTest::addColumn<bool>("vide");
+    QTest::addColumn<int>("choisie");
+    QTest::addColumn<Lignes>("attendues");
+
+    const auto L = [](int k) {
+        return LignesL.at(k - 1);
+    };
+    const auto F = [](int k) {
+        return LignesF.at(k - 1);
+    };
+    QTest::newRow("devant la deuxième ligne")
+        << false << 1 << Lignes{L(1), F(1), F(2), F(3), L(2), L(3), L(4), L(5)};
+    QTest::newRow("devant la première ligne")
+        << false << 0 << Lignes{F(1), F(2), F(3), L(1), L(2), L(3), L(4), L(5)};
+    QTest::newRow("devant la dernière ligne")
+        << false << 4 << Lignes{L(1), L(2), L(3), L(4), F(1), F(2), F(3), L(5)};
+    QTest::newRow("aucune ligne choisie")
+        << false << -1 << Lignes{L(1), L(2), L(3), L(4), L(5), F(1), F(2), F(3)};
+    QTest::newRow("liste vide") << true << -1 << LignesF;
+}
+
+void TestDocument::inserer() {
+    QFETCH(bool, vide);
+    QFETCH(int, choisie);
+    QFETCH(Lignes, attendues);
+
+    BancFenetre banc;
+    banc.afficher();
+    const QString l = fichier(QStringLiteral("L.dat"), LignesL);
+    const QString f = fichier(QStringLiteral("F.dat"), LignesF);
+    banc.dialogues.fichiersAOuvrir.enqueue(l);
+    choisir(banc, "mnuOuvrir");
+    if (vide) {
+        choisir(banc, "mnuNouveau");
+    } else if (choisie >= 0) {
+        cliquerLigne(banc, choisie);
+    } else {
+        cliquerLigne(banc, 2);
+        cliquer(banc, "btnDeselectionner");
+    }
+    QCOMPARE(banc.fenetre->indexSelectionne(), choisie);
+    const QString nomAvant = banc.fenetre->NomFichier();
+    const QString titreAvant = banc.fenetre->windowTitle();
+    banc.port.ecritures.clear();
+
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuInsererFichier");
+
+    QCOMPARE(banc.fenetre->modele().lignes(), attendues);
+    // An insertion is an edit: the document keeps its name and is modified.
+    QCOMPARE(banc.fenetre->NomFichier(), nomAvant);
+    QCOMPARE(banc.fenetre->windowTitle(), titreAvant);
+    QVERIFY(banc.fenetre->Modifie());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QCOMPARE(contenuDe(f), enCrLf(LignesF));
+}
+
+// After an insert, Save writes the document's own file, not the inserted one, and closing asks.
+void TestDocument::insererEstUneModification() {
+    BancFenetre banc;
+    banc.afficher();
+    const QString l = fichier(QStringLiteral("L.dat"), LignesL);
+    const QString f = fichier(QStringLiteral("F.dat"), LignesF);
+    banc.dialogues.fichiersAOuvrir.enqueue(l);
+    choisir(banc, "mnuOuvrir");
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuInsererFichier");
+
+    banc.dialogues.reponses.enqueue(Bouton::Annuler);
+    QVERIFY(!fermerParLeCadre(banc));
+    QCOMPARE(banc.dialogues.textesQuestions(), QStringList{QuestionQuitter});
+
+    choisir(banc, "mnuEnregistrer");
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QCOMPARE(contenuDe(l), enCrLf(LignesL + LignesF));
+    QCOMPARE(contenuDe(f), enCrLf(LignesF));
+    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(fermerParLeCadre(banc));
+    QCOMPARE(banc.dialogues.questions.size(), 1);
+}
+
+void TestDocument::insererSansEffet_data() {
+    QTest::addColumn<std::optional<QString>>("nom");
+    QTest::addColumn<QByteArray>("contenu");
+
+    QTest::newRow("dialogue annulé") << std::optional<QString>() << QByteArray();
+    QTest::newRow("fichier vide") << std::optional<QString>(QStringLiteral("vide.dat"))
+                                  << QByteArray();
+    QTest::newRow("premier octet NUL")
+        << std::optional<QString>(QStringLiteral("nul.dat")) << QByteArray("\0A\r\n", 4);
+}
+
+// Nothing to insert: the list and the document stay as they were.
+void TestDocument::insererSansEffet() {
+    QFETCH(std::optional<QString>, nom);
+    QFETCH(QByteArray, contenu);
+
+    BancFenetre banc;
+    banc.afficher();
+    const Lignes avant = banc.fenetre->modele().lignes();
+    std::optional<QString> f;
+    if (nom) {
+        f = chemin(*nom);
+        QVERIFY(ecrireBrut(*f, contenu));
+    }
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuInsererFichier");
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, 1);
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QCOMPARE(banc.fenetre->NomFichier(), SansNom);
+    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+}
+
+// --- Save and Save As ---
+
+void TestDocument::enregistrerDocumentNomme() {
+    BancFenetre banc;
+    banc.afficher();
+    const QString l = fichier(QStringLiteral("L.dat"), LignesL);
+    banc.dialogues.fichiersAOuvrir.enqueue(l);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    QVERIFY(banc.fenetre->Modifie());
+    const QString titreAvant = banc.fenetre->windowTitle();
+
+    choisir(banc, "mnuEnregistrer");
+
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QCOMPARE(contenuDe(l), enCrLf(LignesL + Lignes{LigneAjoutee}));
+    QVERIFY(!banc.fenetre->Modifie());
+    QCOMPARE(banc.fenetre->NomFichier(), l);
+    QCOMPARE(banc.fenetre->windowTitle(), titreAvant);
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList{QStringLiteral("L.dat")});
+}
+
+// Save of an untitled document is Save As, proposing the untitled name.
+void TestDocument::enregistrerSansNom() {
+    BancFenetre banc;
+    banc.afficher();
+    const Lignes lignes = banc.fenetre->modele().lignes();
+    const QString s = chemin(QStringLiteral("nouveau.dat"));
+
+    choisir(banc, "mnuEnregistrer");
+    QCOMPARE(banc.dialogues.nomsProposes, QList<QString>{SansNom});
+    QVERIFY(!QFile::exists(s));
+    QCOMPARE(banc.fenetre->NomFichier(), SansNom);
+
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    choisir(banc, "mnuEnregistrer");
+    QCOMPARE(banc.dialogues.nomsProposes, QList<QString>({SansNom, SansNom}));
+    QCOMPARE(contenuDe(s), enCrLf(lignes));
+    QCOMPARE(banc.fenetre->NomFichier(), s);
+    QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("nouveau.dat")));
+}
+
+void TestDocument::enregistrerSous_data() {
+    QTest::addColumn<bool>("annule");
+    QTest::newRow("dialogue annulé") << true;
+    QTest::newRow("nouveau nom") << false;
+}
+
+void TestDocument::enregistrerSous() {
+    QFETCH(bool, annule);
+    BancFenetre banc;
+    banc.afficher();
+    const QString l = fichier(QStringLiteral("L.dat"), LignesL);
+    banc.dialogues.fichiersAOuvrir.enqueue(l);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes lignes = banc.fenetre->modele().lignes();
+
+    const QString s = chemin(QStringLiteral("copie.dat"));
+    banc.dialogues.fichiersAEnregistrer.enqueue(annule ? std::optional<QString>() : s);
+    choisir(banc, "mnuEnregistrerSous");
+
+    // The name field holds the document's full path.
+    QCOMPARE(banc.dialogues.nomsProposes, QList<QString>{l});
+    QCOMPARE(contenuDe(l), enCrLf(LignesL));
+    if (annule) {
+        QVERIFY(!QFile::exists(s));
+        QCOMPARE(banc.fenetre->NomFichier(), l);
+        QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("L.dat")));
+        QVERIFY(banc.fenetre->Modifie());
+    } else {
+        QCOMPARE(contenuDe(s), enCrLf(lignes));
+        QCOMPARE(banc.fenetre->NomFichier(), s);
+        QCOMPARE(banc.fenetre->windowTitle(), ::titre(QStringLiteral("copie.dat")));
+        QVERIFY(!banc.fenetre->Modifie());
+    }
+}
+
+// Two lines composed on the switches give the 42 bytes of the format's example.
+void TestDocument::exempleDe42Octets() {
+    BancFenetre banc;
+    banc.afficher();
+    choisir(banc, "mnuNouveau");
+    cliquer(banc, "btnAjouterLigne");
+    // Without a selection the switches do not rewrite the line just added.
+    cliquer(banc, "btnDeselectionner");
+    for (int k : {1, 2, 11, 12})
+        QTest::mouseClick(banc.controle(QStringLiteral("Inter%1").arg(k)), Qt::LeftButton);
+    cliquer(banc, "btnAjouterLigne");
+
+    const QString s = chemin(QStringLiteral("exemple.dat"));
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    choisir(banc, "mnuEnregistrer");
+    QCOMPARE(contenuDe(s), QByteArray::fromHex("303030303030303030303030 2C20 5420 3D20 31 0D0A"
+                                               "313130303030303030303131 2C20 5420 3D20 31 0D0A"));
+}
+
+// An empty list can be saved only through a question; it gives 0 bytes, and opens empty.
+void TestDocument::listeVideZeroOctet() {
+    BancFenetre banc;
+    banc.afficher();
+    choisir(banc, "mnuNouveau");
+    cliquer(banc, "btnAjouterLigne");
+    banc.dialogues.reponses.enqueue(Bouton::Oui);
+    cliquer(banc, "btnSupprimerLigne");
+    QCOMPARE(banc.fenetre->modele().nombre(), 0);
+    QVERIFY(banc.fenetre->Modifie());
+
+    const QString s = chemin(QStringLiteral("vide.dat"));
+    banc.dialogues.reponses.enqueue(Bouton::Oui);
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    banc.dialogues.fichiersAOuvrir.enqueue(std::nullopt);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(QFileInfo(s).size(), 0);
+    QVERIFY(QFileInfo(s).isFile());
+
+    cliquer(banc, "btnAjouterLigne");
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    banc.dialogues.fichiersAOuvrir.enqueue(s);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->modele().nombre(), 0);
+    QCOMPARE(banc.fenetre->NomFichier(), s);
+    QVERIFY(!banc.fenetre->Modifie());
+}
+
+// Bytes 0x80 to 0xFF show as Windows-1252 and are written back as they came.
+void TestDocument::octetsAnsi() {
+    QByteArray haut, latin;
+    for (int octet = 0x80; octet <= 0x9F; ++octet)
+        haut.append(char(octet));
+    for (int octet = 0xA0; octet <= 0xFF; ++octet)
+        latin.append(char(octet));
+    // The five bytes the code page leaves out show as the C1 controls of the same value.
+    const QString c1 = QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    const QByteArray etapeAccentuee = "110000000011, T = 1 \xE9t\xE9 \x80";
+
+    const QString f = fichier(QStringLiteral("ansi.dat"), {haut, latin, etapeAccentuee});
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+
+    const ModeleSequence& modele = banc.fenetre->modele();
+    QCOMPARE(modele.nombre(), 3);
+    QCOMPARE(modele.data(modele.index(0), Qt::DisplayRole).toString(), c1);
+    QCOMPARE(modele.data(modele.index(1), Qt::DisplayRole).toString(), QString::fromLatin1(latin));
+    QCOMPARE(modele.data(modele.index(2), Qt::DisplayRole).toString(),
+             QStringLiteral("110000000011, T = 1 été €"));
+
+    const QString s = chemin(QStringLiteral("copie.dat"));
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    choisir(banc, "mnuEnregistrerSous");
+    QCOMPARE(contenuDe(s), contenuDe(f));
+}
+
+void TestDocument::enregistrementImpossible_data() {
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::addColumn<bool>("nomme");
+
+    QTest::newRow("dossier absent") << Obstacle::DossierAbsent << false;
+    QTest::newRow("fichier en lecture seule, Enregistrer")
+        << Obstacle::FichierEnLectureSeule << true;
+    QTest::newRow("fichier en lecture seule, Enregistrer sous")
+        << Obstacle::FichierEnLectureSeule << false;
+    QTest::newRow("dossier sans droit d'écriture, Enregistrer") << Obstacle::DossierFerme << true;
+    QTest::newRow("dossier sans droit d'écriture, Enregistrer sous")
+        << Obstacle::DossierFerme << false;
+    QTest::newRow("dossier sans droit d'écriture, nouveau fichier")
+        << Obstacle::DossierFermeNouveauFichier << false;
+    QTest::newRow("périphérique /dev/full") << Obstacle::Peripherique << false;
+    QTest::newRow("disque plein, Enregistrer") << Obstacle::DisquePlein << true;
+    QTest::newRow("disque plein, Enregistrer sous") << Obstacle::DisquePlein << false;
+    QTest::newRow("disque plein, une écriture de plus de 16 Kio")
+        << Obstacle::DisquePleinGrosseEcriture << true;
+}
+
+// A save that fails leaves the document modified, under its old name, and the old file intact.
+// Each case runs in a child: permissions hold only for an unprivileged user, and the size limit
+// must not touch the test program.
+void TestDocument::enregistrementImpossible() {
+    QFETCH(Obstacle, obstacle);
+    QFETCH(bool, nomme);
+
+    const QString d = chemin(QStringLiteral("d"));
+    QVERIFY(QDir().mkdir(d));
+    QString cible = d + QStringLiteral("/sequence.dat");
+    Lignes ancien = LignesO;
+    bool sansPrivileges = true;
+    qint64 limite = -1;
+    QString attendu = creerImpossible(cible);
+    switch (obstacle) {
+    case Obstacle::DossierAbsent:
+        cible = d + QStringLiteral("/pas_de_dossier/sequence.dat");
+        attendu = creerImpossible(cible);
+        sansPrivileges = false;
+        break;
+    case Obstacle::FichierEnLectureSeule:
+        // The folder is the user's own: only the file's mode stands in the way.
+        fichier(QStringLiteral("d/sequence.dat"), ancien);
+        QVERIFY(donner(d, 0755, true));
+        QVERIFY(donner(cible, 0444, true));
+        break;
+    case Obstacle::DossierFerme:
+        // The file is the user's own and writable: only the folder stands in the way.
+        fichier(QStringLiteral("d/sequence.dat"), ancien);
+        QVERIFY(donner(cible, 0644, true));
+        QVERIFY(donner(d, 0555, false));
+        break;
+    case Obstacle::DossierFermeNouveauFichier:
+        QVERIFY(donner(d, 0555, false));
+        break;
+    case Obstacle::Peripherique:
+        // A device is not replaced by a file: refused before anything is written.
+        cible = QStringLiteral("/dev/full");
+        attendu = creerImpossible(cible);
+        break;
+    case Obstacle::DisquePlein:
+        fichier(QStringLiteral("d/sequence.dat"), ancien);
+        sansPrivileges = false;
+        // The document holds more bytes than this once it is modified.
+        limite = enCrLf(ancien).size() + 8;
+        attendu = ErreurEcriture;
+        break;
+    case Obstacle::DisquePleinGrosseEcriture:
+        for (int i = 0; i < 2000; ++i)
+            ancien.append(etape(i % 12 + 1, i + 1));
+        fichier(QStringLiteral("d/sequence.dat"), ancien);
+        sansPrivileges = false;
+        limite = 20 * 1024;
+        attendu = ErreurEcriture;
+        break;
+    }
+    // The device is never read here: it gives zeros without end.
+    const bool dansLeDossier = cible.startsWith(d);
+    const QByteArray contenuAvant = dansLeDossier ? contenuDe(cible) : QByteArray();
+    const QStringList fichiersAvant = fichiersDe(d);
+    if (nomme)
+        QVERIFY(dansLeDossier && QFile::exists(cible));
+
+    const int statut = dansUnEnfant(sansPrivileges, limite, [&](Constat& verifier) {
+        BancFenetre banc;
+        banc.fenetre->show();
+        if (nomme) {
+            banc.dialogues.fichiersAOuvrir.enqueue(cible);
+            choisir(banc, "mnuOuvrir");
+            verifier(banc.fenetre->NomFichier() == cible, "the file opens");
+        }
+        cliquer(banc, "btnAjouterLigne");
+        const Lignes avant = banc.fenetre->modele().lignes();
+        const QString nomAvant = banc.fenetre->NomFichier();
+        const QString titreAvant = banc.fenetre->windowTitle();
+        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+
+        choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+
+        const QStringList erreurs = banc.dialogues.messagesErreur();
+        verifier(erreurs == QStringList{attendu}, "the error shown");
+        if (erreurs != QStringList{attendu})
+            std::fprintf(stderr, "child errors: %s\n", qPrintable(erreurs.join(u'|')));
+        verifier(banc.fenetre->Modifie(), "still modified");
+        verifier(banc.fenetre->NomFichier() == nomAvant, "the name kept");
+        verifier(banc.fenetre->windowTitle() == titreAvant, "the caption kept");
+        verifier(banc.fenetre->modele().lignes() == avant, "the list kept");
+        verifier(banc.fenetre->isVisible(), "the window open");
+    });
+    QVERIFY2(statut != PreparationImpossible, "the child could not limit itself");
+    QCOMPARE(statut, 0);
+
+    if (dansLeDossier)
+        QCOMPARE(contenuDe(cible), contenuAvant);
+    QCOMPARE(fichiersDe(d), fichiersAvant);
+}
+
+// --- During a run ---
+
+// During a run the close query refuses at once, without a question, and the menu does not open.
+// Once the run has stopped, closing asks again.
+void TestDocument::fermetureRefuseePendantExecution() {
+    BancFenetre banc;
+    banc.afficher();
+    cliquer(banc, "btnAjouterLigne");
+    cliquer(banc, "btnDeselectionner");
+    QVERIFY(banc.fenetre->Modifie());
+    banc.dialogues.questions.clear();
+
+    int attentes = 0;
+    bool fermee = true, fermeeParLeCadre = true, visible = false, menuOuvert = true;
+    banc.tic.apresAttente = [&] {
+        if (attentes++ > 0)
+            return;
+        fermee = banc.fenetre->close();
+        fermeeParLeCadre = fermerParLeCadre(banc);
+        visible = banc.fenetre->isVisible();
+        menuOuvert = ouvrirMenu(banc);
+        menuFichier(banc)->hide();
+        cliquer(banc, "btnStop");
+    };
+    cliquer(banc, "btnExecuter");
+
+    QVERIFY(attentes > 0);
+    QVERIFY(!fermee);
+    QVERIFY(!fermeeParLeCadre);
+    QVERIFY(visible);
+    QVERIFY(!menuOuvert);
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
+
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    choisir(banc, "mnuQuitter");
+    QCOMPARE(banc.dialogues.textesQuestions(), QStringList{QuestionQuitter});
+    QVERIFY(!banc.fenetre->isVisible());
+}
+
+QTEST_MAIN(TestDocument)
+#include "test_document.moc"
