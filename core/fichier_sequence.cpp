@@ -155,14 +155,21 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite) {
             lus += n;
         }
         contenu.truncate(qsizetype(lus));
-        if (lus == annoncee) {
+        // The text ends at the first NUL, so reading on stops there too: a device such as
+        // /dev/zero gives an empty text instead of filling the memory.
+        bool finDuTexte = contenu.contains('\0');
+        if (lus == annoncee && !finDuTexte) {
             std::vector<char> bloc(static_cast<size_t>(tailleBloc));
-            for (;;) {
-                const qint64 n = f.read(bloc.data(), tailleBloc);
+            while (!finDuTexte) {
+                qint64 n = f.read(bloc.data(), tailleBloc);
                 if (n < 0)
                     throw Erreur(impossible, f.errorString());
                 if (n == 0)
                     break;
+                if (const void* nul = std::memchr(bloc.data(), 0, size_t(n))) {
+                    n = static_cast<const char*>(nul) - bloc.data();
+                    finDuTexte = true;
+                }
                 demande = contenu.size() + n;
                 if (demande > memoire)
                     throw tropGrand(demande);

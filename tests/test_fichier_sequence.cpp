@@ -174,6 +174,7 @@ private Q_SLOTS:
     void ouvrirPuisEnregistrer();
 
     void lireTube();
+    void lirePeripheriqueSansFin();
 
     void ouvertureImpossible_data();
     void ouvertureImpossible();
@@ -348,6 +349,11 @@ void TestFichierSequence::lireTube() {
     waitpid(pid, &statut, 0);
     QVERIFY(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
     QCOMPARE(issue.message, QString());
+}
+
+// An endless device: the text ends at its first NUL byte, so the reading ends there too.
+void TestFichierSequence::lirePeripheriqueSansFin() {
+    QCOMPARE(fichier::lireFichier(QStringLiteral("/dev/zero"), sansLimite), Lignes());
 }
 
 void TestFichierSequence::ouvertureImpossible_data() {
