@@ -8,7 +8,7 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation fontconfig
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick
+    xvfb xauth xdotool x11-utils imagemagick xclip desktop-file-utils
     qemu-system-x86 busybox-static python3
 )
 
