@@ -8,7 +8,8 @@ paquets=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation fontconfig
     clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils imagemagick xclip desktop-file-utils
+    xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 dpkg-dev
     qemu-system-x86 busybox-static python3
 )
 
