@@ -2,6 +2,7 @@
 // error box's period rule; the file dialogs' settings.
 #include "dialogues_qt.h"
 
+#include "pendant_dialogue.h"
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -10,24 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QtTest>
 #include <functional>
 
 namespace {
-// Runs `action` on the modal dialog once it is up.
-void pendantLeDialogue(std::function<void(QWidget*)> action) {
-    auto* minuterie = new QTimer;
-    minuterie->setInterval(5);
-    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        action(modal);
-    });
-    minuterie->start();
-}
 
 QStringList textesDesBoutons(QWidget* boite) {
     QList<QPushButton*> boutons =

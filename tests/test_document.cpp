@@ -2,6 +2,7 @@
 // close query, and the state left by each failure.
 #include "banc_fenetre.h"
 #include "modele_sequence.h"
+#include "outils_fichiers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,24 +51,6 @@ QByteArray enCrLf(const Lignes& lignes) {
     for (const QByteArray& ligne : lignes)
         octets += ligne + "\r\n";
     return octets;
-}
-
-QByteArray contenuDe(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<absent>";
-    return f.readAll();
-}
-
-bool ecrireBrut(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
-
-// Hidden files too: a temporary file left behind by a failed save shows here.
-QStringList fichiersDe(const QString& dossier) {
-    return QDir(dossier).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Step lines that tell themselves apart: pattern with output k on, hold time `tempo`.
@@ -157,7 +140,6 @@ private:
     int echec_ = 0;
 };
 
-constexpr uid_t Personne = 65534;
 constexpr int PreparationImpossible = 120;
 
 // Runs `cas` in a forked child: with files limited to `limiteFichier` bytes when it is not
@@ -178,9 +160,7 @@ int dansUnEnfant(bool sansPrivileges, qint64 limiteFichier,
             if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
                 ::_exit(PreparationImpossible);
         }
-        if (sansPrivileges && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setgid(Personne) != 0 || ::setuid(Personne) != 0 ||
-             ::geteuid() == 0))
+        if (sansPrivileges && !abandonnerPrivileges())
             ::_exit(PreparationImpossible);
         Constat constat;
         cas(constat);
@@ -196,7 +176,9 @@ int dansUnEnfant(bool sansPrivileges, qint64 limiteFichier,
 // Gives a file or folder to the unprivileged user, with the mode given.
 bool donner(const QString& chemin, mode_t droits, bool auxSansPrivileges) {
     const QByteArray nom = QFile::encodeName(chemin);
-    if (auxSansPrivileges && ::geteuid() == 0 && ::chown(nom.constData(), Personne, Personne) != 0)
+    if (auxSansPrivileges && ::geteuid() == 0 &&
+        ::chown(nom.constData(), utilisateurSansPrivileges().first,
+                utilisateurSansPrivileges().second) != 0)
         return false;
     return ::chmod(nom.constData(), droits) == 0;
 }
@@ -534,8 +516,8 @@ void TestDocument::questions() {
         oui && (sauvegarde == Sauvegarde::SousUnNom || sauvegarde == Sauvegarde::SurSonFichier);
     QCOMPARE(banc.dialogues.nomsProposes,
              oui && !nomme ? QList<QString>{SansNom} : QList<QString>{});
-    QCOMPARE(contenuDe(s),
-             oui && sauvegarde == Sauvegarde::SousUnNom ? enCrLf(avant) : QByteArray("<absent>"));
+    QCOMPARE(contenuDe(s), oui && sauvegarde == Sauvegarde::SousUnNom ? enCrLf(avant)
+                                                                      : QByteArray("<illisible>"));
     QCOMPARE(contenuDe(n), oui && nomme ? enCrLf(avant) : ancienContenu);
     QCOMPARE(banc.dialogues.messagesErreur(), oui && sauvegarde == Sauvegarde::Echec
                                                   ? QStringList{creerImpossible(absent)}

@@ -1,11 +1,13 @@
 #include "erreur.h"
 #include "fichier_sequence.h"
+#include "outils_fichiers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 #include <csignal>
@@ -46,38 +48,6 @@ Issue essayer(const std::function<void()>& operation) {
     } catch (const Erreur& e) {
         return {true, e.message(), e.detail()};
     }
-}
-
-QByteArray contenuDe(const QString& chemin) {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<illisible>";
-    return f.readAll();
-}
-
-bool ecrireBrut(const QString& chemin, const QByteArray& octets) {
-    QFile f(chemin);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
-}
-
-// Files in a folder, hidden ones included: a leftover temporary file shows here.
-QStringList fichiersDe(const QString& dossier) {
-    return QDir(dossier).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-std::pair<uid_t, gid_t> utilisateurSansPrivileges() {
-    if (const passwd* p = getpwnam("nobody"))
-        return {p->pw_uid, p->pw_gid};
-    return {65534, 65534};
-}
-
-// Root ignores file permissions, so a case about them runs as an ordinary user.
-bool abandonnerPrivileges() {
-    if (geteuid() != 0)
-        return true;
-    const auto [uid, gid] = utilisateurSansPrivileges();
-    return setgroups(0, nullptr) == 0 && setgid(gid) == 0 && setuid(uid) == 0 && geteuid() != 0;
 }
 
 // Makes `chemin` belong to the user that abandonnerPrivileges() switches to.

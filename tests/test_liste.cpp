@@ -7,6 +7,7 @@
 #include "registres.h"
 #include "voyant.h"
 
+#include "pendant_dialogue.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <QtTest>
 #include <functional>
 
@@ -126,21 +128,6 @@ char* toString(const Sorties& s) {
     return QTest::toString(QStringLiteral("inters %1, leds %2, tempo %3")
                                .arg(QString::fromLatin1(s.inters), QString::fromLatin1(s.leds))
                                .arg(s.tempo));
-}
-
-// Runs `action` on the modal box once it is up.
-void pendantLeDialogue(std::function<void(QWidget*)> action) {
-    auto* minuterie = new QTimer;
-    minuterie->setInterval(5);
-    QObject::connect(minuterie, &QTimer::timeout, [minuterie, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        minuterie->stop();
-        minuterie->deleteLater();
-        action(modal);
-    });
-    minuterie->start();
 }
 
 // The printer question gets "Non"; every later question goes to the real message box.
