@@ -1,0 +1,508 @@
+#!/usr/bin/python3
+"""The real program under Xvfb, driven from outside as a user would.
+
+Each run starts a private X server (Xvfb, with its own cookie), a private session bus with the
+accessibility bus, then the program. Windows are found and keys pressed with xdotool (real key
+events through XTEST), the texts of the boxes and the place of the window's client area are read
+through the accessibility tree (AT-SPI, as a screen reader reads them), and the window is
+photographed with ImageMagick's import.
+
+Cases:
+  oui  answers Oui: the notice, then the window "Sans_Nom.dat - Brivaune" in test mode, its
+       twelve indicators lime in the screenshot. Safe with every right: nothing goes to a port.
+  non  answers Non without any right to the ports: the error box "Instruction privilégiée.",
+       then the window on LPT2, indicators lime. As root the program runs as nobody, with no
+       capability and no new privileges; the case skips itself whenever the program could still
+       reach a port (a parallel-port device it may open, a capability).
+
+In both the question must be on screen while the main window is not mapped, and the window is
+closed at the end through its menu (Fichier, Quitter), which must end the program with status 0.
+
+Exit status: 0 when the case holds, 1 when it does not, 77 when it cannot run here.
+"""
+
+import argparse
+import glob
+import json
+import os
+import re
+import secrets
+import shutil
+import signal
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import images  # noqa: E402
+
+QUESTION = "Une imprimante est-elle connectée à votre ordinateur?"
+NOTICE = "L'envoi sur port parallèle est désactivé.\r\nVous pourrez le réactiver à tout moment."
+REFUS = "Instruction privilégiée."
+TITRE = "Sans_Nom.dat - Brivaune"
+CHOIX_PORT = {"oui": "Ne rien envoyer (test)", "non": "Envoyer sur LPT2"}
+LIME = (0, 255, 0)
+NOBODY = 65534
+DELAI = 30
+
+
+def sauter(raison):
+    print(f"SKIP: {raison}")
+    sys.exit(77)
+
+
+class Echec(Exception):
+    pass
+
+
+def attendre(condition, quoi, delai=DELAI):
+    fin = time.monotonic() + delai
+    while True:
+        resultat = condition()
+        if resultat:
+            return resultat
+        if time.monotonic() > fin:
+            raise Echec(f"timed out after {delai} s waiting for {quoi}")
+        time.sleep(0.1)
+
+
+def centre_voyant(k):
+    """Centre of indicator k (from 1) in the client area: panel at 8, indicators of 17 px from 16
+    every 24 px, at 40 down."""
+    return 8 + 16 + 24 * (k - 1) + 8, 8 + 40 + 8
+
+
+# --- Helper modes, run as the program's user: the session bus only lets its own user in. -------
+
+def activer_accessibilite():
+    """Starts the accessibility bus and marks it enabled, which Qt reads at start-up."""
+    from gi.repository import Gio, GLib
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
+                                         GLib.Variant("b", True))),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+
+
+def ecrire_accessibles():
+    """Prints the accessibility tree of every application on the bus, as JSON."""
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+
+    def noeud(objet):
+        etendue = objet.get_extents(Atspi.CoordType.SCREEN)
+        etats = objet.get_state_set().get_states()
+        return {
+            "role": objet.get_role_name(),
+            "nom": objet.get_name(),
+            "etendue": [etendue.x, etendue.y, etendue.width, etendue.height],
+            "etats": sorted(e.value_nick for e in etats),
+            "enfants": [noeud(objet.get_child_at_index(i)) for i in range(objet.get_child_count())],
+        }
+
+    bureau = Atspi.get_desktop(0)
+    json.dump([noeud(bureau.get_child_at_index(i)) for i in range(bureau.get_child_count())],
+              sys.stdout)
+
+
+def parcourir(noeuds):
+    for n in noeuds:
+        yield n
+        yield from parcourir(n["enfants"])
+
+
+def trouver(noeuds, role, nom=None):
+    return [n for n in parcourir(noeuds) if n["role"] == role and (nom is None or n["nom"] == nom)]
+
+
+# --- The session: X server, session bus, program. ---------------------------------------------
+
+class Session:
+    def __init__(self, en_nobody, artefacts):
+        self.en_nobody = en_nobody
+        self.artefacts = artefacts
+        self.dossier = tempfile.mkdtemp(prefix="brivaune-e2e-")
+        # nobody must cross it to reach its own home.
+        os.chmod(self.dossier, 0o711)
+        self.maison = os.path.join(self.dossier, "maison")
+        self.execution = os.path.join(self.maison, "execution")
+        os.mkdir(self.maison, 0o700)
+        os.mkdir(self.execution, 0o700)
+        self.xvfb = self.bus = self.programme = None
+        self.journal_programme = os.path.join(self.dossier, "programme.log")
+
+    def comme_utilisateur(self, commande):
+        if not self.en_nobody:
+            return commande
+        return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+                "--inh-caps=-all", "--bounding-set=-all", "--no-new-privs", "--"] + commande
+
+    def demarrer(self):
+        cookie = secrets.token_hex(16)
+        auth_serveur = os.path.join(self.dossier, "xauth-serveur")
+        auth_client = os.path.join(self.maison, ".Xauthority")
+        for chemin in (auth_serveur, auth_client):
+            os.close(os.open(chemin, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
+        subprocess.run(["xauth", "-q", "-f", auth_serveur, "add", ":0", "MIT-MAGIC-COOKIE-1",
+                        cookie], check=True)
+        lecture, ecriture = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(ecriture), "-auth", auth_serveur, "-nolisten", "tcp",
+             "-screen", "0", "1024x768x24"],
+            pass_fds=[ecriture], stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.dossier, "xvfb.log"), "w"))
+        os.close(ecriture)
+        with os.fdopen(lecture) as f:
+            numero = f.readline().strip()
+        if not numero.isdigit():
+            raise Echec("Xvfb did not start (see xvfb.log)")
+        self.affichage = f":{numero}"
+
+        subprocess.run(["xauth", "-q", "-f", auth_client, "add", self.affichage,
+                        "MIT-MAGIC-COOKIE-1", cookie], check=True)
+        if self.en_nobody:
+            for chemin in (self.maison, self.execution, auth_client):
+                os.chown(chemin, NOBODY, NOBODY)
+
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "HOME": self.maison,
+            "XDG_RUNTIME_DIR": self.execution,
+            "XDG_CONFIG_HOME": os.path.join(self.maison, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.maison, ".cache"),
+            "XDG_DATA_HOME": os.path.join(self.maison, ".local", "share"),
+            "DISPLAY": self.affichage,
+            "XAUTHORITY": auth_client,
+            "DBUS_SESSION_BUS_ADDRESS": f"unix:path={self.execution}/bus",
+            "GSETTINGS_BACKEND": "memory",
+        }
+        # Its own process group, so that the services it starts on demand (the accessibility
+        # bus and registry) end with it.
+        self.bus = subprocess.Popen(
+            self.comme_utilisateur(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                    f"--address={self.env['DBUS_SESSION_BUS_ADDRESS']}",
+                                    "--print-address=1"]),
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+            start_new_session=True)
+        if not self.bus.stdout.readline().strip():
+            raise Echec("the session bus did not start")
+        self.aide("--activer-accessibilite")
+
+    def aide(self, mode):
+        resultat = subprocess.run(
+            self.comme_utilisateur([sys.executable, os.path.abspath(__file__), mode]),
+            env=self.env, capture_output=True, text=True, timeout=DELAI)
+        if resultat.returncode != 0:
+            raise Echec(f"{mode} failed: {resultat.stderr.strip()}")
+        return resultat.stdout
+
+    def accessibles(self):
+        return json.loads(self.aide("--accessibles"))
+
+    def lancer(self, programme):
+        self.programme = subprocess.Popen(self.comme_utilisateur([programme]), env=self.env,
+                                          stdin=subprocess.DEVNULL,
+                                          stdout=open(self.journal_programme, "w"),
+                                          stderr=subprocess.STDOUT)
+
+    def xdotool(self, *arguments, verifier=True):
+        resultat = subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                                  text=True, timeout=DELAI)
+        if verifier and resultat.returncode != 0:
+            raise Echec(f"xdotool {' '.join(arguments)}: {resultat.stderr.strip()}")
+        return resultat.stdout
+
+    def visibles(self, motif):
+        """The mapped windows whose title matches the pattern."""
+        return self.xdotool("search", "--onlyvisible", "--name", motif, verifier=False).split()
+
+    def fenetres_du_programme(self):
+        """The program's mapped windows, by the process id Qt gives each of them."""
+        return self.xdotool("search", "--onlyvisible", "--pid", str(self.programme.pid),
+                            verifier=False).split()
+
+    def titre(self, fenetre):
+        return self.xdotool("getwindowname", fenetre).rstrip("\n")
+
+    def position(self, fenetre):
+        valeurs = dict(ligne.split("=", 1) for ligne in
+                       self.xdotool("getwindowgeometry", "--shell", fenetre).split())
+        return int(valeurs["X"]), int(valeurs["Y"])
+
+    def touche(self, fenetre, touche):
+        self.xdotool("windowfocus", "--sync", fenetre)
+        self.xdotool("key", touche)
+
+    def photographier(self, fenetre, chemin):
+        subprocess.run(["import", "-window", fenetre, f"png24:{chemin}"], env=self.env,
+                       check=True, timeout=DELAI)
+        return images.lire_png(chemin)
+
+    def programme_vivant(self):
+        return self.programme is not None and self.programme.poll() is None
+
+    def garder_trace(self, cas):
+        """After a failure: the screen, the accessibility tree and the program's output."""
+        if self.xvfb is None or self.xvfb.poll() is not None:
+            return
+        if self.artefacts:
+            os.makedirs(self.artefacts, exist_ok=True)
+            chemin = os.path.join(self.artefacts, f"echec_{cas}.png")
+            subprocess.run(["import", "-window", "root", f"png24:{chemin}"], env=self.env,
+                           timeout=DELAI)
+            print(f"screen at the failure: {chemin}", file=sys.stderr)
+        try:
+            print("accessibility tree:", json.dumps(self.accessibles(), ensure_ascii=False,
+                                                    indent=1), file=sys.stderr)
+        except Exception as e:  # the trace must not hide the failure
+            print(f"no accessibility tree: {e}", file=sys.stderr)
+
+    def fermer(self):
+        if self.programme_vivant():
+            self.programme.kill()
+            self.programme.wait()
+        if os.path.exists(self.journal_programme):
+            with open(self.journal_programme, errors="replace") as f:
+                sortie = f.read().strip()
+            if sortie:
+                print(f"program output:\n{sortie}", file=sys.stderr)
+        if self.bus is not None:
+            try:
+                os.killpg(self.bus.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            self.bus.wait()
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+        shutil.rmtree(self.dossier, ignore_errors=True)
+
+
+# --- The rights check: the Non answer writes to LPT2 unless the program holds no right. --------
+
+def peripheriques_ouverts(en_nobody):
+    """The parallel-port devices the program's user could open for writing."""
+    ouverts = []
+    for chemin in glob.glob("/dev/parport*"):
+        if en_nobody:
+            # nobody, with no supplementary group, gets the owner's, the group's or the other bits.
+            s = os.stat(chemin)
+            decalage = 6 if s.st_uid == NOBODY else 3 if s.st_gid == NOBODY else 0
+            if (s.st_mode >> decalage) & 6 == 6:
+                ouverts.append(chemin)
+        elif os.access(chemin, os.R_OK | os.W_OK):
+            ouverts.append(chemin)
+    return ouverts
+
+
+def droits_du_processus(pid):
+    """Identity and capability sets of a running process, from /proc."""
+    champs = {}
+    with open(f"/proc/{pid}/status") as f:
+        for ligne in f:
+            cle, _, valeur = ligne.partition(":")
+            champs[cle] = valeur.split()
+    return {
+        "uids": [int(v) for v in champs["Uid"]],
+        "capacites": {c: int(champs[c][0], 16) for c in ("CapPrm", "CapEff", "CapAmb")},
+    }
+
+
+def verifier_sans_droits(session):
+    """Refuses to answer Non unless the running program provably cannot reach a port: no root
+    identity, no capability at all, no parallel-port device it could open."""
+    droits = droits_du_processus(session.programme.pid)
+    if 0 in droits["uids"]:
+        raise Echec(f"the program runs with a root identity {droits['uids']}; Non not answered")
+    avec = {c: hex(v) for c, v in droits["capacites"].items() if v}
+    if avec:
+        sauter(f"the program holds capabilities {avec}; answering Non could write to a port")
+    ouverts = peripheriques_ouverts(session.en_nobody)
+    if ouverts:
+        sauter(f"the program's user may open {', '.join(ouverts)}; answering Non would write to "
+               "that port")
+    return droits
+
+
+# --- The case itself. ---------------------------------------------------------------------------
+
+def boite(session, titre, role="alert"):
+    """Waits for the mapped box and its accessible node; returns (window, node)."""
+    motif = "^" + re.escape(titre) + "$"
+    fenetre = attendre(lambda: session.visibles(motif), f"the box \"{titre}\"")[0]
+    noeud = attendre(lambda: trouver(session.accessibles(), role, titre),
+                     f"the box \"{titre}\" in the accessibility tree")[0]
+    return fenetre, noeud
+
+
+def textes(noeud, role):
+    return [n["nom"] for n in parcourir([noeud]) if n["role"] == role]
+
+
+def verifier_seule(session, fenetre, moment):
+    """The box is the program's only mapped window: the main window is not shown yet."""
+    mappees = session.fenetres_du_programme()
+    if mappees != [fenetre]:
+        noms = [session.titre(f) for f in mappees]
+        raise Echec(f"mapped windows of the program {moment}: {noms!r}")
+
+
+def verifier(condition, message):
+    if not condition:
+        raise Echec(message)
+
+
+def derouler(session, cas, programme, capture):
+    if cas == "non" and session.en_nobody:
+        acces = subprocess.run(session.comme_utilisateur(["test", "-x", programme]))
+        if acces.returncode != 0:
+            copie = os.path.join(session.dossier, "brivaune")
+            shutil.copy(programme, copie)
+            os.chmod(copie, 0o755)
+            programme = copie
+    if cas == "non":
+        ouverts = peripheriques_ouverts(session.en_nobody)
+        if ouverts:
+            sauter(f"the program's user may open {', '.join(ouverts)}")
+
+    session.lancer(programme)
+
+    # 1. The question, alone on the screen.
+    question, noeud = boite(session, "Confirmation")
+    verifier_seule(session, question, "while the question is open")
+    verifier(textes(noeud, "label") == [QUESTION],
+             f"question texts {textes(noeud, 'label')!r}, expected {[QUESTION]!r}")
+    verifier(textes(noeud, "push button") == ["Oui", "Non"],
+             f"question buttons {textes(noeud, 'push button')!r}")
+
+    if cas == "oui":
+        # Oui by its access key: no other key press could answer Non.
+        session.touche(question, "o")
+        notice, noeud = boite(session, "Information")
+        verifier_seule(session, notice, "while the notice is open")
+        verifier(textes(noeud, "label") == [NOTICE],
+                 f"notice texts {textes(noeud, 'label')!r}, expected {[NOTICE]!r}")
+        verifier(textes(noeud, "push button") == ["OK"], "the notice's button is not OK")
+        session.touche(notice, "Return")
+    else:
+        droits = verifier_sans_droits(session)
+        print(f"program pid {session.programme.pid}: uids {droits['uids']}, no capability, "
+              "no parallel-port device")
+        session.touche(question, "n")
+        erreur, noeud = boite(session, "Brivaune")
+        verifier_seule(session, erreur, "while the error box is open")
+        verifier(textes(noeud, "label") == [REFUS],
+                 f"error box texts {textes(noeud, 'label')!r}, expected {[REFUS]!r}")
+        session.touche(erreur, "Return")
+
+    # 2. The main window.
+    motif = "^" + re.escape(TITRE) + "$"
+    fenetre = attendre(lambda: session.visibles(motif), f"the window \"{TITRE}\"")[0]
+    verifier(session.titre(fenetre) == TITRE, f"window title {session.titre(fenetre)!r}")
+    verifier(session.fenetres_du_programme() == [fenetre],
+             "a box is still open beside the main window")
+
+    def cadre_pret():
+        cadres = [n for n in trouver(session.accessibles(), "frame", TITRE)
+                  if "showing" in n["etats"]]
+        return cadres[0] if cadres else None
+
+    cadre = attendre(cadre_pret, "the main window in the accessibility tree")
+    choix = [n["nom"] for n in trouver([cadre], "combo box")]
+    verifier(choix == [CHOIX_PORT[cas]], f"port choice {choix!r}, expected {CHOIX_PORT[cas]!r}")
+
+    # The client area is the window's central widget, the frame's first child.
+    x_fenetre, y_fenetre = session.position(fenetre)
+    client = cadre["enfants"][0]
+    origine = (client["etendue"][0] - x_fenetre, client["etendue"][1] - y_fenetre)
+
+    # The window is painted once mapped: keep the first of two equal photographs.
+    chemin = capture or os.path.join(session.dossier, "fenetre.png")
+    precedente = [None]
+
+    def photo_stable():
+        image = session.photographier(fenetre, chemin)
+        stable = image == precedente[0]
+        precedente[0] = image
+        return image if stable else None
+
+    image = attendre(photo_stable, "a steady picture of the window")
+    couleurs = []
+    for k in range(1, 13):
+        x, y = centre_voyant(k)
+        couleurs.append(image.pixel(origine[0] + x, origine[1] + y)[:3])
+    eteints = [k for k, c in enumerate(couleurs, 1) if c != LIME]
+    verifier(not eteints, "indicators not lime: " + ", ".join(
+        f"Led{k} #{couleurs[k - 1][0]:02X}{couleurs[k - 1][1]:02X}{couleurs[k - 1][2]:02X}"
+        for k in eteints))
+    print(f"window {image.largeur}x{image.hauteur}, client area at {origine}, twelve "
+          f"indicators lime; picture {chemin}")
+
+    # 3. Fichier, Quitter: nothing changed, so nothing is asked and the program ends.
+    session.touche(fenetre, "alt+f")
+    attendre(lambda: [n for n in trouver(session.accessibles(), "menu item", "Quitter")
+                      if "showing" in n["etats"]], "the File menu")
+    session.xdotool("key", "q")
+    try:
+        statut = session.programme.wait(timeout=DELAI)
+    except subprocess.TimeoutExpired:
+        raise Echec("the program did not end after Fichier, Quitter")
+    verifier(statut == 0, f"the program ended with status {statut}")
+
+
+def main():
+    arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    arguments.add_argument("--programme")
+    arguments.add_argument("--cas", choices=["oui", "non"])
+    arguments.add_argument("--capture", help="where to keep the window's picture (PNG)")
+    arguments.add_argument("--artefacts", help="where to leave the screen after a failure")
+    arguments.add_argument("--activer-accessibilite", action="store_true",
+                           help=argparse.SUPPRESS)
+    arguments.add_argument("--accessibles", action="store_true", help=argparse.SUPPRESS)
+    a = arguments.parse_args()
+
+    if a.activer_accessibilite:
+        return activer_accessibilite()
+    if a.accessibles:
+        return ecrire_accessibles()
+    if not a.programme or not a.cas:
+        arguments.error("--programme and --cas are required")
+
+    manquants = [o for o in ("Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv")
+                 if shutil.which(o) is None]
+    if manquants:
+        sauter(f"missing {', '.join(manquants)} (scripts/installer-dependances.sh installs them)")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+    except (ImportError, ValueError):
+        sauter("no AT-SPI for Python (packages python3-gi and gir1.2-atspi-2.0)")
+
+    programme = os.path.abspath(a.programme)
+    verifier_mode = os.stat(programme).st_mode
+    if verifier_mode & (stat.S_ISUID | stat.S_ISGID):
+        sys.exit(f"{programme} is set-uid or set-gid")
+    if a.capture:
+        os.makedirs(os.path.dirname(os.path.abspath(a.capture)), exist_ok=True)
+
+    # As root the Non case runs the program as nobody; the Oui case keeps root, and answers Oui.
+    session = Session(en_nobody=(a.cas == "non" and os.geteuid() == 0), artefacts=a.artefacts)
+    try:
+        session.demarrer()
+        derouler(session, a.cas, programme, a.capture)
+    except (Echec, subprocess.SubprocessError, OSError) as e:
+        print(f"FAIL ({a.cas}): {e}", file=sys.stderr)
+        session.garder_trace(a.cas)
+        return 1
+    finally:
+        session.fermer()
+    print(f"PASS ({a.cas})")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

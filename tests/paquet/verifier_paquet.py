@@ -1,0 +1,240 @@
+#!/usr/bin/python3
+"""Builds the Debian package, unpacks it into a clean folder and checks it as a user would get it.
+
+- The control fields: name, version, architecture, and dependencies that are real Debian packages:
+  each one installed here, and among them the owner of every library the program links, of the
+  Qt platform plugin for X11 and of the fonts that stand in for Arial and Courier.
+- The files: the program, its desktop entry (which desktop-file-validate accepts) and its icon,
+  the same picture as the window's MAINICON; no set-uid or set-gid bit, no capability, no
+  maintainer script that could add one.
+- The unpacked program starts: the end-to-end Oui case runs it from the folder.
+
+Exit status: 0 when the package holds, 1 when it does not, 77 when it cannot be checked here.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+
+ICI = os.path.dirname(os.path.abspath(__file__))
+E2E = os.path.join(os.path.dirname(ICI), "e2e")
+sys.path.insert(0, E2E)
+import images  # noqa: E402
+
+PROGRAMME = "usr/bin/brivaune"
+ENTREE = "usr/share/applications/brivaune.desktop"
+ICONE = "usr/share/icons/hicolor/32x32/apps/brivaune.png"
+# fontconfig's metric-compatible stand-ins for the window's Arial and Courier.
+POLICES = ("Liberation Sans", "Liberation Mono")
+
+echecs = []
+
+
+def verifier(condition, message):
+    if not condition:
+        echecs.append(message)
+        print(f"FAIL: {message}", file=sys.stderr)
+    return condition
+
+
+def sortie(*commande, **options):
+    return subprocess.run(commande, check=True, capture_output=True, text=True,
+                          **options).stdout
+
+
+def proprietaire(chemin):
+    """The Debian package that installed a file, trying its /usr and non-/usr names (merged
+    /usr: dpkg knows each file by the name its package gave it)."""
+    noms = {chemin, os.path.realpath(chemin)}
+    for nom in list(noms):
+        noms.add(nom[4:] if nom.startswith("/usr/") else "/usr" + nom)
+    for nom in sorted(noms):
+        r = subprocess.run(["dpkg", "-S", nom], capture_output=True, text=True)
+        if r.returncode == 0:
+            return r.stdout.split(":", 1)[0].split(",")[0].strip()
+    return None
+
+
+def dependances(champ):
+    """Package names of a Depends field; each entry may hold alternatives."""
+    noms = []
+    for entree in champ.split(","):
+        for alternative in entree.split("|"):
+            nom = re.match(r"\s*([a-z0-9][a-z0-9+.-]+)(?::\w+)?\s*(\(.*\))?\s*$", alternative)
+            verifier(nom is not None, f"Depends entry {alternative.strip()!r} is not a package")
+            if nom:
+                noms.append(nom.group(1))
+    return noms
+
+
+def installe(paquet):
+    r = subprocess.run(["dpkg-query", "-W", "-f=${Status}", paquet], capture_output=True,
+                       text=True)
+    return r.returncode == 0 and r.stdout.endswith("installed") and "not-installed" not in r.stdout
+
+
+def verifier_controle(deb, version, racine):
+    champs = {}
+    for ligne in sortie("dpkg-deb", "-f", deb, "Package", "Version", "Architecture",
+                        "Depends").splitlines():
+        cle, _, valeur = ligne.partition(":")
+        champs[cle] = valeur.strip()
+    verifier(champs.get("Package") == "brivaune", f"Package {champs.get('Package')!r}")
+    verifier(champs.get("Version") == version, f"Version {champs.get('Version')!r}, "
+             f"expected {version!r}")
+    architecture = sortie("dpkg", "--print-architecture").strip()
+    verifier(champs.get("Architecture") == architecture,
+             f"Architecture {champs.get('Architecture')!r}, expected {architecture!r}")
+
+    depend = dependances(champs.get("Depends", ""))
+    print(f"Depends: {champs.get('Depends', '')}")
+    for nom in depend:
+        verifier(installe(nom), f"dependency {nom} is not an installed Debian package here")
+
+    besoins = {}
+    binaire = os.path.join(racine, PROGRAMME)
+    lies = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]",
+                      sortie("readelf", "-d", binaire))
+    chemins = dict(re.findall(r"^\s*(\S+) => (/\S+)", sortie("ldd", binaire), re.M))
+    for bibliotheque in lies:
+        verifier(bibliotheque in chemins, f"{bibliotheque} not found by the loader")
+        if bibliotheque in chemins:
+            besoins[bibliotheque] = proprietaire(chemins[bibliotheque])
+
+    dossier_greffons = sortie("qtpaths6", "--plugin-dir").strip()
+    besoins["Qt platform plugin xcb"] = proprietaire(
+        os.path.join(dossier_greffons, "platforms", "libqxcb.so"))
+    for famille in POLICES:
+        fichiers = sortie("fc-list", f":family={famille}", "file").split()
+        verifier(fichiers, f"no font of family {famille} here")
+        if fichiers:
+            besoins[f"font {famille}"] = proprietaire(fichiers[0].rstrip(":"))
+
+    for besoin, paquet in besoins.items():
+        verifier(paquet is not None, f"no Debian package owns {besoin}")
+        if paquet is not None:
+            verifier(paquet in depend, f"{besoin} comes from {paquet}, missing from Depends")
+    print("needed:", ", ".join(f"{b} ({p})" for b, p in besoins.items()))
+
+
+def verifier_fichiers(deb, racine, dossier, source):
+    liste = sortie("dpkg-deb", "--contents", deb).splitlines()
+    fichiers = {}
+    for ligne in liste:
+        mode, proprietaires, _, _, _, nom = ligne.split(None, 5)
+        nom = nom.split(" -> ")[0].lstrip("./").rstrip("/")
+        verifier(proprietaires == "root/root", f"{nom} belongs to {proprietaires}")
+        verifier(mode[3] in "x-" and mode[6] in "x-" and mode[9] in "x-",
+                 f"{nom} has mode {mode} (set-uid, set-gid or sticky)")
+        if mode[0] == "-":
+            fichiers[nom] = mode
+    attendus = {PROGRAMME: "-rwxr-xr-x", ENTREE: "-rw-r--r--", ICONE: "-rw-r--r--"}
+    verifier(fichiers == attendus, f"package files {fichiers}, expected {attendus}")
+
+    controle = os.path.join(dossier, "controle")
+    subprocess.run(["dpkg-deb", "--control", deb, controle], check=True)
+    scripts = sorted(set(os.listdir(controle)) - {"control", "md5sums"})
+    verifier(not scripts, f"maintainer scripts in the package: {scripts}")
+
+    for nom in attendus:
+        chemin = os.path.join(racine, nom)
+        if not verifier(os.path.isfile(chemin), f"{nom} missing after dpkg -x"):
+            continue
+        mode = os.stat(chemin).st_mode
+        verifier(not mode & (stat.S_ISUID | stat.S_ISGID), f"{nom} unpacked set-uid or set-gid")
+        try:
+            os.getxattr(chemin, "security.capability")
+            verifier(False, f"{nom} unpacked with a file capability")
+        except OSError:
+            pass
+
+    entree = os.path.join(racine, ENTREE)
+    if os.path.isfile(entree):
+        validation = subprocess.run(["desktop-file-validate", entree], capture_output=True,
+                                    text=True)
+        verifier(validation.returncode == 0 and not validation.stdout.strip(),
+                 f"desktop-file-validate: {validation.stdout.strip()}")
+        with open(entree, encoding="utf-8") as f:
+            cles = dict(re.findall(r"^([A-Za-z\[\]@_]+)=(.*)$", f.read(), re.M))
+        verifier(cles.get("Exec") == os.path.basename(PROGRAMME), f"Exec={cles.get('Exec')}")
+        verifier(cles.get("Icon") == os.path.splitext(os.path.basename(ICONE))[0],
+                 f"Icon={cles.get('Icon')}")
+
+    icone = os.path.join(racine, ICONE)
+    if os.path.isfile(icone):
+        lue = images.lire_png(icone)
+        modele = images.lire_xpm(os.path.join(source, "resources", "mainicon.xpm"))
+        # Only the alpha counts where a pixel is transparent.
+        def visible(image):
+            return [p if p[3] else (0, 0, 0, 0) for p in image.pixels]
+        verifier((lue.largeur, lue.hauteur) == (32, 32),
+                 f"icon of {lue.largeur}x{lue.hauteur}, expected 32x32")
+        verifier(visible(lue) == visible(modele), "the icon differs from MAINICON")
+
+
+def main():
+    arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    arguments.add_argument("--cpack-config", required=True)
+    arguments.add_argument("--version", required=True)
+    arguments.add_argument("--source", required=True)
+    arguments.add_argument("--artefacts")
+    a = arguments.parse_args()
+
+    manquants = [o for o in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate",
+                             "readelf", "qtpaths6", "fc-list") if shutil.which(o) is None]
+    if manquants:
+        print(f"SKIP: missing {', '.join(manquants)} (scripts/installer-dependances.sh)")
+        return 77
+
+    dossier = tempfile.mkdtemp(prefix="brivaune-paquet-")
+    try:
+        # Built in the temporary folder, so that a make package running beside is not disturbed.
+        construction = subprocess.run(["cpack", "--config", a.cpack_config, "-G", "DEB",
+                                       "-B", os.path.join(dossier, "cpack")],
+                                      capture_output=True, text=True)
+        if construction.returncode != 0:
+            print(construction.stdout + construction.stderr, file=sys.stderr)
+            print("FAIL: cpack could not build the package", file=sys.stderr)
+            return 1
+        sortie_cpack = os.path.join(dossier, "cpack")
+        debs = [os.path.join(sortie_cpack, n) for n in os.listdir(sortie_cpack)
+                if n.endswith(".deb")]
+        if len(debs) != 1:
+            print(f"FAIL: cpack made {len(debs)} .deb files", file=sys.stderr)
+            return 1
+        deb = debs[0]
+        print(f"package {os.path.basename(deb)}, {os.path.getsize(deb)} bytes")
+
+        racine = os.path.join(dossier, "racine")
+        os.mkdir(racine)
+        subprocess.run(["dpkg", "-x", deb, racine], check=True)
+
+        verifier_fichiers(deb, racine, dossier, a.source)
+        verifier_controle(deb, a.version, racine)
+
+        if os.path.isfile(os.path.join(racine, PROGRAMME)):
+            commande = [os.path.join(E2E, "bout_en_bout.py"), "--programme",
+                        os.path.join(racine, PROGRAMME), "--cas", "oui"]
+            if a.artefacts:
+                commande += ["--artefacts", a.artefacts]
+            depart = subprocess.run(commande)
+            if depart.returncode == 77:
+                print("SKIP: the unpacked program cannot be started here")
+                return 77
+            verifier(depart.returncode == 0, "the unpacked program did not start as expected")
+    finally:
+        shutil.rmtree(dossier, ignore_errors=True)
+
+    if echecs:
+        return 1
+    print("PASS: package")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
