@@ -4,7 +4,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build build-asan run test test-release test-asan bench clean
+.PHONY: all deps build build-asan run test test-release test-asan bench package capture clean
 
 all: build
 
@@ -37,6 +37,15 @@ test: test-release test-asan
 bench: build
 	cmake --build $(BUILD) --target benchs
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+
+# The Debian package, in $(BUILD).
+package: build
+	cmake --build $(BUILD) --target package
+
+# Refreshes the README's picture of the window from the end-to-end test.
+capture: build
+	cd $(BUILD) && ctest --output-on-failure -R '^e2e_oui$$'
+	cp $(BUILD)/artefacts/fenetre.png docs/fenetre.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)
