@@ -5,8 +5,11 @@
 #include "tic.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTranslator>
 
 int main(int argc, char* argv[]) {
     // Any raw I/O right is taken, and every capability dropped, before a window exists.
@@ -15,6 +18,11 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The interface is French, the file dialogs and the error box's own buttons too.
+    QTranslator traductionQt;
+    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traductionQt);
 
     EcrivainLinux port;
     DialoguesQt dialogues;

@@ -6,7 +6,7 @@ set -euo pipefail
 paquets=(
     cmake ninja-build g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    fonts-liberation fontconfig
+    fonts-liberation fontconfig qt6-translations-l10n
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 dpkg-dev
