@@ -2,20 +2,79 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <chrono>
+#include <ctime>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace {
+constexpr qint64 NsParMs = 1'000'000;
+
+// The clock that the timer descriptor counts in.
+qint64 horlogeNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+} // namespace
+
+HorlogeSysteme::HorlogeSysteme() = default;
+
+HorlogeSysteme::~HorlogeSysteme() {
+    notificateur_.reset();
+    if (reveil_ >= 0)
+        ::close(reveil_);
+}
+
+qint64 HorlogeSysteme::tic(qint64 ns) const {
+    return (ns - phaseNs_) / NsParMs;
+}
 
 quint32 HorlogeSysteme::maintenant() {
-    const auto depuis = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<quint32>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(depuis).count());
+    return quint32(tic(horlogeNs()));
+}
+
+void HorlogeSysteme::caler() {
+    // The count with the new phase is the clock's whole milliseconds, never below the count
+    // with the old one.
+    phaseNs_ = horlogeNs() % NsParMs;
+}
+
+bool HorlogeSysteme::armerReveil(qint64 echeanceNs) {
+    if (!reveilEssaye_) {
+        reveilEssaye_ = true;
+        reveil_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (reveil_ >= 0) {
+            notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
+            QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
+                // Reading clears it; left readable, it would wake every later wait at once.
+                quint64 expirations = 0;
+                const ssize_t lu = ::read(reveil_, &expirations, sizeof expirations);
+                Q_UNUSED(lu);
+            });
+        }
+    }
+    if (reveil_ < 0)
+        return false;
+    itimerspec quand{};
+    quand.it_value.tv_sec = time_t(echeanceNs / 1'000'000'000);
+    quand.it_value.tv_nsec = long(echeanceNs % 1'000'000'000);
+    return timerfd_settime(reveil_, TFD_TIMER_ABSTIME, &quand, nullptr) == 0;
 }
 
 void HorlogeSysteme::patienter(quint32 ms) {
-    // The timer only wakes the wait; any other event wakes it too.
+    const qint64 ns = horlogeNs();
+    const qint64 echeanceNs = phaseNs_ + (tic(ns) + qint64(ms)) * NsParMs;
+    // Whatever wakes the loop, the timer or another event, ends the wait.
+    if (armerReveil(echeanceNs)) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
     QTimer reveil;
     reveil.setSingleShot(true);
     reveil.setTimerType(Qt::PreciseTimer);
-    reveil.start(std::chrono::milliseconds(ms));
+    reveil.start(std::chrono::milliseconds((echeanceNs - ns + NsParMs - 1) / NsParMs));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }

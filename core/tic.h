@@ -1,13 +1,20 @@
 #pragma once
 
 #include <QtGlobal>
+#include <memory>
+
+class QSocketNotifier;
 
 // The millisecond tick: an unsigned 32-bit count that wraps to 0 after 2^32 ms.
 class SourceTic {
 public:
     virtual ~SourceTic() = default;
     virtual quint32 maintenant() = 0;
-    // Blocks until an event arrives for the current thread or `ms` milliseconds have passed,
+    // Puts a millisecond boundary on this instant, for a source that keeps finer time than its
+    // count: N ticks from a reading taken now then last N whole milliseconds, not up to one less.
+    // The count never goes back.
+    virtual void caler() {}
+    // Blocks until an event arrives for the current thread or the tick has moved on by `ms`,
     // whichever comes first, and processes what arrived. Never spins.
     virtual void patienter(quint32 ms) = 0;
 };
@@ -31,9 +38,28 @@ private:
     quint64 cumul_ = 0;
 };
 
-// The system's steady clock, and a wait that sleeps in the event loop with a precise timer.
+// The system's monotonic clock in milliseconds, and a wait that sleeps in the event loop until
+// the exact instant at which the tick reaches its target, on a millisecond boundary.
 class HorlogeSysteme final : public SourceTic {
 public:
+    HorlogeSysteme();
+    ~HorlogeSysteme() override;
+    HorlogeSysteme(const HorlogeSysteme&) = delete;
+    HorlogeSysteme& operator=(const HorlogeSysteme&) = delete;
+
     quint32 maintenant() override;
+    void caler() override;
     void patienter(quint32 ms) override;
+
+private:
+    qint64 tic(qint64 ns) const;
+    bool armerReveil(qint64 echeanceNs);
+
+    // Offset of the millisecond boundaries from whole milliseconds of the clock, 0..999'999 ns.
+    qint64 phaseNs_ = 0;
+    // A timer descriptor that the event loop watches; -1 until the first wait, or when the
+    // system has none (the wait falls back on a Qt timer then).
+    int reveil_ = -1;
+    bool reveilEssaye_ = false;
+    std::unique_ptr<QSocketNotifier> notificateur_;
 };

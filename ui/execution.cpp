@@ -19,23 +19,23 @@
 #include <climits>
 
 namespace {
-// How often the countdown is refreshed while nothing else happens.
+// How often the countdown is refreshed while nothing else happens: the display rate.
 constexpr quint32 RafraichissementMs = 16;
 
-// QProgressBar holds ints and ignores values out of range; a hold from a file can be longer than
-// INT_MAX ms, so the bar counts in coarser units then.
+// QProgressBar holds ints and ignores a value out of its range, where the gauge clamps it; a hold
+// from a file can be longer than INT_MAX ms, so the bar then counts in coarser units.
 struct Jauge {
     QProgressBar* barre;
-    qint64 echelle = 1;
+    quint64 duree = 0;
+    quint64 echelle = 1;
 
-    void maximum(qint64 duree) {
-        echelle = duree / INT_MAX + 1;
-        barre->setRange(0, int(duree / echelle));
+    void maximum(qint64 ms) {
+        duree = quint64(ms);
+        echelle = duree / (quint64(INT_MAX) + 1) + 1;
+        // A range of 0..0 would make a busy indicator of the bar: a hold of 0 keeps it empty.
+        barre->setRange(0, std::max(1, int(duree / echelle)));
     }
-    void progression(quint64 ecoule) {
-        const quint64 valeur = ecoule / quint64(echelle);
-        barre->setValue(int(std::min<quint64>(valeur, quint64(barre->maximum()))));
-    }
+    void progression(quint64 ecoule) { barre->setValue(int(std::min(ecoule, duree) / echelle)); }
 };
 } // namespace
 
@@ -70,6 +70,9 @@ void TfmPrincipale::btnExecuterClick() {
     modeExecution(true);
     const int debut = std::max(indexSelectionne(), 0);
     const int nombre = modele_->nombre() - debut;
+    // The holds are counted from here in whole milliseconds; each step then starts on the
+    // boundary where the one before ended, however the click fell within its millisecond.
+    services_.tic.caler();
     // The bound is read again at every step: nothing may read past the end of the list, whatever
     // ran nested in a wait.
     for (int index = debut; index < debut + nombre && index < modele_->nombre(); ++index) {
