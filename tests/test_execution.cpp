@@ -1,0 +1,845 @@
+// The sequence run: running mode, the steps and what they write, stop, the failures that leave
+// the window in running mode, and the timed wait on the controllable tick and the real clock.
+#include "banc_fenetre.h"
+#include "interrupteur.h"
+#include "ligne_etape.h"
+#include "modele_sequence.h"
+#include "registres.h"
+#include "tic.h"
+#include "voyant.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QThread>
+#include <QtTest>
+#include <climits>
+#include <cmath>
+#include <map>
+
+namespace {
+const QColor Rouge(255, 0, 0);
+
+constexpr quint16 Donnees = 0x378; // LPT2, the port after "Non" to the printer question
+constexpr quint16 Controle = 0x37A;
+
+const QByteArray Motifs[] = {"110000000011", "001100001100", "000011110000", "101010101010",
+                             "010101010101", "111111111111", "100000000001"};
+
+// The controls that running mode disables, in the order in which it treats them.
+const char* const Lignes[] = {"cbListeActionPort", "btnTousIntersOn", "btnTousIntersOff",
+                              "btnInsererLigne",   "btnAjouterLigne", "btnSupprimerLigne",
+                              "btnDeselectionner", "btnExecuter",     "Fichier1",
+                              "ListeSeq",          "seTempo"};
+
+QList<Ecriture> ecrituresDe(const QList<QByteArray>& motifs) {
+    QList<Ecriture> ecritures;
+    for (const QByteArray& m : motifs) {
+        ecritures.append({Donnees, registres::octetDonnees(m)});
+        ecritures.append({Controle, registres::octetControle(m)});
+    }
+    return ecritures;
+}
+
+QString couleursLeds(const BancFenetre& banc) {
+    QString resultat;
+    for (int k = 1; k <= 12; ++k)
+        resultat +=
+            banc.controle<Voyant>(QStringLiteral("Led%1").arg(k))->couleur() == Rouge ? u'1' : u'0';
+    return resultat;
+}
+
+QString valeursInters(const BancFenetre& banc) {
+    QString resultat;
+    for (int k = 1; k <= 12; ++k)
+        resultat +=
+            QString::number(banc.controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
+    return resultat;
+}
+
+// The File menu is the menu bar's first item.
+QAction* menuFichier(const BancFenetre& banc) {
+    return banc.fenetre->menuBar()->actions().at(0);
+}
+
+bool actif(const BancFenetre& banc, const char* nom) {
+    if (qstrcmp(nom, "Fichier1") == 0)
+        return menuFichier(banc)->isEnabled();
+    return banc.controle(QString::fromLatin1(nom))->isEnabled();
+}
+
+QProgressBar* jauge(const BancFenetre& banc) {
+    return banc.controle<QProgressBar>(QStringLiteral("Gauge1"));
+}
+
+QLabel* compte(const BancFenetre& banc) {
+    return banc.controle<QLabel>(QStringLiteral("lblTempo"));
+}
+
+void cliquer(const BancFenetre& banc, const char* nom) {
+    QTest::mouseClick(banc.controle(QString::fromLatin1(nom)), Qt::LeftButton);
+}
+
+void charger(BancFenetre& banc, const QList<QByteArray>& lignes) {
+    banc.fenetre->modele().remplacerTout(lignes);
+}
+
+// Selects a line as the user does, with the mouse, then forgets what that wrote.
+void choisirLigne(BancFenetre& banc, int index) {
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    const QRect rangee = liste->visualRect(banc.fenetre->modele().index(index));
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, rangee.center());
+    QCOMPARE(banc.fenetre->indexSelectionne(), index);
+    banc.port.ecritures.clear();
+}
+
+// Everything a run can leave behind, one entry per item so that a difference reads plainly.
+QStringList etat(const BancFenetre& banc) {
+    QStringList e;
+    const QList<Ecriture>& ecritures = banc.port.ecritures;
+    for (const Ecriture& w : ecritures.mid(std::max<qsizetype>(0, ecritures.size() - 2)))
+        e << QStringLiteral("port %1 = %2").arg(uint(w.adresse), 0, 16).arg(uint(w.octet), 0, 16);
+    e << QStringLiteral("inters ") + valeursInters(banc);
+    e << QStringLiteral("leds ") + couleursLeds(banc);
+    e << QStringLiteral("selection %1").arg(banc.fenetre->indexSelectionne());
+    e << QStringLiteral("seTempo %1")
+             .arg(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value());
+    e << QStringLiteral("Arreter %1").arg(banc.fenetre->Arreter());
+    for (const char* nom : Lignes)
+        e << QStringLiteral("%1 %2").arg(QString::fromLatin1(nom)).arg(actif(banc, nom));
+    e << QStringLiteral("btnStop %1").arg(actif(banc, "btnStop"));
+    e << QStringLiteral("Gauge1 %1 %2")
+             .arg(jauge(banc)->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"))
+             .arg(jauge(banc)->value());
+    // A hidden countdown's caption shows nowhere.
+    e << (compte(banc)->isHidden() ? QStringLiteral("lblTempo hidden")
+                                   : QStringLiteral("lblTempo '%1'").arg(compte(banc)->text()));
+    return e;
+}
+
+// Checks the window is in running mode, as a run leaves it while a step waits or has failed.
+void verifierModeExecution(const BancFenetre& banc) {
+    for (const char* nom : Lignes)
+        QVERIFY2(!actif(banc, nom), nom);
+    QVERIFY(actif(banc, "btnStop"));
+    QVERIFY(!jauge(banc)->isHidden());
+    QVERIFY(!compte(banc)->isHidden());
+}
+
+void verifierRepos(const BancFenetre& banc) {
+    for (const char* nom : Lignes)
+        QVERIFY2(actif(banc, nom), nom);
+    QVERIFY(!actif(banc, "btnStop"));
+    QVERIFY(jauge(banc)->isHidden());
+    QVERIFY(compte(banc)->isHidden());
+}
+
+// Records, in order, each enabled-state change and each show or hide of the watched controls.
+class Journal : public QObject {
+public:
+    explicit Journal(const BancFenetre& banc) {
+        for (const char* nom : Lignes)
+            if (qstrcmp(nom, "Fichier1") != 0)
+                banc.controle(QString::fromLatin1(nom))->installEventFilter(this);
+        for (const char* nom : {"btnStop", "Gauge1", "lblTempo"})
+            banc.controle(QString::fromLatin1(nom))->installEventFilter(this);
+        QAction* fichier = menuFichier(banc);
+        connect(fichier, &QAction::enabledChanged, this, [this](bool active) {
+            entrees << QStringLiteral("Fichier1 %1").arg(active ? "+" : "-");
+        });
+    }
+
+    QStringList entrees;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        auto* w = static_cast<QWidget*>(objet);
+        switch (evenement->type()) {
+        case QEvent::EnabledChange:
+            entrees << w->objectName() +
+                           (w->isEnabled() ? QStringLiteral(" +") : QStringLiteral(" -"));
+            break;
+        case QEvent::ShowToParent:
+            entrees << w->objectName() + QStringLiteral(" montré");
+            break;
+        case QEvent::HideToParent:
+            entrees << w->objectName() + QStringLiteral(" caché");
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The ticks that each step's waits moved the tick on by, by line index.
+struct ParEtape {
+    const BancFenetre& banc;
+    quint32 dernier;
+    std::map<int, quint64> ms;
+    std::map<int, int> ecrituresVues;
+
+    explicit ParEtape(const BancFenetre& b)
+        : banc(b)
+        , dernier(b.tic.t) {}
+    void noter() {
+        const int index = banc.fenetre->indexSelectionne();
+        ms[index] += quint32(banc.tic.t - dernier);
+        dernier = banc.tic.t;
+        ecrituresVues.emplace(index, int(banc.port.ecritures.size()));
+    }
+};
+
+} // namespace
+
+class TestExecution : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void listeVide();
+    void execution_data();
+    void execution();
+    void modeExecutionPendantLAttente();
+    void ordreDuModeExecution();
+    void arretPendantUneAttente_data();
+    void arretPendantUneAttente();
+    void arretALaDerniereEtapeCommeLaFin();
+    void tempoNul();
+    void compteARebours();
+    void depassementDeLEcheance();
+    void echec_data();
+    void echec();
+    void attenteAuxGrandsTics_data();
+    void attenteAuxGrandsTics();
+    void tempoAuDelaDe32Bits_data();
+    void tempoAuDelaDe32Bits();
+    void fermetureRefuseePendantLExecution();
+    void boucleSureApresDesGestionnairesImbriques();
+    void chronometre_data();
+    void chronometre();
+    void horlogeSystemeReveilleeParUnEvenement();
+    void horlogeSystemeAttendSonTemps();
+};
+
+void TestExecution::initTestCase() {
+    // Tests close the window; that must not end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TestExecution::listeVide() {
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {});
+    Journal journal(banc);
+    cliquer(banc, "btnExecuter");
+    QVERIFY(journal.entrees.isEmpty());
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QCOMPARE(banc.tic.attentes, 0);
+    verifierRepos(banc);
+}
+
+void TestExecution::execution_data() {
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<int>("premiere");
+    QTest::newRow("no line selected: from the first") << -1 << 0;
+    QTest::newRow("first line selected") << 0 << 0;
+    QTest::newRow("a middle line selected: it and those after") << 3 << 3;
+    QTest::newRow("last line selected") << 6 << 6;
+}
+
+void TestExecution::execution() {
+    QFETCH(int, selection);
+    QFETCH(int, premiere);
+    BancFenetre banc;
+    banc.afficher();
+    // Hold times 2, 1, 3, 2, 1, 3, 2: none equal to the field's value before the run.
+    QList<QByteArray> lignes;
+    QList<int> tempos;
+    for (int i = 0; i < 7; ++i) {
+        tempos << (i % 3 == 1 ? 1 : i % 3 == 2 ? 3 : 2);
+        lignes << ligne::composer(Motifs[i], tempos.last());
+    }
+    charger(banc, lignes);
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    if (selection >= 0)
+        choisirLigne(banc, selection);
+    // A field value that no line carries, set without rewriting the selected line.
+    cliquer(banc, "cbModifDirecteSeq");
+    champ->setValue(50);
+    QVERIFY(!banc.fenetre->Modifie());
+    banc.port.ecritures.clear();
+    const int tempoAvant = champ->value();
+
+    ParEtape parEtape(banc);
+    banc.tic.apresAttente = [&] {
+        parEtape.noter();
+        // While a step waits, it is selected and its pattern is on the port, the switches and the
+        // LEDs; the field keeps its value.
+        const int index = banc.fenetre->indexSelectionne();
+        QVERIFY(index >= premiere);
+        QCOMPARE(valeursInters(banc), QString::fromLatin1(Motifs[index]));
+        QCOMPARE(couleursLeds(banc), QString::fromLatin1(Motifs[index]));
+        QCOMPARE(champ->value(), tempoAvant);
+    };
+    cliquer(banc, "btnExecuter");
+
+    QList<QByteArray> attendus;
+    for (int i = premiere; i < 7; ++i)
+        attendus << Motifs[i];
+    QCOMPARE(banc.port.ecritures, ecrituresDe(attendus));
+    // Each step writes its two registers once, before its wait.
+    for (int i = premiere; i < 7; ++i) {
+        QCOMPARE(parEtape.ecrituresVues.at(i), 2 * (i - premiere + 1));
+        QCOMPARE(parEtape.ms.at(i), quint64(tempos[i]) * 1000);
+    }
+    QCOMPARE(int(parEtape.ms.size()), 7 - premiere);
+
+    // Nothing is reset: the last pattern stays everywhere, the selection on the last line.
+    QCOMPARE(valeursInters(banc), QString::fromLatin1(Motifs[6]));
+    QCOMPARE(couleursLeds(banc), QString::fromLatin1(Motifs[6]));
+    QCOMPARE(banc.fenetre->indexSelectionne(), 6);
+    QCOMPARE(champ->value(), tempoAvant);
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+    QVERIFY(!banc.fenetre->Modifie());
+    QVERIFY(banc.fenetre->Arreter());
+    QCOMPARE(jauge(banc)->value(), 0);
+    verifierRepos(banc);
+}
+
+void TestExecution::modeExecutionPendantLAttente() {
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 1)});
+    int vues = 0;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        verifierModeExecution(banc);
+        QVERIFY(!banc.fenetre->Arreter());
+        // Left usable: the switches (their clicks are ignored) and the two check boxes.
+        for (int k = 1; k <= 12; ++k)
+            QVERIFY(banc.controle(QStringLiteral("Inter%1").arg(k))->isEnabled());
+        QVERIFY(banc.controle(QStringLiteral("cbModifDirecteSeq"))->isEnabled());
+        QVERIFY(banc.controle(QStringLiteral("cbConfirmerSuppression"))->isEnabled());
+        // The countdown and the gauge stand over the hold-time field and its caption.
+        QVERIFY(jauge(banc)->isVisible());
+        QVERIFY(compte(banc)->isVisible());
+        QVERIFY(compte(banc)->geometry().contains(
+            banc.controle(QStringLiteral("seTempo"))->geometry()));
+        QVERIFY(jauge(banc)->geometry().intersects(
+            banc.controle(QStringLiteral("Label13"))->geometry()));
+    };
+    verifierRepos(banc);
+    cliquer(banc, "btnExecuter");
+    QVERIFY(vues > 0);
+    verifierRepos(banc);
+}
+
+void TestExecution::ordreDuModeExecution() {
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 1)});
+    Journal journal(banc);
+    QStringList pendant;
+    banc.tic.apresAttente = [&] {
+        if (pendant.isEmpty())
+            pendant = journal.entrees;
+    };
+    cliquer(banc, "btnExecuter");
+
+    QStringList entree, sortie;
+    for (const char* nom : Lignes) {
+        entree << QString::fromLatin1(nom) + QStringLiteral(" -");
+        sortie << QString::fromLatin1(nom) + QStringLiteral(" +");
+    }
+    entree << QStringLiteral("Gauge1 montré") << QStringLiteral("lblTempo montré")
+           << QStringLiteral("btnStop +");
+    sortie << QStringLiteral("btnStop -") << QStringLiteral("Gauge1 caché")
+           << QStringLiteral("lblTempo caché");
+    QCOMPARE(pendant, entree);
+    QCOMPARE(journal.entrees, entree + sortie);
+}
+
+void TestExecution::arretPendantUneAttente_data() {
+    QTest::addColumn<int>("etape");
+    QTest::addColumn<int>("attente");
+    QTest::newRow("first step, first pass") << 0 << 1;
+    QTest::newRow("first step, later pass") << 0 << 40;
+    QTest::newRow("middle step") << 3 << 10;
+    QTest::newRow("last step") << 6 << 100;
+}
+
+void TestExecution::arretPendantUneAttente() {
+    QFETCH(int, etape);
+    QFETCH(int, attente);
+    BancFenetre banc;
+    banc.afficher();
+    QList<QByteArray> lignes;
+    for (const QByteArray& m : Motifs)
+        lignes << ligne::composer(m, 2);
+    charger(banc, lignes);
+    const int tempoAvant = banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value();
+
+    int passes = 0;
+    int apresArret = 0;
+    bool arrete = false;
+    banc.tic.apresAttente = [&] {
+        if (arrete) {
+            ++apresArret;
+            return;
+        }
+        if (banc.fenetre->indexSelectionne() != etape || ++passes < attente)
+            return;
+        cliquer(banc, "btnStop");
+        arrete = true;
+        // The stop handler leaves running mode at once, inside the wait, and writes nothing.
+        QVERIFY(banc.fenetre->Arreter());
+        verifierRepos(banc);
+        QCOMPARE(int(banc.port.ecritures.size()), 2 * (etape + 1));
+    };
+    cliquer(banc, "btnExecuter");
+
+    QVERIFY(arrete);
+    // The wait returns at its next pass, before waiting again, and no other step starts.
+    QCOMPARE(apresArret, 0);
+    QCOMPARE(banc.port.ecritures, ecrituresDe(QList<QByteArray>(Motifs, Motifs + etape + 1)));
+    QCOMPARE(valeursInters(banc), QString::fromLatin1(Motifs[etape]));
+    QCOMPARE(couleursLeds(banc), QString::fromLatin1(Motifs[etape]));
+    QCOMPARE(banc.fenetre->indexSelectionne(), etape);
+    QCOMPARE(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value(), tempoAvant);
+    QCOMPARE(jauge(banc)->value(), 0);
+    QVERIFY(banc.fenetre->Arreter());
+    verifierRepos(banc);
+}
+
+void TestExecution::arretALaDerniereEtapeCommeLaFin() {
+    QList<QByteArray> lignes;
+    for (const QByteArray& m : Motifs)
+        lignes << ligne::composer(m, 1);
+    const auto executer = [&](bool arreter) {
+        BancFenetre banc;
+        banc.afficher();
+        charger(banc, lignes);
+        choisirLigne(banc, 2);
+        int passes = 0;
+        banc.tic.apresAttente = [&] {
+            if (arreter && banc.fenetre->indexSelectionne() == 6 && ++passes == 30)
+                cliquer(banc, "btnStop");
+        };
+        cliquer(banc, "btnExecuter");
+        return etat(banc);
+    };
+    const QStringList finNormale = executer(false);
+    QCOMPARE(executer(true), finNormale);
+    QVERIFY(finNormale.contains(QStringLiteral("selection 6")));
+}
+
+void TestExecution::tempoNul() {
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 0), ligne::composer(Motifs[1], 1),
+                   ligne::composer(Motifs[2], 0)});
+    ParEtape parEtape(banc);
+    banc.tic.apresAttente = [&] {
+        parEtape.noter();
+    };
+    cliquer(banc, "btnExecuter");
+    // Each line of 0 is applied and followed at once by the next: only the line of 1 s waits.
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
+    QCOMPARE(int(parEtape.ms.size()), 1);
+    QCOMPARE(parEtape.ms.at(1), quint64(1000));
+    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
+    verifierRepos(banc);
+}
+
+void TestExecution::compteARebours() {
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 3)});
+    QStringList textes;
+    QList<int> valeurs;
+    QImage milieu;
+    banc.tic.apresAttente = [&] {
+        textes << compte(banc)->text();
+        valeurs << jauge(banc)->value();
+        QCOMPARE(jauge(banc)->minimum(), 0);
+        QCOMPARE(jauge(banc)->maximum(), 3000);
+        if (valeurs.last() == 1504)
+            milieu = jauge(banc)->grab().toImage();
+    };
+    cliquer(banc, "btnExecuter");
+
+    // The first number is the whole hold; then every refresh shows the time left, down to the
+    // last one before the deadline.
+    QVERIFY(!textes.isEmpty());
+    QCOMPARE(textes.first(), QStringLiteral("3000 ms "));
+    for (int k = 0; k < textes.size(); ++k) {
+        QCOMPARE(textes[k], QStringLiteral("%1 ms ").arg(3000 - 16 * k));
+        QCOMPARE(valeurs[k], 16 * k);
+    }
+    QCOMPARE(textes.size(), (3000 + 15) / 16);
+    // The last pass, at the deadline, showed 0.
+    QCOMPARE(compte(banc)->text(), QStringLiteral("0 ms "));
+
+    // Half full: flat lime on the left, flat dark green on the right, whatever the style.
+    QVERIFY(!milieu.isNull());
+    const int y = milieu.height() / 2;
+    QCOMPARE(milieu.pixelColor(milieu.width() / 4, y), QColor(0x00, 0xFF, 0x00));
+    QCOMPARE(milieu.pixelColor(milieu.width() * 3 / 4, y), QColor(0x00, 0x80, 0x00));
+}
+
+void TestExecution::depassementDeLEcheance() {
+    // A tick that leaps past the deadline: the gauge is clamped full (Qt's bar would ignore the
+    // value), and the countdown shows how far past, signed. The failing second line leaves both
+    // on show.
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 1), "000000000000, T = ?"});
+    bool saut = false;
+    banc.tic.apresAttente = [&] {
+        if (!saut) {
+            saut = true;
+            banc.tic.t += 5000;
+        }
+    };
+    cliquer(banc, "btnExecuter");
+    QCOMPARE(banc.tic.attentes, 1);
+    QCOMPARE(jauge(banc)->value(), jauge(banc)->maximum());
+    QCOMPARE(jauge(banc)->maximum(), 1000);
+    QCOMPARE(compte(banc)->text(), QStringLiteral("-4016 ms "));
+    verifierModeExecution(banc);
+    cliquer(banc, "btnStop");
+    verifierRepos(banc);
+}
+
+void TestExecution::echec_data() {
+    QTest::addColumn<QList<QByteArray>>("lignes");
+    QTest::addColumn<int>("selection");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<QByteArray>>("appliques");
+    QTest::addColumn<int>("selectionFinale");
+    QTest::addColumn<int>("jaugeValeur");
+    QTest::addColumn<int>("jaugeMaximum");
+
+    const QByteArray a = ligne::composer(Motifs[0], 1);
+    const QByteArray b = ligne::composer(Motifs[1], 2);
+    const QString pasEntier = QStringLiteral("'%1' n'est pas une valeur entière correcte");
+    const QString borne = QStringLiteral("La valeur doit être comprise entre 1 et 2147483647");
+
+    // A hold-time text that is no whole number: the line is neither selected nor applied.
+    QTest::newRow("letters, mid-run")
+        << QList<QByteArray>{a, "000000000001, T = abc", b} << -1 << pasEntier.arg("abc")
+        << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+    QTest::newRow("number then letters, mid-run")
+        << QList<QByteArray>{a, "000000000001, T = 5s", b} << -1 << pasEntier.arg("5s")
+        << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+    QTest::newRow("short line: empty text, mid-run")
+        << QList<QByteArray>{a, "000000000001, T =", b} << -1 << pasEntier.arg("")
+        << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+    QTest::newRow("too large for 32 bits, mid-run")
+        << QList<QByteArray>{a, "000000000001, T = 2147483648", b} << -1
+        << pasEntier.arg("2147483648") << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+    QTest::newRow("first step fails: the selection stays before the run")
+        << QList<QByteArray>{a, "000000000001, T = x", b} << 1 << pasEntier.arg("x")
+        << QList<QByteArray>{} << 1 << 0 << 1;
+    QTest::newRow("first step fails, none selected")
+        << QList<QByteArray>{"000000000001, T = x", b} << -1 << pasEntier.arg("x")
+        << QList<QByteArray>{} << -1 << 0 << 1;
+    // After a hold of 0 the bar is empty, not Qt's busy indicator of a 0..0 range.
+    QTest::newRow("after a hold of 0")
+        << QList<QByteArray>{ligne::composer(Motifs[0], 0), "000000000001, T = abc"} << -1
+        << pasEntier.arg("abc") << QList<QByteArray>{Motifs[0]} << 0 << 0 << 1;
+    // A negative hold time: the line is selected and applied, then the gauge refuses it.
+    QTest::newRow("negative, mid-run")
+        << QList<QByteArray>{a, "000000000001, T = -1", b} << -1 << borne
+        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 1000 << 1000;
+    QTest::newRow("most negative, mid-run")
+        << QList<QByteArray>{a, "000000000001, T = -2147483648", b} << -1 << borne
+        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 1000 << 1000;
+    QTest::newRow("negative in hexadecimal, first step")
+        << QList<QByteArray>{"000000000001, T = $FFFFFFFF", b} << -1 << borne
+        << QList<QByteArray>{"000000000001"} << 0 << 0 << 1;
+}
+
+void TestExecution::echec() {
+    QFETCH(QList<QByteArray>, lignes);
+    QFETCH(int, selection);
+    QFETCH(QString, message);
+    QFETCH(QList<QByteArray>, appliques);
+    QFETCH(int, selectionFinale);
+    QFETCH(int, jaugeValeur);
+    QFETCH(int, jaugeMaximum);
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, lignes);
+    if (selection >= 0) {
+        // Selecting a line whose hold time is no number already fails, before any run.
+        choisirLigne(banc, selection);
+        banc.dialogues.erreurs.clear();
+    }
+    const QString intersAvant = valeursInters(banc);
+    const QString compteAvant = compte(banc)->text();
+    cliquer(banc, "btnExecuter");
+
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{message});
+    QCOMPARE(banc.port.ecritures, ecrituresDe(appliques));
+    const QString motif = appliques.isEmpty() ? intersAvant : QString::fromLatin1(appliques.last());
+    QCOMPARE(valeursInters(banc), motif);
+    QCOMPARE(couleursLeds(banc), motif);
+    QCOMPARE(banc.fenetre->indexSelectionne(), selectionFinale);
+    // The window stays in running mode, showing the last progress and countdown.
+    verifierModeExecution(banc);
+    QVERIFY(!banc.fenetre->Arreter());
+    QCOMPARE(jauge(banc)->value(), jaugeValeur);
+    QCOMPARE(jauge(banc)->maximum(), jaugeMaximum);
+    QCOMPARE(compte(banc)->text(), banc.tic.attentes > 0 ? QStringLiteral("0 ms ") : compteAvant);
+
+    // Until the stop button, the window cannot be closed and the switches do nothing.
+    QVERIFY(!banc.fenetre->close());
+    QVERIFY(banc.fenetre->isVisible());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    const qsizetype ecritures = banc.port.ecritures.size();
+    QTest::mouseClick(banc.controle(QStringLiteral("Inter1")), Qt::LeftButton);
+    QCOMPARE(banc.port.ecritures.size(), ecritures);
+
+    cliquer(banc, "btnStop");
+    verifierRepos(banc);
+    QVERIFY(banc.fenetre->Arreter());
+    QCOMPARE(banc.port.ecritures.size(), ecritures);
+    QVERIFY(banc.fenetre->close());
+}
+
+void TestExecution::attenteAuxGrandsTics_data() {
+    QTest::addColumn<quint32>("debut");
+    QTest::addColumn<int>("tempo");
+    QTest::newRow("at 2^31") << quint32(0x80000000u) << 2;
+    QTest::newRow("just above 2^31") << quint32(0x80000007u) << 2;
+    QTest::newRow("wraps in the middle") << quint32(0xFFFFFFFFu - 999) << 2;
+    QTest::newRow("wraps at the first millisecond") << quint32(0xFFFFFFFFu) << 2;
+    QTest::newRow("ends exactly on the wrap") << quint32(0xFFFFFFFFu - 1999) << 2;
+    QTest::newRow("just below 2^31, crosses it") << quint32(0x7FFFFFFFu - 10) << 1;
+}
+
+void TestExecution::attenteAuxGrandsTics() {
+    QFETCH(quint32, debut);
+    QFETCH(int, tempo);
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], tempo), "000000000000, T = ?"});
+    banc.tic.t = debut;
+    QStringList textes;
+    banc.tic.apresAttente = [&] {
+        textes << compte(banc)->text();
+        if (textes.size() > 1000) {
+            cliquer(banc, "btnStop");
+            QFAIL("the wait does not end");
+        }
+    };
+    cliquer(banc, "btnExecuter");
+    // The wait lasted the whole hold, pass after pass, and stopped at its end.
+    const quint32 duree = quint32(tempo) * 1000;
+    QCOMPARE(quint32(banc.tic.t - debut), duree);
+    QCOMPARE(banc.tic.attentes, int((duree + 15) / 16));
+    QCOMPARE(textes.first(), QStringLiteral("%1 ms ").arg(duree));
+    QCOMPARE(textes.last(), QStringLiteral("%1 ms ").arg((duree - 1) % 16 + 1));
+    QCOMPARE(compte(banc)->text(), QStringLiteral("0 ms "));
+    QCOMPARE(jauge(banc)->value(), int(duree));
+}
+
+void TestExecution::tempoAuDelaDe32Bits_data() {
+    QTest::addColumn<int>("tempo");
+    // 4294968 s is 2^32 + 704 ms: cut to 32 bits it would be 704 ms.
+    QTest::newRow("just over 2^32 ms") << 4294968;
+    QTest::newRow("largest hold a file can carry") << INT_MAX;
+}
+
+void TestExecution::tempoAuDelaDe32Bits() {
+    QFETCH(int, tempo);
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], tempo), ligne::composer(Motifs[1], 1)});
+    // Each wait also leaps the tick on by 2^31 - 1, so a hold of years passes in a few thousand
+    // waits; the elapsed count must carry on past 2^32.
+    constexpr quint32 Saut = 0x7FFFFFFFu;
+    const quint64 duree = quint64(tempo) * 1000;
+    // The tick at the wait's last pass, and the time gone by then.
+    quint32 tPasse = banc.tic.t;
+    quint64 ecoule = 0;
+    quint64 dernierPas = 0;
+    int attentes = 0;
+    bool ecartJauge = false;
+    banc.tic.apresAttente = [&] {
+        if (banc.fenetre->indexSelectionne() != 0)
+            return;
+        if (++attentes > 10'000) {
+            cliquer(banc, "btnStop");
+            QFAIL("the wait does not end");
+        }
+        // The bar shows the part of the hold gone by at the last pass.
+        const double part = double(jauge(banc)->value()) / double(jauge(banc)->maximum());
+        if (std::abs(part - double(ecoule) / double(duree)) > 1e-6)
+            ecartJauge = true;
+        dernierPas = quint32(banc.tic.t - tPasse) + quint64(Saut);
+        ecoule += dernierPas;
+        banc.tic.t += Saut;
+        tPasse = banc.tic.t;
+    };
+    cliquer(banc, "btnExecuter");
+
+    QVERIFY(!ecartJauge);
+    // The first step waited until the count reached its whole length, and not a pass longer.
+    QVERIFY(attentes > 1);
+    QVERIFY(ecoule >= duree);
+    QVERIFY(ecoule - dernierPas < duree);
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1]}));
+}
+
+void TestExecution::fermetureRefuseePendantLExecution() {
+    BancFenetre banc;
+    banc.afficher();
+    // A changed document: closing would otherwise ask about saving.
+    cliquer(banc, "btnAjouterLigne");
+    QVERIFY(banc.fenetre->Modifie());
+    banc.dialogues.questions.clear();
+    choisirLigne(banc, 5);
+    int essais = 0;
+    banc.tic.apresAttente = [&] {
+        if (banc.tic.attentes % 20 != 1)
+            return;
+        ++essais;
+        QVERIFY(!banc.fenetre->close());
+        QVERIFY(banc.fenetre->isVisible());
+    };
+    cliquer(banc, "btnExecuter");
+    QVERIFY(essais >= 3);
+    // Refused without a word; after the run the usual question comes back.
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    QVERIFY(banc.fenetre->close());
+    QCOMPARE(banc.dialogues.textesQuestions(),
+             QStringList{QStringLiteral("Sauver les changements avant de quitter?")});
+}
+
+void TestExecution::boucleSureApresDesGestionnairesImbriques() {
+    // During the wait of the second of four steps: stop, delete three lines, then start a run
+    // that fails at once on a refused port, which puts the window back in running mode with
+    // Arreter false. The first run's loop then goes on over a list of one line.
+    BancFenetre banc;
+    banc.afficher();
+    QList<QByteArray> lignes;
+    for (int i = 0; i < 4; ++i)
+        lignes << ligne::composer(Motifs[i], 1);
+    charger(banc, lignes);
+    cliquer(banc, "cbConfirmerSuppression");
+    QVERIFY(!banc.controle<QCheckBox>(QStringLiteral("cbConfirmerSuppression"))->isChecked());
+    bool fait = false;
+    banc.tic.apresAttente = [&] {
+        if (fait || banc.fenetre->indexSelectionne() != 1)
+            return;
+        fait = true;
+        cliquer(banc, "btnStop");
+        for (int i = 0; i < 3; ++i) {
+            choisirLigne(banc, 1 < banc.fenetre->modele().nombre() ? 1 : 0);
+            cliquer(banc, "btnSupprimerLigne");
+        }
+        QCOMPARE(banc.fenetre->modele().nombre(), 1);
+        banc.port.ecritures.clear();
+        banc.port.refuser = true;
+        cliquer(banc, "btnExecuter");
+        banc.port.refuser = false;
+        QCOMPARE(banc.dialogues.messagesErreur(),
+                 QStringList{QStringLiteral("Instruction privilégiée")});
+        QVERIFY(!banc.fenetre->Arreter());
+        verifierModeExecution(banc);
+    };
+    cliquer(banc, "btnExecuter");
+    QVERIFY(fait);
+    // The first run's wait went on to its end, then its loop stopped at the end of the list.
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QCOMPARE(banc.fenetre->modele().lignes(), QList<QByteArray>{lignes[0]});
+    verifierRepos(banc);
+}
+
+void TestExecution::chronometre_data() {
+    QTest::addColumn<quint32>("debut");
+    QTest::addColumn<QList<quint32>>("lectures");
+    QTest::addColumn<QList<quint64>>("ecoules");
+    QTest::newRow("no time") << 5u << QList<quint32>{5u} << QList<quint64>{0};
+    QTest::newRow("at 2^31") << 0x80000000u << QList<quint32>{0x80000000u + 1000}
+                             << QList<quint64>{1000};
+    QTest::newRow("across 2^31") << 0x7FFFFFF0u << QList<quint32>{0x80000010u}
+                                 << QList<quint64>{0x20};
+    QTest::newRow("across the wrap") << 0xFFFFFF00u << QList<quint32>{0xFFFFFFFFu, 0u, 0x100u}
+                                     << QList<quint64>{0xFF, 0x100, 0x200};
+    QTest::newRow("largest single step")
+        << 10u << QList<quint32>{9u} << QList<quint64>{0xFFFFFFFFull};
+    QTest::newRow("past 2^32 in several readings")
+        << 0u << QList<quint32>{0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu, 0x10u}
+        << QList<quint64>{0x80000000ull, 0xFFFFFFFFull, 0x17FFFFFFFull, 0x200000010ull};
+}
+
+void TestExecution::chronometre() {
+    QFETCH(quint32, debut);
+    QFETCH(QList<quint32>, lectures);
+    QFETCH(QList<quint64>, ecoules);
+    Chronometre chrono(debut);
+    QList<quint64> vus;
+    for (quint32 lecture : lectures)
+        vus << chrono.ecoule(lecture);
+    QCOMPARE(vus, ecoules);
+}
+
+void TestExecution::horlogeSystemeReveilleeParUnEvenement() {
+    // An event posted from another thread while the wait sleeps ends it long before its time.
+    class Receveur : public QObject {
+    public:
+        bool recu = false;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            recu = true;
+            return true;
+        }
+    };
+    QCoreApplication::processEvents();
+    Receveur receveur;
+    HorlogeSysteme horloge;
+    std::unique_ptr<QThread> posteur(QThread::create([&receveur] {
+        QThread::msleep(50);
+        QCoreApplication::postEvent(&receveur, new QEvent(QEvent::User));
+    }));
+    constexpr quint32 Longue = 60'000;
+    const quint32 debut = horloge.maintenant();
+    posteur->start();
+    // Anything else that wakes the wait only starts it again for the time left.
+    for (quint32 passe = 0; !receveur.recu && passe < Longue; passe = horloge.maintenant() - debut)
+        horloge.patienter(Longue - passe);
+    QVERIFY(receveur.recu);
+    QVERIFY(quint32(horloge.maintenant() - debut) < Longue);
+    QVERIFY(posteur->wait());
+}
+
+void TestExecution::horlogeSystemeAttendSonTemps() {
+    // With nothing to wake it, the wait lasts until the tick has moved on by its time, both on
+    // the clock's own milliseconds and after a realignment of them; the tick never goes back.
+    QCoreApplication::processEvents();
+    HorlogeSysteme horloge;
+    for (int essai = 0; essai < 5; ++essai) {
+        const quint32 avant = horloge.maintenant();
+        if (essai % 2)
+            horloge.caler();
+        const quint32 debut = horloge.maintenant();
+        QVERIFY(qint32(debut - avant) >= 0);
+        horloge.patienter(20);
+        const quint32 apres = horloge.maintenant();
+        QVERIFY2(quint32(apres - debut) >= 20u, qPrintable(QString::number(apres - debut)));
+    }
+}
+
+QTEST_MAIN(TestExecution)
+#include "test_execution.moc"
