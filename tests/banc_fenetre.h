@@ -2,8 +2,10 @@
 
 #include "dialogues_scriptees.h"
 #include "ecrivain_enregistreur.h"
+#include "interrupteur.h"
 #include "tfmprincipale.h"
 #include "tic_controle.h"
+#include "voyant.h"
 
 #include <QTest>
 #include <memory>
@@ -34,6 +36,24 @@ struct BancFenetre {
         if (!w)
             qFatal("no control named %s", qPrintable(nom));
         return w;
+    }
+
+    // The twelve lights, "1" for red and "0" otherwise, and the twelve switch values.
+    QString leds() const {
+        QString motif;
+        for (int k = 1; k <= 12; ++k)
+            motif +=
+                controle<Voyant>(QStringLiteral("Led%1").arg(k))->couleur() == QColor(255, 0, 0)
+                    ? u'1'
+                    : u'0';
+        return motif;
+    }
+    QString inters() const {
+        QString motif;
+        for (int k = 1; k <= 12; ++k)
+            motif +=
+                QString::number(controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
+        return motif;
     }
 
     void afficher() {

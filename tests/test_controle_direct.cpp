@@ -15,24 +15,6 @@
 #include <QtTest>
 
 namespace {
-const QColor Rouge(255, 0, 0);
-const QColor Vert(0, 255, 0);
-
-QString couleursLeds(const BancFenetre& banc) {
-    QString resultat;
-    for (int k = 1; k <= 12; ++k)
-        resultat +=
-            banc.controle<Voyant>(QStringLiteral("Led%1").arg(k))->couleur() == Rouge ? u'1' : u'0';
-    return resultat;
-}
-
-QString valeursInters(const BancFenetre& banc) {
-    QString resultat;
-    for (int k = 1; k <= 12; ++k)
-        resultat +=
-            QString::number(banc.controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
-    return resultat;
-}
 
 void cliquerInter(const BancFenetre& banc, int k) {
     QTest::mouseClick(banc.controle(QStringLiteral("Inter%1").arg(k)), Qt::LeftButton);
@@ -82,15 +64,15 @@ private Q_SLOTS:
 void TestControleDirect::clicSurInterrupteur() {
     BancFenetre banc;
     cliquerInter(banc, 3);
-    QCOMPARE(valeursInters(banc), QStringLiteral("001000000000"));
+    QCOMPARE(banc.inters(), QStringLiteral("001000000000"));
     QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x04}, {0x37A, 0x0B}}));
-    QCOMPARE(couleursLeds(banc), QStringLiteral("001000000000"));
+    QCOMPARE(banc.leds(), QStringLiteral("001000000000"));
     QCOMPARE(banc.fenetre->LireInters(), QByteArray("001000000000, T = 1"));
     // A second click turns it back off.
     cliquerInter(banc, 3);
-    QCOMPARE(valeursInters(banc), QStringLiteral("000000000000"));
+    QCOMPARE(banc.inters(), QStringLiteral("000000000000"));
     QCOMPARE(banc.port.ecritures.mid(2), QList<Ecriture>({{0x378, 0x00}, {0x37A, 0x0B}}));
-    QCOMPARE(couleursLeds(banc), QStringLiteral("000000000000"));
+    QCOMPARE(banc.leds(), QStringLiteral("000000000000"));
     // The control lines: Select on gives a low control bit 3.
     cliquerInter(banc, 12);
     QCOMPARE(banc.port.ecritures.mid(4), QList<Ecriture>({{0x378, 0x00}, {0x37A, 0x03}}));
@@ -150,8 +132,8 @@ void TestControleDirect::toutA() {
     banc.port.ecritures.clear();
     QTest::mouseClick(banc.controle(bouton), Qt::LeftButton);
     QCOMPARE(banc.port.ecritures, ecritures);
-    QCOMPARE(valeursInters(banc), motif);
-    QCOMPARE(couleursLeds(banc), motif);
+    QCOMPARE(banc.inters(), motif);
+    QCOMPARE(banc.leds(), motif);
     QCOMPARE(banc.fenetre->modele().ligne(3), motif.toLatin1() + ", T = 1");
     QVERIFY(banc.fenetre->Modifie());
 }
@@ -174,7 +156,7 @@ void TestControleDirect::champTempo() {
     QCOMPARE(champ->value(), 2);
     // A new hold time writes nothing and changes no switch or light.
     QVERIFY(banc.port.ecritures.isEmpty());
-    QCOMPARE(valeursInters(banc), QStringLiteral("110000000011"));
+    QCOMPARE(banc.inters(), QStringLiteral("110000000011"));
     QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 2"));
     QVERIFY(banc.fenetre->Modifie());
 
@@ -262,7 +244,7 @@ void TestControleDirect::repetitionDesFleches() {
 void TestControleDirect::clicPendantUneExecution() {
     BancFenetre banc;
     choisirLigne(banc, 5);
-    const QString inters = valeursInters(banc);
+    const QString inters = banc.inters();
     int ecrituresAvant = -1;
     bool fait = false;
     banc.tic.apresAttente = [&] {
@@ -271,14 +253,14 @@ void TestControleDirect::clicPendantUneExecution() {
         fait = true;
         QVERIFY(banc.controle(QStringLiteral("btnStop"))->isEnabled());
         ecrituresAvant = int(banc.port.ecritures.size());
-        const QString ledsAvant = couleursLeds(banc);
+        const QString ledsAvant = banc.leds();
         const QList<QByteArray> lignes = banc.fenetre->modele().lignes();
         // The switches stay enabled during a run, but a click on them does nothing at all.
         QVERIFY(banc.controle(QStringLiteral("Inter4"))->isEnabled());
         cliquerInter(banc, 4);
         QCOMPARE(int(banc.port.ecritures.size()), ecrituresAvant);
-        QCOMPARE(valeursInters(banc), inters);
-        QCOMPARE(couleursLeds(banc), ledsAvant);
+        QCOMPARE(banc.inters(), inters);
+        QCOMPARE(banc.leds(), ledsAvant);
         QCOMPARE(banc.fenetre->modele().lignes(), lignes);
         QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
     };
@@ -334,8 +316,8 @@ void TestControleDirect::portRefuseApresBasculement() {
     QCOMPARE(banc.dialogues.messagesErreur(),
              QStringList(QStringLiteral("Instruction privilégiée")));
     // The switch toggled; the lights and the line are as they were.
-    QCOMPARE(valeursInters(banc), QStringLiteral("111000000011"));
-    QCOMPARE(couleursLeds(banc), QStringLiteral("110000000011"));
+    QCOMPARE(banc.inters(), QStringLiteral("111000000011"));
+    QCOMPARE(banc.leds(), QStringLiteral("110000000011"));
     QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 1"));
     QVERIFY(!banc.fenetre->Modifie());
     QVERIFY(banc.port.ecritures.isEmpty());
@@ -348,8 +330,8 @@ void TestControleDirect::portRefuseAvantToutA() {
     QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
     QCOMPARE(banc.dialogues.erreurs.size(), 1);
     // The port comes first: nothing else changed.
-    QCOMPARE(valeursInters(banc), QStringLiteral("110000000011"));
-    QCOMPARE(couleursLeds(banc), QStringLiteral("110000000011"));
+    QCOMPARE(banc.inters(), QStringLiteral("110000000011"));
+    QCOMPARE(banc.leds(), QStringLiteral("110000000011"));
     QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 1"));
 }
 

@@ -23,7 +23,6 @@
 #include <map>
 
 namespace {
-const QColor Rouge(255, 0, 0);
 
 constexpr quint16 Donnees = 0x378; // LPT2, the port after "Non" to the printer question
 constexpr quint16 Controle = 0x37A;
@@ -44,22 +43,6 @@ QList<Ecriture> ecrituresDe(const QList<QByteArray>& motifs) {
         ecritures.append({Controle, registres::octetControle(m)});
     }
     return ecritures;
-}
-
-QString couleursLeds(const BancFenetre& banc) {
-    QString resultat;
-    for (int k = 1; k <= 12; ++k)
-        resultat +=
-            banc.controle<Voyant>(QStringLiteral("Led%1").arg(k))->couleur() == Rouge ? u'1' : u'0';
-    return resultat;
-}
-
-QString valeursInters(const BancFenetre& banc) {
-    QString resultat;
-    for (int k = 1; k <= 12; ++k)
-        resultat +=
-            QString::number(banc.controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
-    return resultat;
 }
 
 // The File menu is the menu bar's first item.
@@ -104,8 +87,8 @@ QStringList etat(const BancFenetre& banc) {
     const QList<Ecriture>& ecritures = banc.port.ecritures;
     for (const Ecriture& w : ecritures.mid(std::max<qsizetype>(0, ecritures.size() - 2)))
         e << QStringLiteral("port %1 = %2").arg(uint(w.adresse), 0, 16).arg(uint(w.octet), 0, 16);
-    e << QStringLiteral("inters ") + valeursInters(banc);
-    e << QStringLiteral("leds ") + couleursLeds(banc);
+    e << QStringLiteral("inters ") + banc.inters();
+    e << QStringLiteral("leds ") + banc.leds();
     e << QStringLiteral("selection %1").arg(banc.fenetre->indexSelectionne());
     e << QStringLiteral("seTempo %1")
              .arg(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value());
@@ -282,8 +265,8 @@ void TestExecution::execution() {
         // LEDs; the field keeps its value.
         const int index = banc.fenetre->indexSelectionne();
         QVERIFY(index >= premiere);
-        QCOMPARE(valeursInters(banc), QString::fromLatin1(Motifs[index]));
-        QCOMPARE(couleursLeds(banc), QString::fromLatin1(Motifs[index]));
+        QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[index]));
+        QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[index]));
         QCOMPARE(champ->value(), tempoAvant);
     };
     cliquer(banc, "btnExecuter");
@@ -300,8 +283,8 @@ void TestExecution::execution() {
     QCOMPARE(int(parEtape.ms.size()), 7 - premiere);
 
     // Nothing is reset: the last pattern stays everywhere, the selection on the last line.
-    QCOMPARE(valeursInters(banc), QString::fromLatin1(Motifs[6]));
-    QCOMPARE(couleursLeds(banc), QString::fromLatin1(Motifs[6]));
+    QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[6]));
+    QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[6]));
     QCOMPARE(banc.fenetre->indexSelectionne(), 6);
     QCOMPARE(champ->value(), tempoAvant);
     QCOMPARE(banc.fenetre->modele().lignes(), lignes);
@@ -408,8 +391,8 @@ void TestExecution::arretPendantUneAttente() {
     // The wait returns at its next pass, before waiting again, and no other step starts.
     QCOMPARE(apresArret, 0);
     QCOMPARE(banc.port.ecritures, ecrituresDe(QList<QByteArray>(Motifs, Motifs + etape + 1)));
-    QCOMPARE(valeursInters(banc), QString::fromLatin1(Motifs[etape]));
-    QCOMPARE(couleursLeds(banc), QString::fromLatin1(Motifs[etape]));
+    QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[etape]));
+    QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[etape]));
     QCOMPARE(banc.fenetre->indexSelectionne(), etape);
     QCOMPARE(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value(), tempoAvant);
     QCOMPARE(jauge(banc)->value(), 0);
@@ -582,15 +565,15 @@ void TestExecution::echec() {
         choisirLigne(banc, selection);
         banc.dialogues.erreurs.clear();
     }
-    const QString intersAvant = valeursInters(banc);
+    const QString intersAvant = banc.inters();
     const QString compteAvant = compte(banc)->text();
     cliquer(banc, "btnExecuter");
 
     QCOMPARE(banc.dialogues.messagesErreur(), QStringList{message});
     QCOMPARE(banc.port.ecritures, ecrituresDe(appliques));
     const QString motif = appliques.isEmpty() ? intersAvant : QString::fromLatin1(appliques.last());
-    QCOMPARE(valeursInters(banc), motif);
-    QCOMPARE(couleursLeds(banc), motif);
+    QCOMPARE(banc.inters(), motif);
+    QCOMPARE(banc.leds(), motif);
     QCOMPARE(banc.fenetre->indexSelectionne(), selectionFinale);
     // The window stays in running mode, showing the last progress and countdown.
     verifierModeExecution(banc);

@@ -25,7 +25,6 @@ using Lignes = QList<QByteArray>;
 Q_DECLARE_METATYPE(Bouton)
 
 namespace {
-const QColor Rouge(255, 0, 0);
 constexpr quint16 Donnees = 0x378; // LPT2, the port the bench starts on
 constexpr quint16 Controle = 0x37A;
 
@@ -92,27 +91,12 @@ struct Banc : BancFenetre {
         dialogues.questions.clear();
         port.ecritures.clear();
     }
-
-    QByteArray inters() const {
-        QByteArray motif;
-        for (int k = 1; k <= 12; ++k)
-            motif +=
-                QByteArray::number(controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
-        return motif;
-    }
-    QByteArray leds() const {
-        QByteArray motif;
-        for (int k = 1; k <= 12; ++k)
-            motif +=
-                controle<Voyant>(QStringLiteral("Led%1").arg(k))->couleur() == Rouge ? '1' : '0';
-        return motif;
-    }
 };
 
 // What the outputs show: the switches, the lights and the hold-time field.
 struct Sorties {
-    QByteArray inters;
-    QByteArray leds;
+    QString inters;
+    QString leds;
     int tempo;
     bool operator==(const Sorties&) const = default;
 };
@@ -121,13 +105,12 @@ Sorties sorties(const Banc& banc) {
 }
 // The outputs once a line has been applied.
 Sorties sortiesDe(const QByteArray& ligne, int tempo) {
-    return {ligne.left(12), ligne.left(12), tempo};
+    return {QString::fromLatin1(ligne.left(12)), QString::fromLatin1(ligne.left(12)), tempo};
 }
 
 char* toString(const Sorties& s) {
-    return QTest::toString(QStringLiteral("inters %1, leds %2, tempo %3")
-                               .arg(QString::fromLatin1(s.inters), QString::fromLatin1(s.leds))
-                               .arg(s.tempo));
+    return QTest::toString(
+        QStringLiteral("inters %1, leds %2, tempo %3").arg(s.inters, s.leds).arg(s.tempo));
 }
 
 // The printer question gets "Non"; every later question goes to the real message box.
