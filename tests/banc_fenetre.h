@@ -7,6 +7,9 @@
 #include "tic_controle.h"
 #include "voyant.h"
 
+#include "modele_sequence.h"
+
+#include <QListView>
 #include <QTest>
 #include <memory>
 
@@ -54,6 +57,22 @@ struct BancFenetre {
             motif +=
                 QString::number(controle<Interrupteur>(QStringLiteral("Inter%1").arg(k))->tag());
         return motif;
+    }
+
+    // A click on a line of the list, as the user selects it.
+    void cliquerLigne(int index) const {
+        auto* liste = controle<QListView>(QStringLiteral("ListeSeq"));
+        const QModelIndex position = fenetre->modele().index(index);
+        liste->scrollTo(position);
+        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {},
+                          liste->visualRect(position).center());
+    }
+
+    // Selects a line as the user does, then forgets what that wrote.
+    void choisirLigne(int index) {
+        cliquerLigne(index);
+        QCOMPARE(fenetre->indexSelectionne(), index);
+        port.ecritures.clear();
     }
 
     void afficher() {

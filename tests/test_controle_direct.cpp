@@ -20,15 +20,6 @@ void cliquerInter(const BancFenetre& banc, int k) {
     QTest::mouseClick(banc.controle(QStringLiteral("Inter%1").arg(k)), Qt::LeftButton);
 }
 
-// Selects a line as the user does, with the mouse, then forgets what that wrote.
-void choisirLigne(BancFenetre& banc, int index) {
-    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
-    const QRect rangee = liste->visualRect(banc.fenetre->modele().index(index));
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, rangee.center());
-    QCOMPARE(banc.fenetre->indexSelectionne(), index);
-    banc.port.ecritures.clear();
-}
-
 QPoint centreFleche(QSpinBox* champ, QStyle::SubControl fleche) {
     QStyleOptionSpinBox option;
     option.initFrom(champ);
@@ -96,7 +87,7 @@ void TestControleDirect::reecritureDeLaLigne() {
     banc.controle<QCheckBox>(QStringLiteral("cbModifDirecteSeq"))->setChecked(cochee);
     const QList<QByteArray> avant = banc.fenetre->modele().lignes();
     if (selection)
-        choisirLigne(banc, 1); // "110000000011, T = 1": the switches follow it
+        banc.choisirLigne(1); // "110000000011, T = 1": the switches follow it
     cliquerInter(banc, 3);
 
     const QByteArray attendue = selection ? "111000000011, T = 1" : "001000000000, T = 1";
@@ -127,7 +118,7 @@ void TestControleDirect::toutA() {
     QFETCH(QList<Ecriture>, ecritures);
     QFETCH(QString, motif);
     BancFenetre banc;
-    choisirLigne(banc, 3); // "000011110000, T = 1"
+    banc.choisirLigne(3); // "000011110000, T = 1"
     cliquerInter(banc, 1);
     banc.port.ecritures.clear();
     QTest::mouseClick(banc.controle(bouton), Qt::LeftButton);
@@ -140,7 +131,7 @@ void TestControleDirect::toutA() {
 
 void TestControleDirect::toutAZeroSurLaMemeLigne() {
     BancFenetre banc;
-    choisirLigne(banc, 0); // already "000000000000, T = 1"
+    banc.choisirLigne(0); // already "000000000000, T = 1"
     QVERIFY(!banc.fenetre->Modifie());
     QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOff")), Qt::LeftButton);
     QCOMPARE(banc.fenetre->modele().ligne(0), QByteArray("000000000000, T = 1"));
@@ -150,7 +141,7 @@ void TestControleDirect::toutAZeroSurLaMemeLigne() {
 void TestControleDirect::champTempo() {
     BancFenetre banc;
     auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
-    choisirLigne(banc, 1);
+    banc.choisirLigne(1);
     champ->setFocus();
     QTest::keyClick(champ, Qt::Key_Up);
     QCOMPARE(champ->value(), 2);
@@ -185,7 +176,7 @@ void TestControleDirect::champAuxBornes() {
     BancFenetre banc;
     // A line from a file, outside the field's range.
     banc.fenetre->modele().remplacer(2, ligne);
-    choisirLigne(banc, 2);
+    banc.choisirLigne(2);
     auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
     QCOMPARE(champ->value(), affiche);
     QCOMPARE(banc.fenetre->modele().ligne(2), ligne);
@@ -230,7 +221,7 @@ void TestControleDirect::repetitionDesFleches() {
     QCOMPARE(style->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, champ), 100);
     QCOMPARE(style->styleHint(QStyle::SH_SpinBox_KeyPressAutoRepeatRate, nullptr, champ), 100);
     // Held down, the arrow goes on stepping by itself, each step rewriting the selected line.
-    choisirLigne(banc, 0);
+    banc.choisirLigne(0);
     const QPoint haut = centreFleche(champ, QStyle::SC_SpinBoxUp);
     QTest::mousePress(champ, Qt::LeftButton, {}, haut);
     QTRY_VERIFY_WITH_TIMEOUT(champ->value() >= 4, 5000);
@@ -243,7 +234,7 @@ void TestControleDirect::repetitionDesFleches() {
 
 void TestControleDirect::clicPendantUneExecution() {
     BancFenetre banc;
-    choisirLigne(banc, 5);
+    banc.choisirLigne(5);
     const QString inters = banc.inters();
     int ecrituresAvant = -1;
     bool fait = false;
@@ -310,7 +301,7 @@ void TestControleDirect::relacheAuDehors() {
 
 void TestControleDirect::portRefuseApresBasculement() {
     BancFenetre banc;
-    choisirLigne(banc, 1);
+    banc.choisirLigne(1);
     banc.port.refuser = true;
     cliquerInter(banc, 3);
     QCOMPARE(banc.dialogues.messagesErreur(),
@@ -325,7 +316,7 @@ void TestControleDirect::portRefuseApresBasculement() {
 
 void TestControleDirect::portRefuseAvantToutA() {
     BancFenetre banc;
-    choisirLigne(banc, 1);
+    banc.choisirLigne(1);
     banc.port.refuser = true;
     QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
     QCOMPARE(banc.dialogues.erreurs.size(), 1);
@@ -337,7 +328,7 @@ void TestControleDirect::portRefuseAvantToutA() {
 
 void TestControleDirect::caseACocherSeule() {
     BancFenetre banc;
-    choisirLigne(banc, 2);
+    banc.choisirLigne(2);
     const QList<QByteArray> lignes = banc.fenetre->modele().lignes();
     QTest::mouseClick(banc.controle(QStringLiteral("cbModifDirecteSeq")), Qt::LeftButton);
     QTest::mouseClick(banc.controle(QStringLiteral("cbModifDirecteSeq")), Qt::LeftButton);

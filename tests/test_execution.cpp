@@ -72,15 +72,6 @@ void charger(BancFenetre& banc, const QList<QByteArray>& lignes) {
     banc.fenetre->modele().remplacerTout(lignes);
 }
 
-// Selects a line as the user does, with the mouse, then forgets what that wrote.
-void choisirLigne(BancFenetre& banc, int index) {
-    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
-    const QRect rangee = liste->visualRect(banc.fenetre->modele().index(index));
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, rangee.center());
-    QCOMPARE(banc.fenetre->indexSelectionne(), index);
-    banc.port.ecritures.clear();
-}
-
 // Everything a run can leave behind, one entry per item so that a difference reads plainly.
 QStringList etat(const BancFenetre& banc) {
     QStringList e;
@@ -250,7 +241,7 @@ void TestExecution::execution() {
     charger(banc, lignes);
     auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
     if (selection >= 0)
-        choisirLigne(banc, selection);
+        banc.choisirLigne(selection);
     // A field value that no line carries, set without rewriting the selected line.
     cliquer(banc, "cbModifDirecteSeq");
     champ->setValue(50);
@@ -408,7 +399,7 @@ void TestExecution::arretALaDerniereEtapeCommeLaFin() {
         BancFenetre banc;
         banc.afficher();
         charger(banc, lignes);
-        choisirLigne(banc, 2);
+        banc.choisirLigne(2);
         int passes = 0;
         banc.tic.apresAttente = [&] {
             if (arreter && banc.fenetre->indexSelectionne() == 6 && ++passes == 30)
@@ -562,7 +553,7 @@ void TestExecution::echec() {
     charger(banc, lignes);
     if (selection >= 0) {
         // Selecting a line whose hold time is no number already fails, before any run.
-        choisirLigne(banc, selection);
+        banc.choisirLigne(selection);
         banc.dialogues.erreurs.clear();
     }
     const QString intersAvant = banc.inters();
@@ -689,7 +680,7 @@ void TestExecution::fermetureRefuseePendantLExecution() {
     cliquer(banc, "btnAjouterLigne");
     QVERIFY(banc.fenetre->Modifie());
     banc.dialogues.questions.clear();
-    choisirLigne(banc, 5);
+    banc.choisirLigne(5);
     int essais = 0;
     banc.tic.apresAttente = [&] {
         if (banc.tic.attentes % 20 != 1)
@@ -727,7 +718,7 @@ void TestExecution::boucleSureApresDesGestionnairesImbriques() {
         fait = true;
         cliquer(banc, "btnStop");
         for (int i = 0; i < 3; ++i) {
-            choisirLigne(banc, 1 < banc.fenetre->modele().nombre() ? 1 : 0);
+            banc.choisirLigne(1 < banc.fenetre->modele().nombre() ? 1 : 0);
             cliquer(banc, "btnSupprimerLigne");
         }
         QCOMPARE(banc.fenetre->modele().nombre(), 1);

@@ -59,13 +59,6 @@ struct Banc : BancFenetre {
     void cliquer(const QString& bouton) { QTest::mouseClick(controle(bouton), Qt::LeftButton); }
     void cliquerInter(int k) { cliquer(QStringLiteral("Inter%1").arg(k)); }
 
-    void cliquerLigne(int index) {
-        const QModelIndex position = fenetre->modele().index(index);
-        liste()->scrollTo(position);
-        QTest::mouseClick(liste()->viewport(), Qt::LeftButton, {},
-                          liste()->visualRect(position).center());
-    }
-
     void touche(Qt::Key touche) { QTest::keyClick(liste(), touche); }
 
     void cocher(const QString& nom, bool coche) {
