@@ -1,8 +1,8 @@
 // The real Qt dialogs, driven offscreen: captions, icons, buttons, keys and the close box; the
 // error box's period rule; the file dialogs' settings.
 #include "dialogues_qt.h"
-
 #include "pendant_dialogue.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>

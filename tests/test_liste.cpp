@@ -4,10 +4,10 @@
 #include "dialogues_qt.h"
 #include "interrupteur.h"
 #include "modele_sequence.h"
+#include "pendant_dialogue.h"
 #include "registres.h"
 #include "voyant.h"
 
-#include "pendant_dialogue.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
