@@ -4,12 +4,16 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build build-asan run test test-release test-asan bench package capture clean
+.PHONY: all deps deps-test build build-asan run test test-release test-asan bench package capture clean
 
 all: build
 
 deps:
 	@scripts/installer-dependances.sh
+
+# The tests also boot Debian's kernel in QEMU; its package is fetched here, not while they run.
+deps-test: deps
+	@scripts/hil/telecharger-noyau.sh .cache/noyau
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVAUNE_WERROR=ON
@@ -26,7 +30,7 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 run: build
 	$(BUILD)/app/brivaune
 
-test-release: build
+test-release: build deps-test
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: build-asan

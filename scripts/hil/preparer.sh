@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Prepares the guest of the hardware-in-the-loop test in a cache directory of the build tree:
-# Debian's current kernel image package (fetched with apt-get download, unpacked, never installed)
-# and an initramfs holding a static busybox, the few modules the guest loads and the guest's init.
+# Debian's kernel image package from PAQUETS (fetched there by telecharger-noyau.sh during the
+# set-up; unpacked, never installed) and an initramfs holding a static busybox, the few modules the
+# guest loads and the guest's init.
 #
-#   preparer.sh CACHE INIT
+#   preparer.sh CACHE INIT PAQUETS
 #
-# Leaves CACHE/vmlinuz and CACHE/initramfs.cpio. The kernel package is fetched again only when
-# Debian's current version changes. Exits 77 (skipped) only when QEMU cannot run on this machine.
+# Leaves CACHE/vmlinuz and CACHE/initramfs.cpio. Exits 77 (skipped) only when QEMU cannot run on
+# this machine.
 set -euo pipefail
 
 cache=$1
 init=$2
+paquets=$3
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 
@@ -36,21 +38,16 @@ case "$(ldd "$(command -v busybox)" 2>&1)" in
 *) echo "the busybox found is not the static one of busybox-static"; exit 1 ;;
 esac
 
-# Debian's current kernel image: the package that the metapackage linux-image-amd64 points to.
-if ! apt-cache show linux-image-amd64 >/dev/null 2>&1 && [ "$(id -u)" -eq 0 ]; then
-    apt-get update -q
-fi
-paquet=$(apt-cache depends linux-image-amd64 | awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }')
-[ -n "$paquet" ] || { echo "cannot tell which package linux-image-amd64 depends on"; exit 1; }
-version=$(apt-cache policy "$paquet" | awk '$1 == "Candidate:" { print $2 }')
+# Debian's kernel image package, fetched by the set-up (telecharger-noyau.sh), unpacked here once.
+deb=$(ls "$paquets"/linux-image-*.deb 2>/dev/null | tail -n 1 || true)
+[ -n "$deb" ] || { echo "no kernel package in $paquets: run scripts/hil/telecharger-noyau.sh $paquets (make test does)"; exit 1; }
+paquet=$(dpkg-deb -f "$deb" Package)
+version=$(dpkg-deb -f "$deb" Version)
 noyau="$cache/noyau/$paquet-$version"
 if [ ! -f "$noyau/pret" ]; then
-    echo "Fetching $paquet $version"
     rm -rf "$cache/noyau"
-    mkdir -p "$noyau/deb"
-    (cd "$noyau/deb" && apt-get download -q "$paquet=$version")
-    dpkg-deb -x "$noyau"/deb/*.deb "$noyau/racine"
-    rm -rf "$noyau/deb"
+    mkdir -p "$noyau"
+    dpkg-deb -x "$deb" "$noyau/racine"
     touch "$noyau/pret"
 fi
 uname_r=${paquet#linux-image-}

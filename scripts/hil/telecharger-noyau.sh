@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Fetches Debian's current kernel image package for the hardware-in-the-loop test into DOSSIER,
+# with apt-get download: it is unpacked by the test, never installed. Part of the set-up, so that
+# nothing is downloaded while the tests run. Keeps only the current version.
+#
+#   telecharger-noyau.sh DOSSIER
+set -euo pipefail
+
+dossier=$1
+mkdir -p "$dossier"
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+# The package that the metapackage linux-image-amd64 points to; apt's lists may still be empty.
+paquet_courant() {
+    apt-cache depends linux-image-amd64 2>/dev/null |
+        awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }'
+}
+paquet=$(paquet_courant)
+if [ -z "$paquet" ]; then
+    "${sudo[@]}" apt-get update -q
+    paquet=$(paquet_courant)
+fi
+[ -n "$paquet" ] || { echo "cannot tell which package linux-image-amd64 depends on" >&2; exit 1; }
+version=$(apt-cache policy "$paquet" | awk '$1 == "Candidate:" { print $2 }')
+
+# apt-get download writes an epoch's colon as %3a.
+voulu="$dossier/${paquet}_${version//:/%3a}_amd64.deb"
+[ -f "$voulu" ] && exit 0
+echo "Téléchargement du noyau pour le test sur port émulé : $paquet $version"
+rm -f "$dossier"/linux-image-*.deb
+(cd "$dossier" && apt-get download -q "$paquet=$version")
+[ -f "$voulu" ] || { echo "apt-get download did not leave $voulu" >&2; exit 1; }
