@@ -40,7 +40,10 @@ test: test-release test-asan
 
 bench: build
 	cmake --build $(BUILD) --target benchs
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; "$$b" || exit 1; done
+	@for b in $(BUILD)/bench/bench_*; do \
+	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
+	    echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
+	done
 
 # The Debian package, in $(BUILD).
 package: build
