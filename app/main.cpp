@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QScreen>
 #include <QStyleFactory>
 #include <QTranslator>
 
@@ -30,11 +29,7 @@ int main(int argc, char* argv[]) {
     TfmPrincipale fenetre(Services{port, dialogues, horloge});
 
     fenetre.adjustSize();
-    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-        QRect cadre = fenetre.frameGeometry();
-        cadre.moveCenter(ecran->availableGeometry().center());
-        fenetre.move(cadre.topLeft());
-    }
+    centrerSurEcran(fenetre);
     fenetre.show();
     application.exec();
     return 0;

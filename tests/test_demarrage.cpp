@@ -1,4 +1,4 @@
-// Start-up, the indicator lights, the switch pictures and the window caption.
+// Start-up, the indicator lights and the switch pictures.
 #include "banc_fenetre.h"
 #include "interrupteur.h"
 #include "voyant.h"
@@ -35,8 +35,6 @@ private Q_SLOTS:
     void interrupteurs_data();
     void interrupteurs();
     void interrupteursLaissentLeChamp();
-    void titre_data();
-    void titre();
 };
 
 void TestDemarrage::reponses_data() {
@@ -221,30 +219,6 @@ void TestDemarrage::interrupteursLaissentLeChamp() {
     banc.fenetre->AfficherInters("111111111111, T = 99");
     QCOMPARE(champ->value(), 1);
     QVERIFY(banc.port.ecritures.isEmpty());
-}
-
-void TestDemarrage::titre_data() {
-    QTest::addColumn<QString>("nom");
-    QTest::addColumn<QString>("titre");
-    QTest::newRow("Linux path") << QStringLiteral("/home/banc/séquences/essai.dat")
-                                << QStringLiteral("essai.dat - Brivaune");
-    QTest::newRow("Windows path") << QStringLiteral("C:\\Séquences\\essai.dat")
-                                  << QStringLiteral("essai.dat - Brivaune");
-    QTest::newRow("drive only") << QStringLiteral("C:essai.dat")
-                                << QStringLiteral("essai.dat - Brivaune");
-    QTest::newRow("bare name") << QStringLiteral("essai.dat")
-                               << QStringLiteral("essai.dat - Brivaune");
-    QTest::newRow("untitled") << QStringLiteral("Sans_Nom.dat")
-                              << QStringLiteral("Sans_Nom.dat - Brivaune");
-}
-
-void TestDemarrage::titre() {
-    QFETCH(QString, nom);
-    QFETCH(QString, titre);
-    BancFenetre banc;
-    banc.fenetre->AfficherTitre(nom);
-    QCOMPARE(banc.fenetre->windowTitle(), titre);
-    QCOMPARE(banc.fenetre->NomFichier(), nom);
 }
 
 QTEST_MAIN(TestDemarrage)

@@ -15,10 +15,6 @@ QString texteErreur(const QString& message) {
     return message + QLatin1Char('.');
 }
 
-namespace {
-
-const QStringList filtres = {QStringLiteral("Séquence (*.dat)"), QStringLiteral("Tous (*.*)")};
-
 void centrerSurEcran(QWidget& fenetre) {
     const QScreen* ecran = QGuiApplication::primaryScreen();
     if (!ecran)
@@ -27,6 +23,10 @@ void centrerSurEcran(QWidget& fenetre) {
     cadre.moveCenter(ecran->availableGeometry().center());
     fenetre.move(cadre.topLeft());
 }
+
+namespace {
+
+const QStringList filtres = {QStringLiteral("Séquence (*.dat)"), QStringLiteral("Tous (*.*)")};
 
 // Centred on the screen once it has its final size, and tells a close by the close box or Alt+F4
 // apart from a button.

@@ -2,6 +2,11 @@
 
 #include "dialogues.h"
 
+class QWidget;
+
+// Places a window, with its frame, in the middle of the primary screen.
+void centrerSurEcran(QWidget& fenetre);
+
 // The real dialogs, built on QMessageBox and QFileDialog.
 class DialoguesQt final : public Dialogues {
 public:
