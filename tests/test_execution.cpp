@@ -8,6 +8,7 @@
 #include "tic.h"
 #include "voyant.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr quint16 Donnees = 0x378; // LPT2, the port after "Non" to the printer question
 constexpr quint16 Controle = 0x37A;
+// How often the countdown and the gauge are redrawn during a hold, in milliseconds.
+constexpr int Rafraichissement = 50;
 
 const QByteArray Motifs[] = {"110000000011", "001100001100", "000011110000", "101010101010",
                              "010101010101", "111111111111", "100000000001"};
@@ -48,6 +51,10 @@ QList<Ecriture> ecrituresDe(const QList<QByteArray>& motifs) {
 // The File menu is the menu bar's first item.
 QAction* menuFichier(const BancFenetre& banc) {
     return banc.fenetre->menuBar()->actions().at(0);
+}
+
+bool btnStopActif(const BancFenetre& banc) {
+    return banc.controle(QStringLiteral("btnStop"))->isEnabled();
 }
 
 bool actif(const BancFenetre& banc, const char* nom) {
@@ -169,6 +176,75 @@ struct ParEtape {
     }
 };
 
+// A port that notes the tick at which each step is written (its data register) and lets time
+// pass as it writes, like a slow port or a busy display.
+class PortHorodate final : public EcrivainPort {
+public:
+    explicit PortHorodate(TicControle& tic)
+        : tic_(tic) {}
+    void preparer(quint16) override {}
+    void ecrire(quint16 adresse, quint8) override {
+        if (adresse == Donnees)
+            tics << tic_.t;
+        tic_.t += travailMs;
+    }
+    QList<quint32> tics;
+    quint32 travailMs = 0;
+
+private:
+    TicControle& tic_;
+};
+
+// The real window on a time-stamping port, for the run's schedule.
+struct BancHoraire {
+    TicControle tic;
+    PortHorodate port{tic};
+    DialoguesScriptees dialogues;
+    std::unique_ptr<TfmPrincipale> fenetre;
+
+    explicit BancHoraire(const QList<QByteArray>& lignes) {
+        dialogues.reponses.enqueue(Bouton::Non);
+        fenetre = std::make_unique<TfmPrincipale>(Services{port, dialogues, tic});
+        fenetre->modele().remplacerTout(lignes);
+        port.tics.clear();
+    }
+    // Left hidden: an hour of steps runs in seconds when nothing is painted.
+    void executer() {
+        fenetre->findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    }
+    // When each step was written, in ms from the first.
+    QList<qint64> departs() const {
+        QList<qint64> d;
+        for (quint32 t : port.tics)
+            d << qint64(quint32(t - port.tics.constFirst()));
+        return d;
+    }
+};
+
+// Counts the paints of a control and the layout requests that reach its parent.
+class Peintures : public QObject {
+public:
+    explicit Peintures(QWidget* w)
+        : controle_(w) {
+        w->installEventFilter(this);
+        w->parentWidget()->installEventFilter(this);
+    }
+    int peintures = 0;
+    int miseEnPage = 0;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override {
+        if (objet == controle_ && evenement->type() == QEvent::Paint)
+            ++peintures;
+        else if (objet == controle_->parentWidget() && evenement->type() == QEvent::LayoutRequest)
+            ++miseEnPage;
+        return false;
+    }
+
+private:
+    QWidget* controle_;
+};
+
 } // namespace
 
 class TestExecution : public QObject {
@@ -186,6 +262,14 @@ private Q_SLOTS:
     void tempoNul();
     void compteARebours();
     void depassementDeLEcheance();
+    void uneHeureALHeure_data();
+    void uneHeureALHeure();
+    void pasDeRafaleApresUnRetard_data();
+    void pasDeRafaleApresUnRetard();
+    void affichageAuRythme_data();
+    void affichageAuRythme();
+    void compteLong_data();
+    void compteLong();
     void echec_data();
     void echec();
     void attenteAuxGrandsTics_data();
@@ -345,7 +429,7 @@ void TestExecution::arretPendantUneAttente_data() {
     QTest::newRow("first step, first pass") << 0 << 1;
     QTest::newRow("first step, later pass") << 0 << 40;
     QTest::newRow("middle step") << 3 << 10;
-    QTest::newRow("last step") << 6 << 100;
+    QTest::newRow("last step") << 6 << 30;
 }
 
 void TestExecution::arretPendantUneAttente() {
@@ -443,22 +527,21 @@ void TestExecution::compteARebours() {
         valeurs << jauge(banc)->value();
         QCOMPARE(jauge(banc)->minimum(), 0);
         QCOMPARE(jauge(banc)->maximum(), 3000);
-        if (valeurs.last() == 1504)
+        if (valeurs.last() == 1500)
             milieu = jauge(banc)->grab().toImage();
     };
     cliquer(banc, "btnExecuter");
 
     // The first number is the whole hold; then every refresh shows the time left, down to the
-    // last one before the deadline.
+    // last one before the deadline, where the run goes on without redrawing.
     QVERIFY(!textes.isEmpty());
     QCOMPARE(textes.first(), QStringLiteral("3000 ms "));
     for (int k = 0; k < textes.size(); ++k) {
-        QCOMPARE(textes[k], QStringLiteral("%1 ms ").arg(3000 - 16 * k));
-        QCOMPARE(valeurs[k], 16 * k);
+        QCOMPARE(textes[k], QStringLiteral("%1 ms ").arg(3000 - Rafraichissement * k));
+        QCOMPARE(valeurs[k], Rafraichissement * k);
     }
-    QCOMPARE(textes.size(), (3000 + 15) / 16);
-    // The last pass, at the deadline, showed 0.
-    QCOMPARE(compte(banc)->text(), QStringLiteral("0 ms "));
+    QCOMPARE(textes.size(), 3000 / Rafraichissement);
+    QCOMPARE(compte(banc)->text(), QStringLiteral("%1 ms ").arg(Rafraichissement));
 
     // Half full: flat lime on the left, flat dark green on the right, whatever the style.
     QVERIFY(!milieu.isNull());
@@ -468,27 +551,177 @@ void TestExecution::compteARebours() {
 }
 
 void TestExecution::depassementDeLEcheance() {
-    // A tick that leaps past the deadline: the gauge is clamped full (Qt's bar would ignore the
-    // value), and the countdown shows how far past, signed. The failing second line leaves both
-    // on show.
+    // The wait that ends a hold overshoots by 7 ms; the next step, a hold of 0, starts that late
+    // and its one pass shows how far past, signed, with the bar empty. The failing third line
+    // leaves both on show.
     BancFenetre banc;
     banc.afficher();
-    charger(banc, {ligne::composer(Motifs[0], 1), "000000000000, T = ?"});
-    bool saut = false;
+    charger(banc,
+            {ligne::composer(Motifs[0], 1), ligne::composer(Motifs[1], 0), "000000000000, T = ?"});
     banc.tic.apresAttente = [&] {
-        if (!saut) {
-            saut = true;
-            banc.tic.t += 5000;
-        }
+        if (banc.tic.attentes == 1000 / Rafraichissement)
+            banc.tic.t += 7;
     };
     cliquer(banc, "btnExecuter");
-    QCOMPARE(banc.tic.attentes, 1);
-    QCOMPARE(jauge(banc)->value(), jauge(banc)->maximum());
-    QCOMPARE(jauge(banc)->maximum(), 1000);
-    QCOMPARE(compte(banc)->text(), QStringLiteral("-4016 ms "));
+    QCOMPARE(banc.tic.attentes, 1000 / Rafraichissement);
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1]}));
+    QCOMPARE(compte(banc)->text(), QStringLiteral("-7 ms "));
+    QCOMPARE(jauge(banc)->value(), 0);
+    QCOMPARE(jauge(banc)->maximum(), 1);
     verifierModeExecution(banc);
     cliquer(banc, "btnStop");
     verifierRepos(banc);
+}
+
+void TestExecution::uneHeureALHeure_data() {
+    QTest::addColumn<quint32>("debut");
+    QTest::addColumn<quint32>("travail");
+    QTest::addColumn<quint32>("retard");
+    QTest::newRow("on time") << 1000u << 0u << 0u;
+    // Each of the two register writes takes 3 ms: counted from its own start, every hold would
+    // end 6 ms later than the one before.
+    QTest::newRow("slow writes") << 1000u << 3u << 0u;
+    // Every wait wakes 1 ms after its time.
+    QTest::newRow("late wake-ups") << 1000u << 0u << 1u;
+    QTest::newRow("both, across the wrap") << quint32(0xFFFFFFFFu - 1'800'000) << 3u << 1u;
+}
+
+void TestExecution::uneHeureALHeure() {
+    QFETCH(quint32, debut);
+    QFETCH(quint32, travail);
+    QFETCH(quint32, retard);
+    constexpr int Etapes = 3600;
+    QList<QByteArray> lignes;
+    for (int k = 0; k < Etapes; ++k)
+        lignes << ligne::composer(Motifs[k % 7], 1);
+    BancHoraire banc(lignes);
+    banc.tic.t = debut;
+    banc.port.travailMs = travail;
+    banc.tic.apresAttente = [&] {
+        banc.tic.t += retard;
+    };
+    banc.executer();
+
+    // Step k is written k seconds after the first, give or take the wake-up that started it,
+    // and the run ends an hour after it began.
+    const QList<qint64> departs = banc.departs();
+    QCOMPARE(departs.size(), Etapes);
+    for (int k = 1; k < Etapes; ++k)
+        if (departs[k] != 1000 * k + retard)
+            QCOMPARE(departs[k], 1000 * k + qint64(retard));
+    QCOMPARE(quint32(banc.tic.t - banc.port.tics.first()), quint32(Etapes * 1000 + retard));
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+}
+
+void TestExecution::pasDeRafaleApresUnRetard_data() {
+    QTest::addColumn<int>("passe");
+    QTest::addColumn<quint32>("arret");
+    QTest::addColumn<QList<qint64>>("departs");
+    // The machine stops for 5 s a quarter into the fourth hold: the fifth step starts 4.25 s
+    // late, and the schedule starts again from it instead of rushing the steps after it.
+    QTest::newRow("stall past the deadline")
+        << 5 << 5000u << QList<qint64>{0, 1000, 2000, 3000, 8250, 9250, 10250, 11250};
+    // A stall that ends before the deadline costs nothing.
+    QTest::newRow("stall within the hold")
+        << 5 << 700u << QList<qint64>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000};
+    // 15 ms late is within what the next hold makes up.
+    QTest::newRow("a few ms late at the deadline")
+        << 1000 / Rafraichissement << 15u
+        << QList<qint64>{0, 1000, 2000, 3000, 4015, 5000, 6000, 7000};
+}
+
+void TestExecution::pasDeRafaleApresUnRetard() {
+    QFETCH(int, passe);
+    QFETCH(quint32, arret);
+    QFETCH(QList<qint64>, departs);
+    QList<QByteArray> lignes;
+    for (int k = 0; k < 8; ++k)
+        lignes << ligne::composer(Motifs[k % 7], 1);
+    BancHoraire banc(lignes);
+    int passes = 0;
+    banc.tic.apresAttente = [&] {
+        if (banc.fenetre->indexSelectionne() == 3 && ++passes == passe)
+            banc.tic.t += arret;
+    };
+    banc.executer();
+    QCOMPARE(banc.departs(), departs);
+}
+
+void TestExecution::affichageAuRythme_data() {
+    QTest::addColumn<int>("tempo");
+    QTest::addColumn<int>("jaugeMax");
+    // Some other event wakes the wait every 7 ms; the panels still change at the refresh rate.
+    QTest::newRow("3 s: the bar gains pixels at every refresh") << 3 << 3000 / Rafraichissement;
+    // Over 10 s of an hour the bar gains no pixel: it is not repainted.
+    QTest::newRow("an hour: the bar does not move") << 3600 << 0;
+}
+
+void TestExecution::affichageAuRythme() {
+    QFETCH(int, tempo);
+    QFETCH(int, jaugeMax);
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], tempo)});
+    banc.tic.reveilMax = 7;
+    std::unique_ptr<Peintures> panneau, barre;
+    int peinturesPanneau = 0, peinturesBarre = 0, miseEnPage = 0;
+    const quint32 debut = banc.tic.t;
+    constexpr quint32 Observe = 3000;
+    banc.tic.apresAttente = [&] {
+        // Counted from the first wait, after the step's own redraw.
+        if (!panneau) {
+            QCoreApplication::processEvents();
+            panneau = std::make_unique<Peintures>(compte(banc));
+            barre = std::make_unique<Peintures>(jauge(banc));
+        }
+        if (quint32(banc.tic.t - debut) >= Observe && btnStopActif(banc)) {
+            QCoreApplication::processEvents();
+            peinturesPanneau = panneau->peintures;
+            peinturesBarre = barre->peintures;
+            miseEnPage = panneau->miseEnPage;
+            cliquer(banc, "btnStop");
+        }
+    };
+    cliquer(banc, "btnExecuter");
+
+    QVERIFY(banc.tic.attentes >= int(Observe / 7));
+    const int rafraichissements = int(Observe) / Rafraichissement;
+    QVERIFY2(peinturesPanneau <= rafraichissements && peinturesPanneau >= rafraichissements - 2,
+             qPrintable(QString::number(peinturesPanneau)));
+    QVERIFY2(peinturesBarre <= jaugeMax, qPrintable(QString::number(peinturesBarre)));
+    // The panel's new texts never lay the window out again.
+    QCOMPARE(miseEnPage, 0);
+}
+
+void TestExecution::compteLong_data() {
+    QTest::addColumn<int>("tempo");
+    QTest::addColumn<QString>("premier");
+    QTest::newRow("1 s") << 1 << QStringLiteral("1000 ms ");
+    QTest::newRow("an hour") << 3600 << QStringLiteral("3600000 ms ");
+    QTest::newRow("eleven days") << 999'999 << QStringLiteral("999999000 ms ");
+    // In milliseconds it would not fit the panel: whole seconds then.
+    QTest::newRow("largest hold a file can carry") << INT_MAX << QStringLiteral("2147483647 s ");
+}
+
+void TestExecution::compteLong() {
+    QFETCH(int, tempo);
+    QFETCH(QString, premier);
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], tempo)});
+    QStringList textes;
+    banc.tic.apresAttente = [&] {
+        textes << compte(banc)->text();
+        if (textes.size() == 2)
+            cliquer(banc, "btnStop");
+    };
+    cliquer(banc, "btnExecuter");
+    QCOMPARE(textes.first(), premier);
+    // The whole count shows, within the panel's frame.
+    const QLabel* panneau = compte(banc);
+    for (const QString& texte : textes)
+        QVERIFY2(panneau->fontMetrics().horizontalAdvance(texte) < panneau->contentsRect().width(),
+                 qPrintable(texte));
 }
 
 void TestExecution::echec_data() {
@@ -499,45 +732,51 @@ void TestExecution::echec_data() {
     QTest::addColumn<int>("selectionFinale");
     QTest::addColumn<int>("jaugeValeur");
     QTest::addColumn<int>("jaugeMaximum");
+    QTest::addColumn<QString>("compteFinal");
 
     const QByteArray a = ligne::composer(Motifs[0], 1);
     const QByteArray b = ligne::composer(Motifs[1], 2);
     const QString pasEntier = QStringLiteral("'%1' n'est pas une valeur entière correcte");
     const QString borne = QStringLiteral("La valeur doit être comprise entre 1 et 2147483647");
 
-    // A hold-time text that is no whole number: the line is neither selected nor applied.
+    // A hold-time text that is no whole number: the line is neither selected nor applied. The
+    // panels keep what the last refresh before the deadline showed; a hold of 0 shows "0 ms ",
+    // and a failure before any wait leaves the layout's caption.
     QTest::newRow("letters, mid-run")
         << QList<QByteArray>{a, "000000000001, T = abc", b} << -1 << pasEntier.arg("abc")
-        << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+        << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000 << QStringLiteral("50 ms ");
     QTest::newRow("number then letters, mid-run")
         << QList<QByteArray>{a, "000000000001, T = 5s", b} << -1 << pasEntier.arg("5s")
-        << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+        << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000 << QStringLiteral("50 ms ");
     QTest::newRow("short line: empty text, mid-run")
         << QList<QByteArray>{a, "000000000001, T =", b} << -1 << pasEntier.arg("")
-        << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+        << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000 << QStringLiteral("50 ms ");
     QTest::newRow("too large for 32 bits, mid-run")
         << QList<QByteArray>{a, "000000000001, T = 2147483648", b} << -1
-        << pasEntier.arg("2147483648") << QList<QByteArray>{Motifs[0]} << 0 << 1000 << 1000;
+        << pasEntier.arg("2147483648") << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000
+        << QStringLiteral("50 ms ");
     QTest::newRow("first step fails: the selection stays before the run")
         << QList<QByteArray>{a, "000000000001, T = x", b} << 1 << pasEntier.arg("x")
-        << QList<QByteArray>{} << 1 << 0 << 1;
+        << QList<QByteArray>{} << 1 << 0 << 1 << QStringLiteral("0 ms ");
     QTest::newRow("first step fails, none selected")
         << QList<QByteArray>{"000000000001, T = x", b} << -1 << pasEntier.arg("x")
-        << QList<QByteArray>{} << -1 << 0 << 1;
+        << QList<QByteArray>{} << -1 << 0 << 1 << QStringLiteral("0 ms ");
     // After a hold of 0 the bar is empty, not Qt's busy indicator of a 0..0 range.
     QTest::newRow("after a hold of 0")
         << QList<QByteArray>{ligne::composer(Motifs[0], 0), "000000000001, T = abc"} << -1
-        << pasEntier.arg("abc") << QList<QByteArray>{Motifs[0]} << 0 << 0 << 1;
+        << pasEntier.arg("abc") << QList<QByteArray>{Motifs[0]} << 0 << 0 << 1
+        << QStringLiteral("0 ms ");
     // A negative hold time: the line is selected and applied, then the gauge refuses it.
-    QTest::newRow("negative, mid-run")
-        << QList<QByteArray>{a, "000000000001, T = -1", b} << -1 << borne
-        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 1000 << 1000;
+    QTest::newRow("negative, mid-run") << QList<QByteArray>{a, "000000000001, T = -1", b} << -1
+                                       << borne << QList<QByteArray>{Motifs[0], "000000000001"} << 1
+                                       << 950 << 1000 << QStringLiteral("50 ms ");
     QTest::newRow("most negative, mid-run")
         << QList<QByteArray>{a, "000000000001, T = -2147483648", b} << -1 << borne
-        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 1000 << 1000;
+        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 950 << 1000
+        << QStringLiteral("50 ms ");
     QTest::newRow("negative in hexadecimal, first step")
         << QList<QByteArray>{"000000000001, T = $FFFFFFFF", b} << -1 << borne
-        << QList<QByteArray>{"000000000001"} << 0 << 0 << 1;
+        << QList<QByteArray>{"000000000001"} << 0 << 0 << 1 << QStringLiteral("0 ms ");
 }
 
 void TestExecution::echec() {
@@ -548,6 +787,7 @@ void TestExecution::echec() {
     QFETCH(int, selectionFinale);
     QFETCH(int, jaugeValeur);
     QFETCH(int, jaugeMaximum);
+    QFETCH(QString, compteFinal);
     BancFenetre banc;
     banc.afficher();
     charger(banc, lignes);
@@ -557,7 +797,6 @@ void TestExecution::echec() {
         banc.dialogues.erreurs.clear();
     }
     const QString intersAvant = banc.inters();
-    const QString compteAvant = compte(banc)->text();
     cliquer(banc, "btnExecuter");
 
     QCOMPARE(banc.dialogues.messagesErreur(), QStringList{message});
@@ -571,7 +810,7 @@ void TestExecution::echec() {
     QVERIFY(!banc.fenetre->Arreter());
     QCOMPARE(jauge(banc)->value(), jaugeValeur);
     QCOMPARE(jauge(banc)->maximum(), jaugeMaximum);
-    QCOMPARE(compte(banc)->text(), banc.tic.attentes > 0 ? QStringLiteral("0 ms ") : compteAvant);
+    QCOMPARE(compte(banc)->text(), compteFinal);
 
     // Until the stop button, the window cannot be closed and the switches do nothing.
     QVERIFY(!banc.fenetre->close());
@@ -618,11 +857,10 @@ void TestExecution::attenteAuxGrandsTics() {
     // The wait lasted the whole hold, pass after pass, and stopped at its end.
     const quint32 duree = quint32(tempo) * 1000;
     QCOMPARE(quint32(banc.tic.t - debut), duree);
-    QCOMPARE(banc.tic.attentes, int((duree + 15) / 16));
+    QCOMPARE(banc.tic.attentes, int(duree / Rafraichissement));
     QCOMPARE(textes.first(), QStringLiteral("%1 ms ").arg(duree));
-    QCOMPARE(textes.last(), QStringLiteral("%1 ms ").arg((duree - 1) % 16 + 1));
-    QCOMPARE(compte(banc)->text(), QStringLiteral("0 ms "));
-    QCOMPARE(jauge(banc)->value(), int(duree));
+    QCOMPARE(textes.last(), QStringLiteral("%1 ms ").arg(Rafraichissement));
+    QCOMPARE(jauge(banc)->value(), int(duree) - Rafraichissement);
 }
 
 void TestExecution::tempoAuDelaDe32Bits_data() {

@@ -2,6 +2,7 @@
 
 #include "tic.h"
 
+#include <algorithm>
 #include <functional>
 
 // A tick the test sets; each wait moves it on by the time asked, so a long hold passes at once.
@@ -9,13 +10,15 @@ class TicControle final : public SourceTic {
 public:
     quint32 t = 1000;
     int attentes = 0;
+    // A wait woken early by some other event moves the tick on by no more than this.
+    quint32 reveilMax = UINT32_MAX;
     // Runs after each wait has moved the tick on; may click controls or change `t`.
     std::function<void()> apresAttente;
 
     quint32 maintenant() override { return t; }
     void patienter(quint32 ms) override {
         ++attentes;
-        t += ms;
+        t += std::min(ms, reveilMax);
         if (apresAttente)
             apresAttente();
     }

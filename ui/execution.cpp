@@ -19,8 +19,15 @@
 #include <climits>
 
 namespace {
-// How often the countdown is refreshed while nothing else happens: the display rate.
-constexpr quint32 RafraichissementMs = 16;
+// The countdown and the gauge are redrawn twenty times a second: the bar moves smoothly, the
+// count reads as round numbers, and each redraw, a trip through the display server, costs
+// little. A redraw that would change no text and no pixel is skipped.
+constexpr quint32 RafraichissementMs = 50;
+
+// A step that starts this much later than its place on the schedule (the machine stalled, was
+// suspended...) starts the schedule anew from itself: the steps after it keep their whole holds
+// instead of being cut short, one after another, to make up for lost time.
+constexpr quint32 RetardTolereMs = 20;
 
 // QProgressBar holds ints and ignores a value out of its range, where the gauge clamps it; a hold
 // from a file can be longer than INT_MAX ms, so the bar then counts in coarser units.
@@ -35,8 +42,25 @@ struct Jauge {
         // A range of 0..0 would make a busy indicator of the bar: a hold of 0 keeps it empty.
         barre->setRange(0, std::max(1, int(duree / echelle)));
     }
+    // Qt's bar repaints only when the filled part gains a pixel.
     void progression(quint64 ecoule) { barre->setValue(int(std::min(ecoule, duree) / echelle)); }
 };
+
+// The time left in milliseconds, or, when that does not fit the panel (a hold from a file can
+// last years), in whole seconds, rounded up while time is left.
+QString texteCompte(qint64 resteMs, const QLabel& panneau) {
+    const QString ms = QString::number(resteMs) + QStringLiteral(" ms ");
+    const QFontMetrics mesure = panneau.fontMetrics();
+    // A framed label keeps half an x clear of its edge when it has no indent of its own.
+    const int retrait = panneau.indent() >= 0      ? panneau.indent()
+                        : panneau.frameWidth() > 0 ? mesure.horizontalAdvance(u'x') / 2
+                                                   : 0;
+    const int place = panneau.contentsRect().width() - 2 * panneau.margin() - retrait;
+    if (mesure.horizontalAdvance(ms) <= place)
+        return ms;
+    const qint64 secondes = resteMs > 0 ? (resteMs + 999) / 1000 : resteMs / 1000;
+    return QString::number(secondes) + QStringLiteral(" s ");
+}
 } // namespace
 
 void TfmPrincipale::modeExecution(bool actif) {
@@ -70,14 +94,21 @@ void TfmPrincipale::btnExecuterClick() {
     modeExecution(true);
     const int debut = std::max(indexSelectionne(), 0);
     const int nombre = modele_->nombre() - debut;
-    // The holds are counted from here in whole milliseconds; each step then starts on the
-    // boundary where the one before ended, however the click fell within its millisecond.
-    services_.tic.caler();
+    SourceTic& tic = services_.tic;
+    // The run's schedule: step k starts at the run's start plus the holds of the steps before it,
+    // on whole milliseconds counted from here, so that neither a step's own work nor a late
+    // wake-up adds up over a long run.
+    tic.caler();
+    quint32 prevu = tic.maintenant();
     // The bound is read again at every step: nothing may read past the end of the list, whatever
     // ran nested in a wait.
     for (int index = debut; index < debut + nombre && index < modele_->nombre(); ++index) {
         if (Arreter_)
             break;
+        // Unsigned: a start before its time, which no wait allows, also starts the schedule anew.
+        const quint32 maintenant = tic.maintenant();
+        if (quint32(maintenant - prevu) > RetardTolereMs)
+            prevu = maintenant;
         const QByteArray etape = modele_->ligne(index);
         const QByteArray motif = ligne::motif(etape).toByteArray();
         const qint32 tempo = convertirEntier(ligne::texteTempo(etape));
@@ -85,7 +116,9 @@ void TfmPrincipale::btnExecuterClick() {
         EnvoyerSurPort(motif);
         AfficherInters(motif);
         AfficherLeds(motif);
-        temporiser(qint64(tempo) * 1000);
+        const qint64 duree = qint64(tempo) * 1000;
+        temporiser(duree, prevu);
+        prevu += quint32(quint64(duree));
     }
     Gauge1->setValue(0);
     if (btnStop->isEnabled())
@@ -97,28 +130,35 @@ void TfmPrincipale::btnStopClick() {
     modeExecution(false);
 }
 
-void TfmPrincipale::temporiser(qint64 duree) {
+void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
     SourceTic& tic = services_.tic;
-    Chronometre chrono(tic.maintenant());
+    // Elapsed time from the step's place on the schedule, not from this call.
+    Chronometre chrono(debut);
     if (duree < 0)
         throw Erreur(
             QStringLiteral("La valeur doit être comprise entre %1 et %2").arg(1).arg(INT_MAX));
     Jauge jauge{Gauge1};
     jauge.maximum(duree);
     Gauge1->setValue(0);
-    for (;;) {
+    const auto fin = quint64(duree);
+    quint64 prochainAffichage = 0;
+    for (bool premiere = true;; premiere = false) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!btnStop->isEnabled()) {
             Gauge1->setValue(0);
             return;
         }
-        jauge.progression(chrono.ecoule(tic.maintenant()));
-        const quint64 affiche = chrono.ecoule(tic.maintenant());
-        lblTempo->setText(QString::number(duree - qint64(affiche)) + QStringLiteral(" ms "));
         const quint64 ecoule = chrono.ecoule(tic.maintenant());
-        if (ecoule >= quint64(duree))
+        // At the deadline the next step is written before anything is redrawn; the first pass,
+        // just after this step's write, shows its whole hold.
+        if (premiere || (ecoule < fin && ecoule >= prochainAffichage)) {
+            jauge.progression(ecoule);
+            lblTempo->setText(texteCompte(duree - qint64(ecoule), *lblTempo));
+            prochainAffichage = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
+        }
+        if (ecoule >= fin)
             return;
-        // Sleep until an event, the next refresh of the countdown or the deadline.
-        tic.patienter(quint32(std::min<quint64>(quint64(duree) - ecoule, RafraichissementMs)));
+        // Sleep until an event, the next refresh or the deadline.
+        tic.patienter(quint32(std::min(prochainAffichage, fin) - ecoule));
     }
 }

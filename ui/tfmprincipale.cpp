@@ -189,6 +189,8 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     Gauge1->hide();
 
     lblTempo = placer(new QLabel(QStringLiteral("0 ms "), GroupBox1), "lblTempo", 320, 32, 145, 25);
+    // A fixed size: a new count never lays the window out again.
+    lblTempo->setFixedSize(lblTempo->size());
     lblTempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTempo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblTempo->setAutoFillBackground(true);

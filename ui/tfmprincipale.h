@@ -74,7 +74,8 @@ public:
     // Sequence run.
     void btnExecuterClick();
     void btnStopClick();
-    void temporiser(qint64 duree);
+    // Holds a step that began at tick `debut` on the run's schedule, for `duree` ms.
+    void temporiser(qint64 duree, quint32 debut);
 
     // Document and files.
     void AfficherTitre(const QString& nom);
