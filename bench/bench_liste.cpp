@@ -49,7 +49,7 @@ public:
 class TicMuet final : public SourceTic {
 public:
     quint32 maintenant() override { return 0; }
-    void patienter(quint32) override {}
+    void patienter(quint32, bool) override {}
 };
 
 // The contents of a sequence file of 19-character lines, each pattern and hold time different

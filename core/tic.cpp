@@ -11,6 +11,9 @@
 
 namespace {
 constexpr qint64 NsParMs = 1'000'000;
+// How long before a close deadline the timer wakes the wait, which spins the rest: more than
+// the system's usual wake-up delay, and little enough to cost nothing against a hold.
+constexpr qint64 AvanceNs = 300'000;
 
 // The clock that the timer descriptor counts in.
 qint64 horlogeNs() {
@@ -49,6 +52,7 @@ bool HorlogeSysteme::armerReveil(qint64 echeanceNs) {
         if (reveil_ >= 0) {
             notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
             QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
+                sonne_ = true;
                 // Reading clears it; left readable, it would wake every later wait at once.
                 quint64 expirations = 0;
                 const ssize_t lu = ::read(reveil_, &expirations, sizeof expirations);
@@ -64,12 +68,15 @@ bool HorlogeSysteme::armerReveil(qint64 echeanceNs) {
     return timerfd_settime(reveil_, TFD_TIMER_ABSTIME, &quand, nullptr) == 0;
 }
 
-void HorlogeSysteme::patienter(quint32 ms) {
+void HorlogeSysteme::patienter(quint32 ms, bool echeance) {
     const qint64 ns = horlogeNs();
     const qint64 echeanceNs = phaseNs_ + (tic(ns) + qint64(ms)) * NsParMs;
     // Whatever wakes the loop, the timer or another event, ends the wait.
-    if (armerReveil(echeanceNs)) {
+    sonne_ = false;
+    if (armerReveil(echeance ? echeanceNs - AvanceNs : echeanceNs)) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (echeance && sonne_ && horlogeNs() < echeanceNs) {
+        }
         return;
     }
     QTimer reveil;

@@ -15,8 +15,11 @@ public:
     // The count never goes back.
     virtual void caler() {}
     // Blocks until an event arrives for the current thread or the tick has moved on by `ms`,
-    // whichever comes first, and processes what arrived. Never spins.
-    virtual void patienter(quint32 ms) = 0;
+    // whichever comes first, and processes what arrived. With `echeance`, the instant is one
+    // that the caller must meet closely: a wait that runs its whole time may then spin for a
+    // fraction of a millisecond before it, so that it ends without the system's wake-up delay.
+    // Otherwise it never spins.
+    virtual void patienter(quint32 ms, bool echeance) = 0;
 };
 
 // Elapsed time since a start tick. Each reading adds the unsigned 32-bit difference from the
@@ -49,7 +52,7 @@ public:
 
     quint32 maintenant() override;
     void caler() override;
-    void patienter(quint32 ms) override;
+    void patienter(quint32 ms, bool echeance) override;
 
 private:
     qint64 tic(qint64 ns) const;
@@ -61,5 +64,7 @@ private:
     // system has none (the wait falls back on a Qt timer then).
     int reveil_ = -1;
     bool reveilEssaye_ = false;
+    // Set when the timer descriptor woke the loop.
+    bool sonne_ = false;
     std::unique_ptr<QSocketNotifier> notificateur_;
 };

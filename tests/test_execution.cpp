@@ -28,7 +28,7 @@ namespace {
 constexpr quint16 Donnees = 0x378; // LPT2, the port after "Non" to the printer question
 constexpr quint16 Controle = 0x37A;
 // How often the countdown and the gauge are redrawn during a hold, in milliseconds.
-constexpr int Rafraichissement = 50;
+constexpr int Rafraichissement = 100;
 
 const QByteArray Motifs[] = {"110000000011", "001100001100", "000011110000", "101010101010",
                              "010101010101", "111111111111", "100000000001"};
@@ -427,9 +427,9 @@ void TestExecution::arretPendantUneAttente_data() {
     QTest::addColumn<int>("etape");
     QTest::addColumn<int>("attente");
     QTest::newRow("first step, first pass") << 0 << 1;
-    QTest::newRow("first step, later pass") << 0 << 40;
+    QTest::newRow("first step, later pass") << 0 << 15;
     QTest::newRow("middle step") << 3 << 10;
-    QTest::newRow("last step") << 6 << 30;
+    QTest::newRow("last step") << 6 << 15;
 }
 
 void TestExecution::arretPendantUneAttente() {
@@ -617,13 +617,13 @@ void TestExecution::pasDeRafaleApresUnRetard_data() {
     QTest::addColumn<int>("passe");
     QTest::addColumn<quint32>("arret");
     QTest::addColumn<QList<qint64>>("departs");
-    // The machine stops for 5 s a quarter into the fourth hold: the fifth step starts 4.25 s
-    // late, and the schedule starts again from it instead of rushing the steps after it.
+    // The machine stops for 5 s halfway into the fourth hold: the fifth step starts 4.5 s late,
+    // and the schedule starts again from it instead of rushing the steps after it.
     QTest::newRow("stall past the deadline")
-        << 5 << 5000u << QList<qint64>{0, 1000, 2000, 3000, 8250, 9250, 10250, 11250};
+        << 5 << 5000u << QList<qint64>{0, 1000, 2000, 3000, 8500, 9500, 10500, 11500};
     // A stall that ends before the deadline costs nothing.
     QTest::newRow("stall within the hold")
-        << 5 << 700u << QList<qint64>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000};
+        << 5 << 400u << QList<qint64>{0, 1000, 2000, 3000, 4000, 5000, 6000, 7000};
     // 15 ms late is within what the next hold makes up.
     QTest::newRow("a few ms late at the deadline")
         << 1000 / Rafraichissement << 15u
@@ -663,8 +663,8 @@ void TestExecution::affichageAuRythme() {
     banc.afficher();
     charger(banc, {ligne::composer(Motifs[0], tempo)});
     banc.tic.reveilMax = 7;
-    std::unique_ptr<Peintures> panneau, barre;
-    int peinturesPanneau = 0, peinturesBarre = 0, miseEnPage = 0;
+    std::unique_ptr<Peintures> panneau, barre, cadre;
+    int peinturesPanneau = 0, peinturesBarre = 0, peinturesCadre = 0, miseEnPage = 0;
     const quint32 debut = banc.tic.t;
     constexpr quint32 Observe = 3000;
     banc.tic.apresAttente = [&] {
@@ -673,11 +673,13 @@ void TestExecution::affichageAuRythme() {
             QCoreApplication::processEvents();
             panneau = std::make_unique<Peintures>(compte(banc));
             barre = std::make_unique<Peintures>(jauge(banc));
+            cadre = std::make_unique<Peintures>(banc.controle(QStringLiteral("GroupBox1")));
         }
         if (quint32(banc.tic.t - debut) >= Observe && btnStopActif(banc)) {
             QCoreApplication::processEvents();
             peinturesPanneau = panneau->peintures;
             peinturesBarre = barre->peintures;
+            peinturesCadre = cadre->peintures;
             miseEnPage = panneau->miseEnPage;
             cliquer(banc, "btnStop");
         }
@@ -689,8 +691,10 @@ void TestExecution::affichageAuRythme() {
     QVERIFY2(peinturesPanneau <= rafraichissements && peinturesPanneau >= rafraichissements - 2,
              qPrintable(QString::number(peinturesPanneau)));
     QVERIFY2(peinturesBarre <= jaugeMax, qPrintable(QString::number(peinturesBarre)));
-    // The panel's new texts never lay the window out again.
+    // The panel's new texts never lay the window out again, and neither panel makes the group
+    // box beneath them repaint.
     QCOMPARE(miseEnPage, 0);
+    QCOMPARE(peinturesCadre, 0);
 }
 
 void TestExecution::compteLong_data() {
@@ -744,17 +748,17 @@ void TestExecution::echec_data() {
     // and a failure before any wait leaves the layout's caption.
     QTest::newRow("letters, mid-run")
         << QList<QByteArray>{a, "000000000001, T = abc", b} << -1 << pasEntier.arg("abc")
-        << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000 << QStringLiteral("50 ms ");
+        << QList<QByteArray>{Motifs[0]} << 0 << 900 << 1000 << QStringLiteral("100 ms ");
     QTest::newRow("number then letters, mid-run")
         << QList<QByteArray>{a, "000000000001, T = 5s", b} << -1 << pasEntier.arg("5s")
-        << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000 << QStringLiteral("50 ms ");
+        << QList<QByteArray>{Motifs[0]} << 0 << 900 << 1000 << QStringLiteral("100 ms ");
     QTest::newRow("short line: empty text, mid-run")
         << QList<QByteArray>{a, "000000000001, T =", b} << -1 << pasEntier.arg("")
-        << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000 << QStringLiteral("50 ms ");
+        << QList<QByteArray>{Motifs[0]} << 0 << 900 << 1000 << QStringLiteral("100 ms ");
     QTest::newRow("too large for 32 bits, mid-run")
         << QList<QByteArray>{a, "000000000001, T = 2147483648", b} << -1
-        << pasEntier.arg("2147483648") << QList<QByteArray>{Motifs[0]} << 0 << 950 << 1000
-        << QStringLiteral("50 ms ");
+        << pasEntier.arg("2147483648") << QList<QByteArray>{Motifs[0]} << 0 << 900 << 1000
+        << QStringLiteral("100 ms ");
     QTest::newRow("first step fails: the selection stays before the run")
         << QList<QByteArray>{a, "000000000001, T = x", b} << 1 << pasEntier.arg("x")
         << QList<QByteArray>{} << 1 << 0 << 1 << QStringLiteral("0 ms ");
@@ -769,11 +773,11 @@ void TestExecution::echec_data() {
     // A negative hold time: the line is selected and applied, then the gauge refuses it.
     QTest::newRow("negative, mid-run") << QList<QByteArray>{a, "000000000001, T = -1", b} << -1
                                        << borne << QList<QByteArray>{Motifs[0], "000000000001"} << 1
-                                       << 950 << 1000 << QStringLiteral("50 ms ");
+                                       << 900 << 1000 << QStringLiteral("100 ms ");
     QTest::newRow("most negative, mid-run")
         << QList<QByteArray>{a, "000000000001, T = -2147483648", b} << -1 << borne
-        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 950 << 1000
-        << QStringLiteral("50 ms ");
+        << QList<QByteArray>{Motifs[0], "000000000001"} << 1 << 900 << 1000
+        << QStringLiteral("100 ms ");
     QTest::newRow("negative in hexadecimal, first step")
         << QList<QByteArray>{"000000000001, T = $FFFFFFFF", b} << -1 << borne
         << QList<QByteArray>{"000000000001"} << 0 << 0 << 1 << QStringLiteral("0 ms ");
@@ -921,7 +925,7 @@ void TestExecution::fermetureRefuseePendantLExecution() {
     banc.choisirLigne(5);
     int essais = 0;
     banc.tic.apresAttente = [&] {
-        if (banc.tic.attentes % 20 != 1)
+        if (banc.tic.attentes % 5 != 1)
             return;
         ++essais;
         QVERIFY(!banc.fenetre->close());
@@ -1030,7 +1034,7 @@ void TestExecution::horlogeSystemeReveilleeParUnEvenement() {
     posteur->start();
     // Anything else that wakes the wait only starts it again for the time left.
     for (quint32 passe = 0; !receveur.recu && passe < Longue; passe = horloge.maintenant() - debut)
-        horloge.patienter(Longue - passe);
+        horloge.patienter(Longue - passe, false);
     QVERIFY(receveur.recu);
     QVERIFY(quint32(horloge.maintenant() - debut) < Longue);
     QVERIFY(posteur->wait());
@@ -1047,7 +1051,7 @@ void TestExecution::horlogeSystemeAttendSonTemps() {
             horloge.caler();
         const quint32 debut = horloge.maintenant();
         QVERIFY(qint32(debut - avant) >= 0);
-        horloge.patienter(20);
+        horloge.patienter(20, false);
         const quint32 apres = horloge.maintenant();
         QVERIFY2(quint32(apres - debut) >= 20u, qPrintable(QString::number(apres - debut)));
     }

@@ -2,10 +2,12 @@
 
 #include "tic.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <functional>
 
-// A tick the test sets; each wait moves it on by the time asked, so a long hold passes at once.
+// A tick the test sets; each wait moves it on by the time asked, so a long hold passes at once,
+// then handles what is pending, as a real wait does when it wakes.
 class TicControle final : public SourceTic {
 public:
     quint32 t = 1000;
@@ -16,10 +18,11 @@ public:
     std::function<void()> apresAttente;
 
     quint32 maintenant() override { return t; }
-    void patienter(quint32 ms) override {
+    void patienter(quint32 ms, bool) override {
         ++attentes;
         t += std::min(ms, reveilMax);
         if (apresAttente)
             apresAttente();
+        QCoreApplication::processEvents();
     }
 };

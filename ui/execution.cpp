@@ -19,10 +19,11 @@
 #include <climits>
 
 namespace {
-// The countdown and the gauge are redrawn twenty times a second: the bar moves smoothly, the
-// count reads as round numbers, and each redraw, a trip through the display server, costs
-// little. A redraw that would change no text and no pixel is skipped.
-constexpr quint32 RafraichissementMs = 50;
+// The countdown and the gauge are redrawn ten times a second: a person reads a count that
+// changes at that pace, where faster its last digits only blur, and each redraw, a trip through
+// the display server, costs processor time for nothing. A redraw that would change no text and
+// no pixel is skipped.
+constexpr quint32 RafraichissementMs = 100;
 
 // A step that starts this much later than its place on the schedule (the machine stalled, was
 // suspended...) starts the schedule anew from itself: the steps after it keep their whole holds
@@ -142,8 +143,10 @@ void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
     Gauge1->setValue(0);
     const auto fin = quint64(duree);
     quint64 prochainAffichage = 0;
+    // Each pass handles the window's pending messages: the first at once, the others as the
+    // sleep before them ends.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
     for (bool premiere = true;; premiere = false) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!btnStop->isEnabled()) {
             Gauge1->setValue(0);
             return;
@@ -158,7 +161,8 @@ void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
         }
         if (ecoule >= fin)
             return;
-        // Sleep until an event, the next refresh or the deadline.
-        tic.patienter(quint32(std::min(prochainAffichage, fin) - ecoule));
+        // Until an event, the next refresh or the deadline, which the next step's write must
+        // meet closely.
+        tic.patienter(quint32(std::min(prochainAffichage, fin) - ecoule), prochainAffichage >= fin);
     }
 }

@@ -186,6 +186,10 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     Gauge1->setStyleSheet(
         QStringLiteral("QProgressBar { background-color: #008000; border: 1px solid black; }"
                        "QProgressBar::chunk { background-color: #00FF00; }"));
+    // Its border and background cover every pixel: a new value repaints the bar alone, not the
+    // group box and the caption beneath it. Set after the style sheet's polish, which clears it.
+    Gauge1->ensurePolished();
+    Gauge1->setAttribute(Qt::WA_OpaquePaintEvent);
     Gauge1->hide();
 
     lblTempo = placer(new QLabel(QStringLiteral("0 ms "), GroupBox1), "lblTempo", 320, 32, 145, 25);
