@@ -1,7 +1,11 @@
-// The run's timing on the real clock: how exactly each step starts, and what the wait costs in
-// processor time, for our sleeping wait and for a busy poll of the same passes, side by side.
+// The run as a user meets it: the real window on the real clock, each step's write time-stamped
+// where the window calls the port writer, measured against the run's schedule (its first write
+// plus the holds before each step), with the processor time of the program and of the X server.
+// It runs under its own Xvfb and offscreen, on a quiet machine and with every core kept busy,
+// and prints the figures beside their goals.
 //
-// bench_execution [steps]   (default 20 one-second holds per wait)
+// bench_execution [steps]              all four cases (default 60 steps of 1 s)
+// bench_execution --mesurer N [XPID]   one case on the current platform (used by the above)
 #include "dialogues.h"
 #include "ecrivain_port.h"
 #include "ligne_etape.h"
@@ -11,20 +15,29 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QListView>
+#include <QProcess>
 #include <QStyleFactory>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Horloge = std::chrono::steady_clock;
+constexpr double HoldMs = 1000;
 
 // Keeps the steady-clock time of every write to the data register: one per step.
 class EcrivainHorodate final : public EcrivainPort {
@@ -55,19 +68,6 @@ public:
     int erreurs = 0;
 };
 
-// The busy poll: the same tick, but the wait between passes returns at once, so the passes
-// (messages, stop test, gauge, countdown, tick reads) follow one another without a pause.
-class TicScrute final : public SourceTic {
-public:
-    quint32 maintenant() override { return horloge_.maintenant(); }
-    // Aligned like ours, so that the two differ only in how they wait.
-    void caler() override { horloge_.caler(); }
-    void patienter(quint32) override {}
-
-private:
-    HorlogeSysteme horloge_;
-};
-
 double cpuSecondes() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
@@ -77,61 +77,21 @@ double cpuSecondes() {
     return s(r.ru_utime) + s(r.ru_stime);
 }
 
-struct Mesure {
-    std::vector<double> erreursMs; // signed: step start minus (previous start + hold)
-    double cpu = 0;                // share of one core over the run's wall time
-    double dureeS = 0;
-    int erreursFenetre = 0;
-};
-
-Mesure executer(SourceTic& tic, int etapes) {
-    constexpr quint16 Lpt2 = 0x378;
-    EcrivainHorodate port(Lpt2);
-    DialoguesMuets dialogues;
-    TfmPrincipale fenetre(Services{port, dialogues, tic});
-    fenetre.show();
-    QApplication::processEvents();
-
-    ModeleSequence& modele = fenetre.modele();
-    modele.vider();
-    for (int k = 0; k < etapes; ++k)
-        modele.ajouter(ligne::composer(k % 2 ? "110000000011" : "001100001100", 1));
-    fenetre.findChild<QListView*>(QStringLiteral("ListeSeq"))->selectionModel()->clear();
-    QApplication::processEvents();
-    port.debuts.clear();
-
-    const double cpu0 = cpuSecondes();
-    const auto t0 = Horloge::now();
-    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
-    const auto t1 = Horloge::now();
-    const double cpu1 = cpuSecondes();
-
-    Mesure m;
-    m.dureeS = std::chrono::duration<double>(t1 - t0).count();
-    m.cpu = (cpu1 - cpu0) / m.dureeS;
-    m.erreursFenetre = dialogues.erreurs;
-    for (size_t k = 1; k < port.debuts.size(); ++k) {
-        const auto prevu = port.debuts[k - 1] + std::chrono::seconds(1);
-        m.erreursMs.push_back(
-            std::chrono::duration<double, std::milli>(port.debuts[k] - prevu).count());
-    }
-    if (port.debuts.size() != size_t(etapes))
-        std::fprintf(stderr, "%zu steps started instead of %d\n", port.debuts.size(), etapes);
-    return m;
+// User and system time of another process, from /proc; 0 when it cannot be read.
+double cpuSecondesDe(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray texte = stat.readAll();
+    // The fields after the command name, which may hold spaces: state is the first, utime the
+    // twelfth and stime the thirteenth.
+    const QList<QByteArray> champs = texte.mid(texte.lastIndexOf(')') + 2).split(' ');
+    if (champs.size() < 13)
+        return 0;
+    return (champs[11].toDouble() + champs[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The floor under our wait on this machine: waking at the countdown's refresh rate with
-// nothing to do and nothing to paint.
-double cpuReveilNu(double secondes) {
-    HorlogeSysteme horloge;
-    const double cpu0 = cpuSecondes();
-    const auto t0 = Horloge::now();
-    while (Horloge::now() - t0 < std::chrono::duration<double>(secondes))
-        horloge.patienter(16);
-    return (cpuSecondes() - cpu0) / std::chrono::duration<double>(Horloge::now() - t0).count();
-}
-
-// Nearest-rank percentile of the absolute errors.
+// Nearest-rank percentile of the absolute values.
 double centile(std::vector<double> v, double p) {
     for (double& x : v)
         x = std::fabs(x);
@@ -142,55 +102,249 @@ double centile(std::vector<double> v, double p) {
     return v[std::clamp<size_t>(rang, 1, v.size()) - 1];
 }
 
-double moyenne(const std::vector<double>& v) {
-    double s = 0;
-    for (double x : v)
-        s += x;
-    return v.empty() ? NAN : s / double(v.size());
+double ms(Horloge::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One run in this process; prints one line of figures for the driver, then the per-step errors.
+int mesurer(int etapes, qint64 serveurX) {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    constexpr quint16 Lpt2 = 0x378;
+    EcrivainHorodate port(Lpt2);
+    DialoguesMuets dialogues;
+    HorlogeSysteme horloge;
+    TfmPrincipale fenetre(Services{port, dialogues, horloge});
+    fenetre.show();
+    QElapsedTimer attente;
+    attente.start();
+    while (!(fenetre.windowHandle() && fenetre.windowHandle()->isExposed()) &&
+           attente.elapsed() < 10'000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Let the first paints and the window manager's traffic settle.
+    while (attente.elapsed() < 1000) {
+        QThread::msleep(20);
+        QApplication::processEvents();
+    }
+
+    ModeleSequence& modele = fenetre.modele();
+    modele.vider();
+    for (int k = 0; k < etapes; ++k)
+        modele.ajouter(ligne::composer(k % 2 ? "110000000011" : "001100001100", 1));
+    fenetre.findChild<QListView*>(QStringLiteral("ListeSeq"))->selectionModel()->clear();
+    QApplication::processEvents();
+    port.debuts.clear();
+
+    const double cpu0 = cpuSecondes();
+    const double x0 = cpuSecondesDe(serveurX);
+    const auto t0 = Horloge::now();
+    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    const auto t1 = Horloge::now();
+    const double cpu = cpuSecondes() - cpu0;
+    const double x = cpuSecondesDe(serveurX) - x0;
+
+    if (port.debuts.size() != size_t(etapes)) {
+        std::fprintf(stderr, "%zu steps started instead of %d\n", port.debuts.size(), etapes);
+        return 1;
+    }
+    std::vector<double> erreurs, ecarts;
+    for (size_t k = 1; k < port.debuts.size(); ++k) {
+        erreurs.push_back(ms(port.debuts[k] - port.debuts[0]) - HoldMs * double(k));
+        ecarts.push_back(ms(port.debuts[k] - port.debuts[k - 1]) - HoldMs);
+    }
+    // The run ends with the last hold; its lateness is that of the last write.
+    const double duree = std::chrono::duration<double>(t1 - t0).count();
+    std::printf("FIGURES %.6f %.6f %.6f %.6f %.6f %.6f\n", centile(erreurs, 99), erreurs.back(),
+                centile(ecarts, 99), centile(erreurs, 100), 100 * cpu / duree,
+                serveurX > 0 ? 100 * x / duree : NAN);
+    std::printf("per step (ms from schedule):");
+    for (size_t k = 0; k < erreurs.size(); ++k)
+        std::printf("%s%+.3f", k % 10 ? " " : "\n  ", erreurs[k]);
+    std::printf("\n");
+    return dialogues.erreurs == 0 ? 0 : 1;
+}
+
+struct Resultat {
+    bool ok = false;
+    double p99 = NAN, dernier = NAN, ecart99 = NAN, max = NAN, cpu = NAN, cpuX = NAN;
+    QString detail;
+};
+
+Resultat lancer(const QString& plateforme, const QString& affichage, qint64 serveurX, int etapes) {
+    QProcess mesure;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), plateforme);
+    if (!affichage.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), affichage);
+    mesure.setProcessEnvironment(env);
+    mesure.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mesure.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--mesurer"), QString::number(etapes), QString::number(serveurX)});
+    Resultat r;
+    if (!mesure.waitForFinished(etapes * 2000 + 60'000))
+        return r;
+    r.detail = QString::fromLocal8Bit(mesure.readAllStandardOutput());
+    const qsizetype debut = r.detail.indexOf(QStringLiteral("FIGURES "));
+    if (mesure.exitCode() != 0 || debut < 0)
+        return r;
+    const QStringList champs =
+        r.detail.mid(debut + 8, r.detail.indexOf(u'\n', debut) - debut - 8).split(u' ');
+    if (champs.size() != 6)
+        return r;
+    r.p99 = champs[0].toDouble();
+    r.dernier = champs[1].toDouble();
+    r.ecart99 = champs[2].toDouble();
+    r.max = champs[3].toDouble();
+    r.cpu = champs[4].toDouble();
+    r.cpuX = champs[5].toDouble();
+    r.ok = true;
+    return r;
+}
+
+// A private X server; its display number comes back on its standard output.
+struct ServeurX {
+    QProcess processus;
+    QString affichage;
+
+    bool demarrer() {
+        processus.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1024x768x24")});
+        if (!processus.waitForStarted(5000))
+            return false;
+        QByteArray numero;
+        while (!numero.contains('\n') && processus.waitForReadyRead(10'000))
+            numero += processus.readAllStandardOutput();
+        if (!numero.contains('\n'))
+            return false;
+        affichage = QStringLiteral(":") + QString::fromLatin1(numero.trimmed());
+        return true;
+    }
+    ~ServeurX() {
+        if (processus.state() != QProcess::NotRunning) {
+            processus.terminate();
+            processus.waitForFinished(5000);
+        }
+    }
+};
+
+// One busy process per core, for as long as it lives.
+struct Charge {
+    std::vector<pid_t> enfants;
+    explicit Charge(int coeurs) {
+        for (int k = 0; k < coeurs; ++k) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                volatile unsigned long n = 0;
+                for (;;)
+                    n = n + 1;
+            }
+            if (pid > 0)
+                enfants.push_back(pid);
+        }
+    }
+    ~Charge() {
+        for (pid_t pid : enfants)
+            kill(pid, SIGKILL);
+        for (pid_t pid : enfants)
+            waitpid(pid, nullptr, 0);
+    }
+};
+
+QString chiffre(double v, const char* unite) {
+    return std::isnan(v) ? QStringLiteral("-") : QString::asprintf("%.3f %s", v, unite);
+}
+
+int piloter(int etapes) {
+    const int coeurs = QThread::idealThreadCount();
+    ServeurX serveur;
+    const bool x = serveur.demarrer();
+    if (!x)
+        std::printf("Xvfb could not be started: offscreen only\n");
+
+    struct Cas {
+        const char* nom;
+        bool sousX;
+        bool charge;
+        Resultat r;
+    };
+    std::vector<Cas> cas = {{"Xvfb", true, false, {}},
+                            {"offscreen", false, false, {}},
+                            {"Xvfb, all cores busy", true, true, {}},
+                            {"offscreen, all busy", false, true, {}}};
+    for (Cas& c : cas) {
+        if (c.sousX && !x)
+            continue;
+        std::printf("running: %s (%d s)...\n", c.nom, etapes);
+        std::fflush(stdout);
+        std::optional<Charge> charge;
+        if (c.charge)
+            charge.emplace(coeurs);
+        c.r = c.sousX ? lancer(QStringLiteral("xcb"), serveur.affichage,
+                               serveur.processus.processId(), etapes)
+                      : lancer(QStringLiteral("offscreen"), QString(), 0, etapes);
+        if (!c.r.ok)
+            std::printf("  failed:\n%s\n", qPrintable(c.r.detail));
+    }
+
+    std::printf("\n%d steps of 1 s, real clock, %d cores\n\n", etapes, coeurs);
+    std::printf("%-38s %-10s", "", "goal");
+    for (const Cas& c : cas)
+        std::printf(" %21s", c.nom);
+    std::printf("\n");
+    const auto ligne = [&](const char* nom, const char* but, auto valeur, const char* unite) {
+        std::printf("%-38s %-10s", nom, but);
+        for (const Cas& c : cas)
+            std::printf(" %21s", qPrintable(chiffre(c.r.ok ? valeur(c.r) : NAN, unite)));
+        std::printf("\n");
+    };
+    ligne(
+        "start error against schedule, p99", "<= 0.1 ms", [](const Resultat& r) { return r.p99; },
+        "ms");
+    ligne(
+        "start error against schedule, max", "", [](const Resultat& r) { return r.max; }, "ms");
+    ligne(
+        "lateness of the last step", "<= 0.1 ms", [](const Resultat& r) { return r.dernier; },
+        "ms");
+    ligne(
+        "gap between writes minus hold, p99", "<= 0.1 ms",
+        [](const Resultat& r) { return r.ecart99; }, "ms");
+    ligne(
+        "program CPU during the run", "<= 1 %", [](const Resultat& r) { return r.cpu; }, "%");
+    ligne(
+        "X server CPU during the run", "", [](const Resultat& r) { return r.cpuX; }, "%");
+    std::printf(
+        "\ngoals with all cores busy: p99 <= 2 ms, last step's lateness <= 2 ms (no drift)\n");
+
+    bool atteint = true, echec = false;
+    for (const Cas& c : cas) {
+        if (!c.r.ok) {
+            echec = echec || (c.sousX ? x : true);
+            continue;
+        }
+        const double borne = c.charge ? 2.0 : 0.1;
+        bool ok = c.r.p99 <= borne && std::fabs(c.r.dernier) <= borne;
+        if (!c.charge)
+            ok = ok && c.r.ecart99 <= borne && c.r.cpu <= 1.0;
+        std::printf("%-24s %s\n", c.nom, ok ? "met" : "MISSED");
+        atteint = atteint && ok;
+    }
+    for (const Cas& c : cas)
+        if (c.r.ok)
+            std::printf("\n%s, %s", c.nom,
+                        qPrintable(c.r.detail.mid(c.r.detail.indexOf(u'\n') + 1)));
+    std::printf("\nall goals: %s\n", atteint ? "met" : "MISSED");
+    return echec ? 1 : 0;
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
-    const int etapes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
-    std::printf("%d steps of 1 s on the real clock, platform %s\n", etapes,
-                qPrintable(QGuiApplication::platformName()));
-
-    HorlogeSysteme horloge;
-    const Mesure notre = executer(horloge, etapes);
-    TicScrute scrute;
-    const Mesure scrutation = executer(scrute, etapes);
-    const double reveilNu = cpuReveilNu(3);
-
-    std::printf("\n%-34s %14s %14s\n", "", "sleeping wait", "busy poll");
-    const auto ligneMs = [](const char* nom, double a, double b) {
-        std::printf("%-34s %11.3f ms %11.3f ms\n", nom, a, b);
-    };
-    ligneMs("step start error, median |e|", centile(notre.erreursMs, 50),
-            centile(scrutation.erreursMs, 50));
-    ligneMs("step start error, p99 |e|", centile(notre.erreursMs, 99),
-            centile(scrutation.erreursMs, 99));
-    ligneMs("step start error, max |e|", centile(notre.erreursMs, 100),
-            centile(scrutation.erreursMs, 100));
-    ligneMs("step start error, mean (signed)", moyenne(notre.erreursMs),
-            moyenne(scrutation.erreursMs));
-    std::printf("%-34s %12.2f %% %12.2f %%\n", "CPU time / wall time", 100 * notre.cpu,
-                100 * scrutation.cpu);
-    std::printf("%-34s %12.3f s %12.3f s\n", "run wall time", notre.dureeS, scrutation.dureeS);
-    std::printf("%-34s %12.2f %%\n", "CPU of bare wakes every 16 ms", 100 * reveilNu);
-
-    std::printf("\nper step (ms):");
-    for (size_t k = 0; k < notre.erreursMs.size(); ++k)
-        std::printf("%s%+.3f", k % 10 ? " " : "\n  ", notre.erreursMs[k]);
-    std::printf("\n");
-
-    const bool atteint = centile(notre.erreursMs, 99) < 0.5 && notre.cpu < 0.01;
-    std::printf("\ngoal (p99 < 0.5 ms, CPU < 1 %%): %s\n", atteint ? "met" : "MISSED");
-    return notre.erreursFenetre + scrutation.erreursFenetre == 0 ? 0 : 1;
+    if (argc >= 3 && qstrcmp(argv[1], "--mesurer") == 0) {
+        QApplication application(argc, argv);
+        QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
+        return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0);
+    }
+    QCoreApplication application(argc, argv);
+    return piloter(argc > 1 ? std::max(2, std::atoi(argv[1])) : 60);
 }
