@@ -1,6 +1,7 @@
 #include "ecrivain_brut.h"
 
 #include "erreur.h"
+#include "textes_erreurs.h"
 
 #include <QString>
 
@@ -52,7 +53,7 @@ void EcrivainBrut::preparer(quint16 adresse) {
         QStringLiteral("Accès direct au port 0x%1 (ioperm) : %2. Cet accès demande les droits de "
                        "root ou la capacité CAP_SYS_RAWIO (sudo setcap cap_sys_rawio+ep sur le "
                        "programme) ; un noyau verrouillé (lockdown, Secure Boot) le refuse à tous.")
-            .arg(QString::number(adresse, 16).toUpper(), qt_error_string(erreur)));
+            .arg(QString::number(adresse, 16).toUpper(), texteErreurSysteme(erreur)));
 }
 
 void EcrivainBrut::ecrire(quint16 adresse, quint8 octet) {

@@ -18,6 +18,9 @@ public:
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
 
+    QList<PortNoyau> portsSupplementaires() const override { return supplementaires; }
+
     QList<Ecriture> ecritures;
     bool refuser = false;
+    QList<PortNoyau> supplementaires;
 };

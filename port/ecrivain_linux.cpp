@@ -27,8 +27,16 @@ EcrivainPort& EcrivainLinux::route(quint16 adresse) {
         choisie->preparer(adresse);
         return *choisie;
     }
+    // Outside the legacy ports, an address is only known through the kernel's table: raw output
+    // there could reach whatever else sits at it.
+    const bool legacy = EcrivainPpdev::cibleDe(adresse).has_value();
     QStringList reponses;
-    for (EcrivainPort* candidate : {ppdev_.get(), brut_.get()}) {
+    for (EcrivainPort* candidate : {ppdev_.get(), legacy ? brut_.get() : nullptr}) {
+        if (!candidate) {
+            reponses.append(QStringLiteral("Accès direct (ioperm) : jamais employé hors des "
+                                           "adresses de LPT1, LPT2 et LPT3."));
+            continue;
+        }
         try {
             candidate->preparer(adresse);
             routes_.insert(cle, candidate);
@@ -46,4 +54,8 @@ void EcrivainLinux::preparer(quint16 adresse) {
 
 void EcrivainLinux::ecrire(quint16 adresse, quint8 octet) {
     route(adresse).ecrire(adresse, octet);
+}
+
+QList<PortNoyau> EcrivainLinux::portsSupplementaires() const {
+    return ppdev_->portsSupplementaires();
 }

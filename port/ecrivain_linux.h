@@ -7,9 +7,10 @@
 #include <memory>
 
 // The program's writer on Linux. For each port it picks a route at the first preparer() and keeps
-// it: the kernel's parallel-port device first, raw port output second. When neither can reach the
-// port, preparer() throws Erreur("Instruction privilégiée") whose detail gives what each route
-// answered and how to get the right.
+// it: the kernel's parallel-port device first, raw port output second, the latter for the three
+// legacy ports only. When no route can reach the port, preparer() throws
+// Erreur("Instruction privilégiée") whose detail gives what each route answered and how to get
+// the right.
 class EcrivainLinux final : public EcrivainPort {
 public:
     // The real routes: /dev/parportN, then ioperm + outb.
@@ -19,6 +20,8 @@ public:
 
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
+    // Those of the kernel's device route.
+    QList<PortNoyau> portsSupplementaires() const override;
 
 private:
     EcrivainPort& route(quint16 adresse);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ports_noyau.h"
+
 #include <QtGlobal>
 
 // Writes one byte to a 16-bit I/O port address. A writer that cannot reach an address throws
@@ -11,4 +13,8 @@ public:
     // Makes sure a later ecrire() to this address goes through; throws when it cannot.
     virtual void preparer(quint16 adresse) = 0;
     virtual void ecrire(quint16 adresse, quint8 octet) = 0;
+    // The kernel's ports at a base other than the three legacy ones (PCI and PCIe cards) that
+    // this writer can try, read afresh at every call. The registers of such a port are its base
+    // (data) and base + 2 (control).
+    virtual QList<PortNoyau> portsSupplementaires() const { return {}; }
 };

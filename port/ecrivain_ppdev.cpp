@@ -1,10 +1,10 @@
 #include "ecrivain_ppdev.h"
 
 #include "erreur.h"
+#include "textes_erreurs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -71,7 +71,7 @@ EcrivainPpdev::EcrivainPpdev(QString racineParports, QString racineDev,
     , commandes_(commandes ? std::move(commandes) : std::make_unique<CommandesPpdev>()) {}
 
 EcrivainPpdev::~EcrivainPpdev() {
-    for (const Port& port : ports_)
+    for (const auto& [base, port] : ports_)
         if (port.fd >= 0)
             ::close(port.fd);
 }
@@ -87,38 +87,50 @@ std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cibleDe(quint16 adresse) {
 }
 
 QString EcrivainPpdev::peripheriqueDe(quint16 base) const {
-    // Each kernel port has a directory parportN whose base-addr reads "base<TAB>base_hi" in
-    // decimal; /dev/parportN carries the same N.
-    static const QRegularExpression nomPort(QStringLiteral("^parport(\\d+)$"));
-    const QDir racine(racineParports_);
-    const QStringList noms = racine.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& nom : noms) {
-        const QRegularExpressionMatch trouve = nomPort.match(nom);
-        if (!trouve.hasMatch())
-            continue;
-        QFile fichier(racine.filePath(nom + QStringLiteral("/base-addr")));
-        if (!fichier.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> champs = fichier.read(64).simplified().split(' ');
-        bool ok = false;
-        const ulong lue = champs.value(0).toULong(&ok, 10);
-        if (ok && lue == base)
-            return QDir(racineDev_).filePath(QStringLiteral("parport") + trouve.captured(1));
-    }
+    // /dev/parportN carries the N of the kernel's port.
+    for (const PortNoyau& port : lirePortsNoyau(racineParports_))
+        if (port.base == base)
+            return QDir(racineDev_).filePath(port.nom());
     return {};
 }
 
+QList<PortNoyau> EcrivainPpdev::portsSupplementaires() const {
+    QList<PortNoyau> ports = lirePortsNoyau(racineParports_);
+    ports.removeIf([](const PortNoyau& port) {
+        return std::find(BasesLegacy.begin(), BasesLegacy.end(), port.base) != BasesLegacy.end();
+    });
+    return ports;
+}
+
+std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cibleSupplementaire(quint16 adresse) const {
+    const auto cibleSur = [adresse](quint16 base) -> std::optional<Cible> {
+        if (adresse == base)
+            return Cible{base, Registre::Donnees};
+        if (adresse == base + 2)
+            return Cible{base, Registre::Controle};
+        return std::nullopt;
+    };
+    for (const auto& [base, port] : ports_)
+        if (port.fd >= 0)
+            if (const std::optional<Cible> cible = cibleSur(base))
+                return cible;
+    for (const PortNoyau& port : portsSupplementaires())
+        if (const std::optional<Cible> cible = cibleSur(port.base))
+            return cible;
+    return std::nullopt;
+}
+
 EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible) {
-    const std::optional<Cible> trouvee = cibleDe(adresse);
+    std::optional<Cible> trouvee = cibleDe(adresse);
+    if (!trouvee)
+        trouvee = cibleSupplementaire(adresse);
     if (!trouvee)
         throw refus(QStringLiteral("Port parallèle du noyau (ppdev) : l'adresse %1 n'est ni un "
-                                   "registre de données ni un registre de commande de LPT1, LPT2 "
-                                   "ou LPT3.")
-                        .arg(hex(adresse)));
+                                   "registre de données ni un registre de commande de LPT1, LPT2, "
+                                   "LPT3 ou d'un autre port connu du noyau dans %2.")
+                        .arg(hex(adresse), racineParports_));
     cible = *trouvee;
-    const auto index =
-        std::find(BasesLegacy.begin(), BasesLegacy.end(), cible.base) - BasesLegacy.begin();
-    Port& port = ports_[static_cast<std::size_t>(index)];
+    Port& port = ports_[cible.base];
     if (port.fd >= 0)
         return port;
 
@@ -133,7 +145,7 @@ EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible) {
     if (fd < 0) {
         const int erreur = errno;
         throw refus(QStringLiteral("Ouverture de %1 (port %2) : %3.%4")
-                        .arg(port.peripherique, hex(cible.base), qt_error_string(erreur),
+                        .arg(port.peripherique, hex(cible.base), texteErreurSysteme(erreur),
                              remedeOuverture(erreur)));
     }
     // A failed claim restores nothing, so the next preparer() may try again.
@@ -141,7 +153,7 @@ EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible) {
         const int erreur = errno;
         ::close(fd);
         throw refus(QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
-                        .arg(port.peripherique, hex(cible.base), qt_error_string(erreur)));
+                        .arg(port.peripherique, hex(cible.base), texteErreurSysteme(erreur)));
     }
     port.fd = fd;
     return port;
@@ -161,6 +173,6 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
     if (resultat != 0) {
         const int erreur = errno;
         throw refus(QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
-                        .arg(port.peripherique, hex(adresse), qt_error_string(erreur)));
+                        .arg(port.peripherique, hex(adresse), texteErreurSysteme(erreur)));
     }
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -20,10 +21,11 @@ public:
 };
 
 // Writes through the kernel's parallel-port device, /dev/parportN. The kernel numbers its ports
-// in the order it found them, so the device of a legacy address is found by the base address the
-// kernel reports for each port. A device is opened and claimed at the first preparer() or ecrire()
-// for its port and stays claimed while the writer lives: every claim makes the kernel restore a
-// saved control byte on the pins, so it must happen once only. One writer serves the whole process.
+// in the order it found them, so the device of a port is found by the base address the kernel
+// reports for each port: the three legacy ports, and the ports of PCI and PCIe cards at other
+// bases. A device is opened and claimed at the first preparer() or ecrire() for its port and stays
+// claimed while the writer lives: every claim makes the kernel restore a saved control byte on the
+// pins, so it must happen once only. One writer serves the whole process.
 class EcrivainPpdev final : public EcrivainPort {
 public:
     enum class Registre { Donnees, Controle };
@@ -53,16 +55,21 @@ public:
 
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
+    QList<PortNoyau> portsSupplementaires() const override;
 
 private:
     struct Port {
         QString peripherique;
         int fd = -1;
     };
+    // The register of an address on a port at another base: one claimed here, or one the
+    // kernel knows now.
+    std::optional<Cible> cibleSupplementaire(quint16 adresse) const;
     Port& portPret(quint16 adresse, Cible& cible);
 
     QString racineParports_;
     QString racineDev_;
     std::unique_ptr<CommandesPpdev> commandes_;
-    std::array<Port, BasesLegacy.size()> ports_;
+    // By base address.
+    std::map<quint16, Port> ports_;
 };

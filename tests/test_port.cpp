@@ -1,9 +1,12 @@
+#include "arbre_ports.h"
 #include "droits_port.h"
 #include "ecrivain_brut.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
 #include "ecrivain_ppdev.h"
 #include "erreur.h"
+#include "ports_noyau.h"
+#include "textes_erreurs.h"
 
 #include <QtTest>
 
@@ -29,91 +32,6 @@ namespace {
 
 const QString Refus = QStringLiteral("Instruction privilégiée");
 constexpr uid_t Personne = 65534;
-
-// A stand-in for the kernel's port directories and /dev.
-class Arbre {
-public:
-    Arbre() {
-        // The kernel names an open file by its real path; so does the tree.
-        racine_ = QFileInfo(dossier_.path()).canonicalFilePath();
-        QDir(racine_).mkpath(QStringLiteral("parports/default"));
-        QDir(racine_).mkpath(QStringLiteral("dev"));
-        // Readable by the unprivileged children too.
-        for (const QString& chemin : {racine_, parports(), dev()})
-            QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadGroup | QFile::ExeGroup |
-                                              QFile::ReadOther | QFile::ExeOther);
-    }
-    QString parports() const { return racine_ + QStringLiteral("/parports"); }
-    QString dev() const { return racine_ + QStringLiteral("/dev"); }
-    QString peripherique(int n) const { return dev() + QStringLiteral("/parport%1").arg(n); }
-
-    // A kernel port as the kernel shows it: base and high base in decimal.
-    void port(int n, quint16 base) const {
-        const QString dossier = parports() + QStringLiteral("/parport%1").arg(n);
-        QDir().mkpath(dossier);
-        ecrire(dossier + QStringLiteral("/base-addr"),
-               QByteArray::number(base) + '\t' + QByteArray::number(base + 0x400) + '\n');
-    }
-    void creerPeripherique(int n) const { ecrire(peripherique(n), {}); }
-
-    // The usual two ports, numbered against the order of their addresses; none at 0x3BC.
-    void deuxPorts() const {
-        port(0, 0x278);
-        creerPeripherique(0);
-        port(1, 0x378);
-        creerPeripherique(1);
-    }
-
-private:
-    static void ecrire(const QString& chemin, const QByteArray& contenu) {
-        QFile fichier(chemin);
-        QVERIFY(fichier.open(QIODevice::WriteOnly));
-        fichier.write(contenu);
-    }
-    QTemporaryDir dossier_;
-    QString racine_;
-};
-
-// Records the ppdev requests with the file each one went to.
-struct Journal {
-    QStringList appels;
-    int reclamationsARefuser = 0; // how many of the next claims fail
-    int refusReclamation = 0;     // with this errno
-};
-
-class CommandesEspion final : public CommandesPpdev {
-public:
-    explicit CommandesEspion(Journal& journal)
-        : journal_(journal) {}
-    int reclamer(int fd) override {
-        journal_.appels.append(QStringLiteral("PPCLAIM ") + fichier(fd));
-        if (journal_.reclamationsARefuser > 0) {
-            --journal_.reclamationsARefuser;
-            errno = journal_.refusReclamation;
-            return -1;
-        }
-        return 0;
-    }
-    int ecrireDonnees(int fd, quint8 octet) override { return noter("PPWDATA", fd, octet); }
-    int ecrireControle(int fd, quint8 octet) override { return noter("PPWCONTROL", fd, octet); }
-
-private:
-    static QString fichier(int fd) {
-        return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
-    }
-    int noter(const char* quoi, int fd, quint8 octet) {
-        journal_.appels.append(QStringLiteral("%1 %2 0x%3")
-                                   .arg(QLatin1String(quoi), fichier(fd))
-                                   .arg(octet, 2, 16, QLatin1Char('0')));
-        return 0;
-    }
-    Journal& journal_;
-};
-
-QString reclamation(const QString& peripherique) {
-    return QStringLiteral("PPCLAIM ") + peripherique;
-}
 
 // Raw route that asks the real permission but never writes; counts the writes asked of it.
 class BrutSansSortie final : public EcrivainPort {
@@ -245,6 +163,14 @@ private Q_SLOTS:
     void cibleDe();
     void peripheriqueDe_data();
     void peripheriqueDe();
+    void lirePortsNoyau_data();
+    void lirePortsNoyau();
+    void portsSupplementaires();
+    void ecritureSurUneCarte();
+    void carteSansAccesDirect_data();
+    void carteSansAccesDirect();
+    void textesErreurs_data();
+    void textesErreurs();
     void reclamationAuPremierUsageSeulement();
     void ecritureVersLeBonRegistre_data();
     void ecritureVersLeBonRegistre();
@@ -320,6 +246,159 @@ void TestPort::peripheriqueDe() {
              numero < 0 ? QString() : arbre.peripherique(numero));
 }
 
+void TestPort::lirePortsNoyau_data() {
+    QTest::addColumn<QStringList>("entrees"); // "name=content of base-addr", "name" without it
+    QTest::addColumn<QString>("attendu");     // "N:base" in hex, in order
+
+    QTest::newRow("vide") << QStringList{} << "";
+    QTest::newRow("deux ports") << QStringList{"parport0=632\t1656\n", "parport1=888\t1912\n"}
+                                << "0:278 1:378";
+    // The directory's order puts parport10 before parport2.
+    QTest::newRow("ordre des numéros")
+        << QStringList{"parport10=59392\t0\n", "parport2=53264\t53272\n", "parport1=888\t0\n"}
+        << "1:378 2:d010 10:e800";
+    QTest::newRow("autres dossiers")
+        << QStringList{"default", "parportx=888", "parport3=888"} << "3:378";
+    QTest::newRow("sans base-addr") << QStringList{"parport0", "parport1=888"} << "1:378";
+    QTest::newRow("base illisible") << QStringList{"parport0=abc\t0\n", "parport1=-5\t0\n"} << "";
+    // A memory-mapped port, or one whose control register would leave the I/O space.
+    QTest::newRow("hors de l'espace d'E/S")
+        << QStringList{"parport0=4276158464\t0\n", "parport1=65534\t0\n", "parport2=0\t0\n",
+                       "parport3=65533\t0\n"}
+        << "3:fffd";
+}
+
+void TestPort::lirePortsNoyau() {
+    QFETCH(QStringList, entrees);
+    QFETCH(QString, attendu);
+
+    Arbre arbre;
+    for (const QString& entree : entrees) {
+        const QString nom = entree.section(u'=', 0, 0);
+        const QString dossier = arbre.parports() + u'/' + nom;
+        QVERIFY(QDir().mkpath(dossier));
+        if (entree.contains(u'=')) {
+            QFile fichier(dossier + QStringLiteral("/base-addr"));
+            QVERIFY(fichier.open(QIODevice::WriteOnly));
+            fichier.write(entree.section(u'=', 1).toLatin1());
+        }
+    }
+    QStringList lus;
+    for (const PortNoyau& port : ::lirePortsNoyau(arbre.parports()))
+        lus.append(QStringLiteral("%1:%2").arg(port.numero).arg(port.base, 0, 16));
+    QCOMPARE(lus.join(u' '), attendu);
+}
+
+void TestPort::portsSupplementaires() {
+    Arbre arbre;
+    arbre.port(0, 0x378);
+    arbre.port(1, 0xD010);
+    arbre.port(2, 0x278);
+    arbre.port(3, 0x3BC);
+    arbre.port(4, 0xCCD8);
+    const EcrivainPpdev ecrivain(arbre.parports(), arbre.dev());
+    QCOMPARE(ecrivain.portsSupplementaires(), QList<PortNoyau>({{1, 0xD010}, {4, 0xCCD8}}));
+    QCOMPARE(ecrivain.portsSupplementaires().constFirst().nom(), QStringLiteral("parport1"));
+
+    // Read afresh: a port that went away is gone, one that came is there.
+    arbre.retirer(1);
+    arbre.port(5, 0xE800);
+    QCOMPARE(ecrivain.portsSupplementaires(), QList<PortNoyau>({{4, 0xCCD8}, {5, 0xE800}}));
+
+    // The program's writer offers its device route's ports.
+    EcrivainLinux linux(std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev()),
+                        std::make_unique<EcrivainEnregistreur>());
+    QCOMPARE(linux.portsSupplementaires(), QList<PortNoyau>({{4, 0xCCD8}, {5, 0xE800}}));
+}
+
+void TestPort::ecritureSurUneCarte() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    arbre.port(2, 0xD010);
+    arbre.creerPeripherique(2);
+    Journal journal;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+
+    ecrivain.preparer(0xD010);
+    ecrivain.preparer(0xD012);
+    ecrivain.ecrire(0xD010, 0xFF);
+    ecrivain.ecrire(0xD012, 0x04);
+    const QString carte = arbre.peripherique(2);
+    QCOMPARE(journal.appels, QStringList({reclamation(carte), "PPWDATA " + carte + " 0xff",
+                                          "PPWCONTROL " + carte + " 0x04"}));
+
+    // Once claimed, the card's registers no longer depend on the kernel's table.
+    QVERIFY(QDir(arbre.parports() + QStringLiteral("/parport2")).removeRecursively());
+    ecrivain.ecrire(0xD012, 0x0B);
+    QCOMPARE(journal.appels.constLast(), "PPWCONTROL " + carte + " 0x0b");
+    QVERIFY_THROWS_EXCEPTION(Erreur, ecrivain.preparer(0xD011));
+    QCOMPARE(journal.appels.size(), 4);
+}
+
+void TestPort::carteSansAccesDirect_data() {
+    QTest::addColumn<bool>("ppdevRefuse");
+    QTest::newRow("ppdev accepte") << false;
+    QTest::newRow("ppdev refuse") << true;
+}
+
+void TestPort::carteSansAccesDirect() {
+    QFETCH(bool, ppdevRefuse);
+
+    auto ppdev = std::make_unique<EcrivainEnregistreur>();
+    auto brut = std::make_unique<EcrivainEnregistreur>();
+    ppdev->refuser = ppdevRefuse;
+    EcrivainEnregistreur& p = *ppdev;
+    EcrivainEnregistreur& b = *brut;
+    EcrivainLinux ecrivain(std::move(ppdev), std::move(brut));
+
+    const QList<EcrivainEnregistreur::Ecriture> paire{{0xD010, 0xFF}, {0xD012, 0x04}};
+    try {
+        ecrivain.preparer(0xD010);
+        ecrivain.preparer(0xD012);
+        for (const auto& e : paire)
+            ecrivain.ecrire(e.adresse, e.octet);
+        QVERIFY2(!ppdevRefuse, "l'accès devait être refusé");
+    } catch (const Erreur& e) {
+        QVERIFY2(ppdevRefuse, qPrintable(e.detail()));
+        QCOMPARE(e.message(), Refus);
+        const QStringList lignes = e.detail().split(QLatin1Char('\n'));
+        QCOMPARE(lignes.size(), 2);
+        QVERIFY2(lignes.at(0).contains(QLatin1String("0xd010")), qPrintable(lignes.at(0)));
+        QVERIFY2(lignes.at(1).contains(QLatin1String("LPT3")), qPrintable(lignes.at(1)));
+    }
+    // The raw route, which would accept, is never used at a card's address.
+    QCOMPARE(b.ecritures, decltype(paire){});
+    QCOMPARE(p.ecritures, ppdevRefuse ? decltype(paire){} : paire);
+}
+
+void TestPort::textesErreurs_data() {
+    QTest::addColumn<int>("erreur");
+    QTest::addColumn<QString>("attendu");
+
+    QTest::newRow("EACCES") << EACCES << "accès refusé (EACCES)";
+    QTest::newRow("EPERM") << EPERM << "opération refusée faute de droits (EPERM)";
+    QTest::newRow("ENOENT") << ENOENT << "fichier ou périphérique absent (ENOENT)";
+    QTest::newRow("ENODEV") << ENODEV << "périphérique inexistant (ENODEV)";
+    QTest::newRow("ENXIO") << ENXIO << "périphérique absent ou hors service (ENXIO)";
+    QTest::newRow("EBUSY") << EBUSY << "périphérique occupé (EBUSY)";
+    QTest::newRow("ENOTTY") << ENOTTY << "requête inadaptée à ce fichier (ENOTTY)";
+    QTest::newRow("EINVAL") << EINVAL << "requête invalide (EINVAL)";
+    QTest::newRow("EIO") << EIO << "erreur d'entrée-sortie (EIO)";
+    QTest::newRow("EINTR") << EINTR << "appel interrompu (EINTR)";
+    QTest::newRow("ENOSYS") << ENOSYS << "fonction absente de ce système (ENOSYS)";
+    QTest::newRow("EROFS") << EROFS << "système de fichiers en lecture seule (EROFS)";
+    QTest::newRow("EMFILE") << EMFILE << "trop de fichiers ouverts par le programme (EMFILE)";
+    QTest::newRow("hors de la table") << EHWPOISON << "erreur système (EHWPOISON)";
+    QTest::newRow("inconnue") << 98765 << "erreur système (98765)";
+}
+
+void TestPort::textesErreurs() {
+    QFETCH(int, erreur);
+    QFETCH(QString, attendu);
+    QCOMPARE(texteErreurSysteme(erreur), attendu);
+}
+
 void TestPort::reclamationAuPremierUsageSeulement() {
     Arbre arbre;
     arbre.deuxPorts();
@@ -375,27 +454,38 @@ void TestPort::ecritureVersLeBonRegistre() {
 
 void TestPort::refusPpdev_data() {
     QTest::addColumn<int>("adresse");
-    QTest::addColumn<bool>("portSansPeripherique"); // kernel port at 0x3BC, no /dev entry
-    QTest::addColumn<int>("refusReclamation");      // errno of the claim, 0 to accept
-    QTest::addColumn<QString>("attendu");           // must appear in the detail
+    QTest::addColumn<int>("portSansPeripherique"); // base of a kernel port without /dev entry
+    QTest::addColumn<int>("refusReclamation");     // errno of the claim, 0 to accept
+    QTest::addColumn<QString>("attendu");          // must appear in the detail
+    QTest::addColumn<int>("erreur");               // the errno the detail words, 0 for none
 
-    QTest::newRow("aucun port à l'adresse") << 0x3BC << false << 0 << "0x3BC";
-    QTest::newRow("périphérique absent") << 0x3BE << true << 0 << qt_error_string(ENOENT);
-    QTest::newRow("réservation refusée") << 0x378 << false << EBUSY << qt_error_string(EBUSY);
-    QTest::newRow("registre d'état") << 0x379 << false << 0 << "0x379";
-    QTest::newRow("hors du port") << 0x37C << false << 0 << "0x37C";
+    QTest::newRow("aucun port à l'adresse") << 0x3BC << 0 << 0 << "0x3BC" << 0;
+    QTest::newRow("périphérique absent")
+        << 0x3BE << 0x3BC << 0 << "/parport2 (port 0x3BC)" << ENOENT;
+    QTest::newRow("réservation refusée") << 0x378 << 0 << EBUSY << "/parport1 (port 0x378" << EBUSY;
+    QTest::newRow("registre d'état") << 0x379 << 0 << 0 << "0x379" << 0;
+    QTest::newRow("hors du port") << 0x37C << 0 << 0 << "0x37C" << 0;
+    QTest::newRow("carte inconnue du noyau") << 0xD010 << 0 << 0 << "0xD010" << 0;
+    QTest::newRow("carte sans périphérique")
+        << 0xD012 << 0xD010 << 0 << "/parport2 (port 0xD010)" << ENOENT;
+    QTest::newRow("carte réservée ailleurs")
+        << 0xD010 << 0xD010 << EBUSY << "/parport2 (port 0xD010" << EBUSY;
+    QTest::newRow("registre d'état de la carte") << 0xD011 << 0xD010 << 0 << "0xD011" << 0;
 }
 
 void TestPort::refusPpdev() {
     QFETCH(int, adresse);
-    QFETCH(bool, portSansPeripherique);
+    QFETCH(int, portSansPeripherique);
     QFETCH(int, refusReclamation);
     QFETCH(QString, attendu);
+    QFETCH(int, erreur);
 
     Arbre arbre;
     arbre.deuxPorts();
     if (portSansPeripherique)
-        arbre.port(2, 0x3BC);
+        arbre.port(2, quint16(portSansPeripherique));
+    if (refusReclamation && portSansPeripherique)
+        arbre.creerPeripherique(2);
     Journal journal;
     journal.refusReclamation = refusReclamation;
     journal.reclamationsARefuser = refusReclamation ? 1000 : 0;
@@ -412,6 +502,14 @@ void TestPort::refusPpdev() {
         } catch (const Erreur& e) {
             QCOMPARE(e.message(), Refus);
             QVERIFY2(e.detail().contains(attendu), qPrintable(e.detail()));
+            if (erreur) {
+                // The program's own wording with the errno's name, never the system's text.
+                QVERIFY2(e.detail().contains(texteErreurSysteme(erreur)), qPrintable(e.detail()));
+                QVERIFY2(e.detail().contains(QLatin1String(::strerrorname_np(erreur))),
+                         qPrintable(e.detail()));
+                QVERIFY2(!e.detail().contains(QString::fromLocal8Bit(std::strerror(erreur))),
+                         qPrintable(e.detail()));
+            }
         }
     }
     for (const QString& appel : std::as_const(journal.appels))
@@ -445,7 +543,7 @@ void TestPort::ioctlSurUnFichierOrdinaire() {
     } catch (const Erreur& e) {
         QCOMPARE(e.message(), Refus);
         QVERIFY2(e.detail().contains(arbre.peripherique(1)), qPrintable(e.detail()));
-        QVERIFY2(e.detail().contains(qt_error_string(ENOTTY)), qPrintable(e.detail()));
+        QVERIFY2(e.detail().contains(texteErreurSysteme(ENOTTY)), qPrintable(e.detail()));
     }
 }
 
@@ -541,7 +639,7 @@ void TestPort::refusSansDroits() {
                 } catch (const Erreur& e) {
                     if (e.message() != Refus)
                         return "message : " + e.message().toUtf8();
-                    if (!e.detail().contains(qt_error_string(reponse)) ||
+                    if (!e.detail().contains(texteErreurSysteme(reponse)) ||
                         !e.detail().contains(QLatin1String("CAP_SYS_RAWIO")))
                         return "détail : " + e.detail().toUtf8();
                 }

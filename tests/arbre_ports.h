@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ecrivain_ppdev.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+// No test opens a real device: the ppdev writer is pointed at this small tree, where the devices
+// are regular files, and its requests go to a spy that notes the file each one reached.
+
+// A stand-in for the kernel's port directories and /dev.
+class Arbre {
+public:
+    Arbre() {
+        // The kernel names an open file by its real path; so does the tree.
+        racine_ = QFileInfo(dossier_.path()).canonicalFilePath();
+        QDir(racine_).mkpath(QStringLiteral("parports/default"));
+        QDir(racine_).mkpath(QStringLiteral("dev"));
+        // Readable by the unprivileged children too.
+        for (const QString& chemin : {racine_, parports(), dev()})
+            QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::ExeOther);
+    }
+    QString parports() const { return racine_ + QStringLiteral("/parports"); }
+    QString dev() const { return racine_ + QStringLiteral("/dev"); }
+    QString peripherique(int n) const { return dev() + QStringLiteral("/parport%1").arg(n); }
+
+    // A kernel port as the kernel shows it: base and high base in decimal.
+    void port(int n, quint16 base) const {
+        const QString dossier = parports() + QStringLiteral("/parport%1").arg(n);
+        QDir().mkpath(dossier);
+        ecrire(dossier + QStringLiteral("/base-addr"),
+               QByteArray::number(base) + '\t' + QByteArray::number(base + 0x400) + '\n');
+    }
+    void creerPeripherique(int n) const { ecrire(peripherique(n), {}); }
+    // A port that the kernel no longer has, its device gone with it.
+    void retirer(int n) const {
+        QDir(parports() + QStringLiteral("/parport%1").arg(n)).removeRecursively();
+        QFile::remove(peripherique(n));
+    }
+
+    // The usual two ports, numbered against the order of their addresses; none at 0x3BC.
+    void deuxPorts() const {
+        port(0, 0x278);
+        creerPeripherique(0);
+        port(1, 0x378);
+        creerPeripherique(1);
+    }
+
+private:
+    static void ecrire(const QString& chemin, const QByteArray& contenu) {
+        QFile fichier(chemin);
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write(contenu);
+    }
+    QTemporaryDir dossier_;
+    QString racine_;
+};
+
+// Records the ppdev requests with the file each one went to.
+struct Journal {
+    QStringList appels;
+    int reclamationsARefuser = 0; // how many of the next claims fail
+    int refusReclamation = 0;     // with this errno
+};
+
+class CommandesEspion final : public CommandesPpdev {
+public:
+    explicit CommandesEspion(Journal& journal)
+        : journal_(journal) {}
+    int reclamer(int fd) override {
+        journal_.appels.append(QStringLiteral("PPCLAIM ") + fichier(fd));
+        if (journal_.reclamationsARefuser > 0) {
+            --journal_.reclamationsARefuser;
+            errno = journal_.refusReclamation;
+            return -1;
+        }
+        return 0;
+    }
+    int ecrireDonnees(int fd, quint8 octet) override { return noter("PPWDATA", fd, octet); }
+    int ecrireControle(int fd, quint8 octet) override { return noter("PPWCONTROL", fd, octet); }
+
+private:
+    static QString fichier(int fd) {
+        return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    }
+    int noter(const char* quoi, int fd, quint8 octet) {
+        journal_.appels.append(QStringLiteral("%1 %2 0x%3")
+                                   .arg(QLatin1String(quoi), fichier(fd))
+                                   .arg(octet, 2, 16, QLatin1Char('0')));
+        return 0;
+    }
+    Journal& journal_;
+};
+
+inline QString reclamation(const QString& peripherique) {
+    return QStringLiteral("PPCLAIM ") + peripherique;
+}
