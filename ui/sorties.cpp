@@ -9,6 +9,9 @@
 #include "voyant.h"
 
 #include <QComboBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace {
 const QColor Rouge(0xFF, 0x00, 0x00);
@@ -24,7 +27,40 @@ int numeroDansLeNom(const QString& nom, const QString& prefixe) {
 }
 } // namespace
 
+void TfmPrincipale::actualiserPorts() {
+    QList<PortNoyau> ports = services_.port.portsSupplementaires();
+    const int choisi = cbListeActionPort->currentIndex() - registres::NombreChoix;
+    const bool supplementaireChoisi = choisi >= 0 && choisi < portsSupplementaires_.size();
+    // The chosen port stays while it is chosen, even when the kernel no longer has it: the next
+    // write then reports the refusal, and the choice never moves to another port by itself.
+    if (supplementaireChoisi && !ports.contains(portsSupplementaires_.at(choisi))) {
+        const PortNoyau& garde = portsSupplementaires_.at(choisi);
+        ports.insert(std::find_if(ports.begin(), ports.end(),
+                                  [&](const PortNoyau& p) { return p.numero > garde.numero; }),
+                     garde);
+    }
+    if (ports == portsSupplementaires_)
+        return;
+
+    const PortNoyau courant = supplementaireChoisi ? portsSupplementaires_.at(choisi) : PortNoyau{};
+    const QSignalBlocker silence(cbListeActionPort);
+    while (cbListeActionPort->count() > registres::NombreChoix)
+        cbListeActionPort->removeItem(cbListeActionPort->count() - 1);
+    for (const PortNoyau& port : ports)
+        cbListeActionPort->addItem(QStringLiteral("Envoyer sur %1 (0x%2)")
+                                       .arg(port.nom(), QString::number(port.base, 16).toUpper()));
+    portsSupplementaires_ = ports;
+    if (supplementaireChoisi)
+        cbListeActionPort->setCurrentIndex(registres::NombreChoix + int(ports.indexOf(courant)));
+}
+
 void TfmPrincipale::cbListeActionPortChange() {
+    const int supplementaire = cbListeActionPort->currentIndex() - registres::NombreChoix;
+    if (supplementaire >= 0 && supplementaire < portsSupplementaires_.size()) {
+        PortDonnees_ = portsSupplementaires_.at(supplementaire).base;
+        PortControle_ = PortDonnees_ + 2;
+        return;
+    }
     registres::AdressesPort adresses{PortDonnees_, PortControle_};
     if (registres::adressesDuChoix(cbListeActionPort->currentIndex(), adresses)) {
         PortDonnees_ = adresses.donnees;

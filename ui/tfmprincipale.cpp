@@ -3,6 +3,7 @@
 #include "biseau.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
+#include "choix_port.h"
 #include "delegue_sequence.h"
 #include "dialogues.h"
 #include "erreur.h"
@@ -144,10 +145,11 @@ void TfmPrincipale::construirePanneau(QWidget* client) {
         Led[k - 1]->setObjectName(QStringLiteral("Led%1").arg(k));
     }
 
-    cbListeActionPort = placer(new QComboBox(Panel1), "cbListeActionPort", 320, 32, 145, 21);
+    cbListeActionPort = placer(new ChoixPort(Panel1), "cbListeActionPort", 320, 32, 145, 21);
     cbListeActionPort->addItems(
         {QStringLiteral("Ne rien envoyer (test)"), QStringLiteral("Envoyer sur LPT1"),
          QStringLiteral("Envoyer sur LPT2"), QStringLiteral("Envoyer sur LPT3")});
+    actualiserPorts();
     cbListeActionPort->setCurrentIndex(-1);
 }
 
@@ -302,6 +304,8 @@ void TfmPrincipale::construireMenu() {
 void TfmPrincipale::relier() {
     connect(cbListeActionPort, &QComboBox::activated, this,
             [this] { garde([this] { cbListeActionPortChange(); }); });
+    connect(static_cast<ChoixPort*>(cbListeActionPort), &ChoixPort::ouverture, this,
+            [this] { garde([this] { actualiserPorts(); }); });
     for (Interrupteur* inter : Inter)
         connect(inter, &Interrupteur::clique, this,
                 [this, inter] { garde([&] { SetPositionInter(inter); }); });

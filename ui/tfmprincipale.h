@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ports_noyau.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 
@@ -53,6 +56,8 @@ public:
     void FormCreate();
 
     // Outputs.
+    // Brings the items after the four fixed ones up to the kernel's ports at other bases.
+    void actualiserPorts();
     void cbListeActionPortChange();
     void EnvoyerSurPort(QByteArrayView motif);
     void AfficherLeds(QByteArrayView texte);
@@ -124,7 +129,9 @@ private:
     // Panel1
     QFrame* Panel1 = nullptr;
     Voyant* Led[12] = {};
-    QComboBox* cbListeActionPort = nullptr;
+    QComboBox* cbListeActionPort = nullptr; // a ChoixPort
+    // The port of each item after the four fixed ones, in the items' order.
+    QList<PortNoyau> portsSupplementaires_;
     // GroupBox1
     QGroupBox* GroupBox1 = nullptr;
     Interrupteur* Inter[12] = {};

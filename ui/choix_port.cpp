@@ -1,0 +1,12 @@
+#include "choix_port.h"
+
+ChoixPort::ChoixPort(QWidget* parent)
+    : QComboBox(parent) {}
+
+ChoixPort::~ChoixPort() = default;
+
+void ChoixPort::showPopup() {
+    // Before the base class sizes the popup to the items.
+    Q_EMIT ouverture();
+    QComboBox::showPopup();
+}
