@@ -16,6 +16,9 @@ IRQ 5 floods the guest. So LPT3 sits on IRQ 6, LPT2 on IRQ 7.
 import re
 
 LPT2, LPT3 = 0x378, 0x278
+# A port at another base, as the kernel places that of a PCI or PCIe card; QEMU's isa-parallel
+# decodes its registers by the address modulo 8, so any base aligned on 8 behaves as a card's.
+CARTE = 0xD010
 
 # Pattern -> (data byte, control byte): the worked examples of the register encoding.
 EXEMPLES = {
@@ -138,6 +141,36 @@ def scenario_lpt3(qui, route):
     ]
 
 
+def scenario_carte(qui, route):
+    """The lpt3 scenario on the card's item, the fifth of the list. Without a route to the card
+    (ppdev not loaded), its writes are refused even to root: raw output never goes there."""
+    if route is None:
+        sur_la_carte = [("btnTousIntersOn", []), (REFUS, [])]
+    else:
+        sur_la_carte = [
+            ("btnTousIntersOn", premier_motif(route, CARTE, "111111111111")),
+            ("btnTousIntersOff", motif(route, CARTE, "000000000000")),
+            ("ligne 2", motif(route, CARTE, LIGNES[2])),
+            ("ligne 4", motif(route, CARTE, LIGNES[4])),
+            ("ligne 3", motif(route, CARTE, LIGNES[3])),
+            ("btnExecuter", execution(route, CARTE, 3)),
+        ]
+    lpt2 = route or Brut
+    return [
+        (qui, []),
+        ("demarrage", premier_motif(lpt2, LPT2, "000000000000")),
+        (QUESTION, []),
+        (f"items Envoyer sur parport1 (0x{CARTE:X})", []),
+        ("choix 4", []),
+    ] + sur_la_carte + [
+        # Back to LPT2: nothing until the next pattern, which goes to LPT2 only.
+        ("choix 2", []),
+        ("ligne 2", motif(lpt2, LPT2, LIGNES[2])),
+        (f"fin {'carte' if route else 'carte_refusee'}", []),
+        ("sortie 0", []),
+    ]
+
+
 def scenario_refus(qui):
     return [
         (qui, []),
@@ -218,5 +251,20 @@ CAS = {
         + scenario_lpt3(ROOT, Brut)
         + [(relu(LPT2), []), (relu(LPT3), []), ("fin", [])],
         "durees": [("demarrage", "fin lpt3")],
+    },
+    "carte": {
+        "description": "a port at a base other than the legacy ones (0xD010, where a PCI or PCIe"
+                       " card's port would be), made known to parport_pc by its io= parameter:"
+                       " the fifth item of the list writes to it through ppdev; as root without"
+                       " ppdev the same item is refused, raw output never reaching the card",
+        "ports": [(LPT2, 7), (CARTE, 6)],
+        "noyau": f"parport_pc.io=0x{LPT2:x},0x{CARTE:x} parport_pc.irq=none,none",
+        "etapes": [("cas carte", [])]
+        + etat_noyau("none", (0, LPT2, -1), (1, CARTE, -1))
+        + scenario_carte(OPERATEUR, Ppdev(interruption=False))
+        + [(relu(LPT2), []), (relu(CARTE), [])]
+        + scenario_carte(ROOT, None)
+        + [(relu(LPT2), []), (relu(CARTE), []), ("fin", [])],
+        "durees": [("btnExecuter", "fin carte")],
     },
 }

@@ -4,7 +4,8 @@
 // own, waiting until the marker has left, so that the host can cut QEMU's trace of the port's
 // register writes into one piece per action and compare each piece with what it must hold.
 //
-//   invite_hil lpt2|lpt3|refus     one scenario, as the user that the guest's init chose
+//   invite_hil lpt2|lpt3|carte|carte_refusee|refus
+//                                  one scenario, as the user that the guest's init chose
 #include "dialogues_scriptees.h"
 #include "droits_port.h"
 #include "ecrivain_linux.h"
@@ -124,6 +125,15 @@ public:
         signalerErreurs();
     }
 
+    // The items after the four fixed ones: the ports the kernel has at other bases.
+    void marquerItems() {
+        auto* liste = controle<QComboBox>("cbListeActionPort");
+        QStringList items;
+        for (int i = 4; i < liste->count(); ++i)
+            items.append(liste->itemText(i));
+        marque(QStringLiteral("items ") + items.join(QStringLiteral(" | ")));
+    }
+
     // The run is a loop inside the start button's handler: the click returns when it has ended.
     void executer() {
         cliquer("btnExecuter");
@@ -175,6 +185,23 @@ void scenarioLpt3(Pilote& p) {
     p.choisirLigne(2);
 }
 
+// The same on the port at another base, the fifth item, then back to LPT2. When that port
+// cannot be reached, its first write is refused and nothing more is tried on it.
+void scenarioCarte(Pilote& p, bool joignable) {
+    p.marquerItems();
+    p.choisirPort(4);
+    p.cliquer("btnTousIntersOn");
+    if (joignable) {
+        p.cliquer("btnTousIntersOff");
+        p.choisirLigne(2);
+        p.choisirLigne(4);
+        p.choisirLigne(3);
+        p.executer();
+    }
+    p.choisirPort(2);
+    p.choisirLigne(2);
+}
+
 // Without any right: the start-up write and a button are both refused.
 void scenarioRefus(Pilote& p) {
     p.cliquer("btnTousIntersOn");
@@ -184,7 +211,7 @@ void scenarioRefus(Pilote& p) {
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s lpt2|lpt3|refus\n", argv[0]);
+        std::fprintf(stderr, "usage: %s lpt2|lpt3|carte|carte_refusee|refus\n", argv[0]);
         return 2;
     }
     const QByteArray scenario = argv[1];
@@ -201,6 +228,8 @@ int main(int argc, char* argv[]) {
         scenarioLpt2(pilote);
     else if (scenario == "lpt3")
         scenarioLpt3(pilote);
+    else if (scenario == "carte" || scenario == "carte_refusee")
+        scenarioCarte(pilote, scenario == "carte");
     else if (scenario == "refus")
         scenarioRefus(pilote);
     else
