@@ -1,5 +1,7 @@
 #include "interrupteur.h"
 
+#include "image_pixels.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,7 +16,8 @@ void Interrupteur::setImage(const QPixmap& image) {
 }
 
 void Interrupteur::paintEvent(QPaintEvent*) {
-    QPainter(this).drawPixmap(0, 0, image_);
+    QPainter peintre(this);
+    dessinerImagePixels(peintre, rect(), image_);
 }
 
 void Interrupteur::mousePressEvent(QMouseEvent* evenement) {

@@ -7,6 +7,7 @@
 #include "delegue_sequence.h"
 #include "dialogues.h"
 #include "erreur.h"
+#include "image_pixels.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
@@ -61,16 +62,13 @@ QPixmap imageTransparente(const QImage& image) {
 QIcon iconeDouble(const QString& ressource) {
     const QImage image(ressource);
     const int moitie = image.width() / 2;
-    QIcon icone;
-    icone.addPixmap(imageTransparente(image.copy(0, 0, moitie, image.height())), QIcon::Normal);
-    icone.addPixmap(imageTransparente(image.copy(moitie, 0, moitie, image.height())),
-                    QIcon::Disabled);
-    return icone;
+    return iconePixels(imageTransparente(image.copy(0, 0, moitie, image.height())),
+                       imageTransparente(image.copy(moitie, 0, moitie, image.height())));
 }
 
 // One picture; the platform derives the disabled look from it.
 QIcon iconeSimple(const QString& ressource) {
-    return QIcon(imageTransparente(QImage(ressource)));
+    return iconePixels(imageTransparente(QImage(ressource)));
 }
 
 } // namespace
