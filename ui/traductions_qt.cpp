@@ -1,0 +1,22 @@
+#include "traductions_qt.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+bool charger(QTranslator& traduction, const QLocale& langue) {
+    return traduction.load(langue, QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+} // namespace
+
+QTranslator* installerTraductionsQt(QCoreApplication& application, const QLocale& langue) {
+    auto* traduction = new QTranslator(&application);
+    if (charger(*traduction, langue) || charger(*traduction, QLocale(QLocale::French))) {
+        QCoreApplication::installTranslator(traduction);
+        return traduction;
+    }
+    delete traduction;
+    return nullptr;
+}
