@@ -3,30 +3,108 @@
 #include "ecrivain_linux.h"
 #include "tfmprincipale.h"
 #include "tic.h"
+#include "traductions_qt.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QStyleFactory>
-#include <QTranslator>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// The command line: --help, --version, and one sequence file to open after the start-up question.
+struct Options {
+    QCommandLineOption aide{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Affiche cette aide et quitte.")};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QStringLiteral("Affiche la version et quitte.")};
+};
+
+// Parses the arguments; true when they are well formed (at most one file).
+bool analyser(QCommandLineParser& analyseur, const Options& options, const QStringList& arguments) {
+    analyseur.setApplicationDescription(
+        QStringLiteral("Commande les douze sorties d'un port parallèle de PC, à la main ou par "
+                       "séquences."));
+    analyseur.addOption(options.aide);
+    analyseur.addOption(options.version);
+    analyseur.addPositionalArgument(
+        QStringLiteral("fichier"),
+        QStringLiteral("Fichier de séquence à ouvrir après la question du démarrage."),
+        QStringLiteral("[fichier]"));
+    if (!analyseur.parse(arguments))
+        return false;
+    return analyseur.positionalArguments().size() <= 1;
+}
+
+void ecrire(std::FILE* flux, const QString& texte) {
+    std::fputs(texte.toLocal8Bit().constData(), flux);
+}
+
+void nommer() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BRIVAUNE_VERSION));
+}
+
+// --help, --version or a wrong command line: answered without a display, in Qt's words
+// translated, then the process ends.
+int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
+    QCoreApplication application(argc, argv);
+    nommer();
+    installerTraductionsQt(application);
+    // Parsed again now that Qt's own messages are translated.
+    QCommandLineParser analyseur;
+    const Options options;
+    if (!analyser(analyseur, options, arguments)) {
+        const QString erreur = analyseur.errorText().isEmpty()
+                                   ? QStringLiteral("Un seul fichier peut être ouvert.")
+                                   : analyseur.errorText();
+        ecrire(stderr, erreur + QStringLiteral("\n\n") + analyseur.helpText());
+        return 2;
+    }
+    if (analyseur.isSet(options.aide))
+        ecrire(stdout, analyseur.helpText());
+    else
+        ecrire(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                           QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    // Any raw I/O right is taken, and every capability dropped, before a window exists.
+    // Any raw I/O right is taken, and every capability dropped, before anything else runs.
     preparerDroitsPort();
 
+    // Read before any application exists, which for a window would need a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    std::optional<QString> fichier;
+    {
+        QCommandLineParser analyseur;
+        const Options options;
+        if (!analyser(analyseur, options, arguments) || analyseur.isSet(options.aide) ||
+            analyseur.isSet(options.version))
+            return repondreSansFenetre(argc, argv, arguments);
+        if (!analyseur.positionalArguments().isEmpty())
+            fichier = QFileInfo(analyseur.positionalArguments().constFirst()).absoluteFilePath();
+    }
+
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
+    nommer();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // The interface is French, the file dialogs and the error box's own buttons too.
-    QTranslator traductionQt;
-    if (traductionQt.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&traductionQt);
+    // The interface is French; the file dialogs and the error box's own buttons follow.
+    installerTraductionsQt(application);
 
     EcrivainLinux port;
     DialoguesQt dialogues;
     HorlogeSysteme horloge;
     TfmPrincipale fenetre(Services{port, dialogues, horloge});
+    if (fichier)
+        fenetre.ouvrirAuDemarrage(*fichier);
 
     fenetre.adjustSize();
     centrerSurEcran(fenetre);

@@ -65,12 +65,16 @@ void TfmPrincipale::mnuOuvrirClick() {
     const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
     if (!chemin)
         return;
-    fichier::Lignes lignes = fichier::lireFichier(*chemin, modele_->capacite());
+    ouvrirDocument(*chemin);
+}
+
+void TfmPrincipale::ouvrirDocument(const QString& chemin) {
+    fichier::Lignes lignes = fichier::lireFichier(chemin, modele_->capacite());
     {
         ParProgramme parProgramme(selectionParProgramme_);
         modele_->remplacerTout(std::move(lignes));
     }
-    AfficherTitre(*chemin);
+    AfficherTitre(chemin);
     Modifie_ = false;
 }
 

@@ -83,6 +83,11 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
 
 TfmPrincipale::~TfmPrincipale() = default;
 
+void TfmPrincipale::ouvrirAuDemarrage(const QString& chemin) {
+    // At start the document is unchanged, so Open would ask nothing before reading either.
+    garde([&] { ouvrirDocument(chemin); });
+}
+
 template <typename Gestionnaire> bool TfmPrincipale::garde(Gestionnaire&& gestionnaire) {
     try {
         gestionnaire();

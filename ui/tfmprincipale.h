@@ -87,6 +87,9 @@ public:
     void Fichier1Click();
     void mnuNouveauClick();
     void mnuOuvrirClick();
+    // The file given on the command line, once the start-up question is answered: read as Open
+    // reads the file it is given; a failure reaches the error box.
+    void ouvrirAuDemarrage(const QString& chemin);
     void mnuInsererFichierClick();
     // Both return false when the user cancelled the save dialog.
     bool mnuEnregistrerClick();
@@ -116,6 +119,8 @@ private:
     void modeExecution(bool actif);
     bool sauverSiModifie(const QString& question);
     void ecrireDocument(const QString& chemin);
+    // Open's reading of a chosen file into the list, the caption and the state.
+    void ouvrirDocument(const QString& chemin);
 
     Services services_;
 
