@@ -8,15 +8,26 @@ through the accessibility tree (AT-SPI, as a screen reader reads them), and the 
 photographed with ImageMagick's import.
 
 Cases:
-  oui  answers Oui: the notice, then the window "Sans_Nom.dat - Brivaune" in test mode, its
-       twelve indicators lime in the screenshot. Safe with every right: nothing goes to a port.
-  non  answers Non without any right to the ports: the error box "Instruction privilégiée.",
-       then the window on LPT2, indicators lime. As root the program runs as nobody, with no
-       capability and no new privileges; the case skips itself whenever the program could still
-       reach a port (a parallel-port device it may open, a capability).
+  oui      answers Oui: the notice, then the window "Sans_Nom.dat - Brivaune" in test mode, its
+           twelve indicators lime in the screenshot. Safe with every right: nothing goes to a
+           port.
+  non      answers Non without any right to the ports: the error box "Instruction privilégiée.",
+           then the window on LPT2, indicators lime. As root the program runs as nobody, with no
+           capability and no new privileges; the case skips itself whenever the program could
+           still reach a port (a parallel-port device it may open, a capability).
+  fichier  "brivaune banc.dat", answered Oui: the question and the notice first, then the window
+           "banc.dat - Brivaune" with the file's lines in its list.
+  absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
+           box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
+           window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
+  ligne    the command line without any display: --help and --version print on stdout and end
+           with status 0, an unknown option prints the usage on stderr and ends with status 2;
+           no window, no X server.
 
-In both the question must be on screen while the main window is not mapped, and the window is
-closed at the end through its menu (Fichier, Quitter), which must end the program with status 0.
+In the window cases the question must be on screen while the main window is not mapped, and the
+window is closed at the end through its menu (Fichier, Quitter), which must end the program with
+status 0. What runs as another user (nobody) is given copies of the program and of the helper
+accessibles.py in the session's own folder, which that user can read wherever the checkout lies.
 
 Exit status: 0 when the case holds, 1 when it does not, 77 when it cannot run here.
 """
@@ -42,7 +53,14 @@ QUESTION = "Une imprimante est-elle connectée à votre ordinateur?"
 NOTICE = "L'envoi sur port parallèle est désactivé.\r\nVous pourrez le réactiver à tout moment."
 REFUS = "Instruction privilégiée."
 TITRE = "Sans_Nom.dat - Brivaune"
-CHOIX_PORT = {"oui": "Ne rien envoyer (test)", "non": "Envoyer sur LPT2"}
+TEST = "Ne rien envoyer (test)"
+CHOIX_PORT = {"oui": TEST, "non": "Envoyer sur LPT2", "fichier": TEST, "absent": TEST}
+INITIALES = ["000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1",
+             "000011110000, T = 1", "001100001100, T = 1", "110000000011, T = 1",
+             "000000000000, T = 1"]
+BANC = ["110000000011, T = 2", "001100001100, T = 1", "000011110000, T = 5"]
+OUVERTURE_IMPOSSIBLE = "Impossible d'ouvrir le fichier {}."
+AIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibles.py")
 LIME = (0, 255, 0)
 NOBODY = 65534
 DELAI = 30
@@ -74,40 +92,6 @@ def centre_voyant(k):
     return 8 + 16 + 24 * (k - 1) + 8, 8 + 40 + 8
 
 
-# --- Helper modes, run as the program's user: the session bus only lets its own user in. -------
-
-def activer_accessibilite():
-    """Starts the accessibility bus and marks it enabled, which Qt reads at start-up."""
-    from gi.repository import Gio, GLib
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
-                  GLib.Variant("(ssv)", ("org.a11y.Status", "IsEnabled",
-                                         GLib.Variant("b", True))),
-                  None, Gio.DBusCallFlags.NONE, 10000, None)
-
-
-def ecrire_accessibles():
-    """Prints the accessibility tree of every application on the bus, as JSON."""
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi
-
-    def noeud(objet):
-        etendue = objet.get_extents(Atspi.CoordType.SCREEN)
-        etats = objet.get_state_set().get_states()
-        return {
-            "role": objet.get_role_name(),
-            "nom": objet.get_name(),
-            "etendue": [etendue.x, etendue.y, etendue.width, etendue.height],
-            "etats": sorted(e.value_nick for e in etats),
-            "enfants": [noeud(objet.get_child_at_index(i)) for i in range(objet.get_child_count())],
-        }
-
-    bureau = Atspi.get_desktop(0)
-    json.dump([noeud(bureau.get_child_at_index(i)) for i in range(bureau.get_child_count())],
-              sys.stdout)
-
-
 def parcourir(noeuds):
     for n in noeuds:
         yield n
@@ -133,6 +117,13 @@ class Session:
         os.mkdir(self.execution, 0o700)
         self.xvfb = self.bus = self.programme = None
         self.journal_programme = os.path.join(self.dossier, "programme.log")
+        # The helper runs as the program's user, who may not reach the checkout: a copy here.
+        self.outils = os.path.join(self.dossier, "outils")
+        os.mkdir(self.outils, 0o755)
+        self.aide_copie = os.path.join(self.outils, os.path.basename(AIDE))
+        shutil.copy(AIDE, self.aide_copie)
+        os.chmod(self.outils, 0o755)
+        os.chmod(self.aide_copie, 0o644)
 
     def comme_utilisateur(self, commande):
         if not self.en_nobody:
@@ -190,21 +181,22 @@ class Session:
             start_new_session=True)
         if not self.bus.stdout.readline().strip():
             raise Echec("the session bus did not start")
-        self.aide("--activer-accessibilite")
+        self.aide("--activer")
 
     def aide(self, mode):
         resultat = subprocess.run(
-            self.comme_utilisateur([sys.executable, os.path.abspath(__file__), mode]),
+            self.comme_utilisateur([sys.executable, self.aide_copie, mode]),
             env=self.env, capture_output=True, text=True, timeout=DELAI)
         if resultat.returncode != 0:
             raise Echec(f"{mode} failed: {resultat.stderr.strip()}")
         return resultat.stdout
 
     def accessibles(self):
-        return json.loads(self.aide("--accessibles"))
+        return json.loads(self.aide("--arbre"))
 
-    def lancer(self, programme):
-        self.programme = subprocess.Popen(self.comme_utilisateur([programme]), env=self.env,
+    def lancer(self, programme, arguments=()):
+        self.programme = subprocess.Popen(self.comme_utilisateur([programme, *arguments]),
+                                          env=self.env, cwd=self.dossier,
                                           stdin=subprocess.DEVNULL,
                                           stdout=open(self.journal_programme, "w"),
                                           stderr=subprocess.STDOUT)
@@ -357,19 +349,27 @@ def verifier(condition, message):
 
 
 def derouler(session, cas, programme, capture):
-    if cas == "non" and session.en_nobody:
-        acces = subprocess.run(session.comme_utilisateur(["test", "-x", programme]))
-        if acces.returncode != 0:
-            copie = os.path.join(session.dossier, "brivaune")
-            shutil.copy(programme, copie)
-            os.chmod(copie, 0o755)
-            programme = copie
+    if session.en_nobody:
+        # Never from the checkout, which nobody may not reach: a copy in the session's folder.
+        copie = os.path.join(session.outils, "brivaune")
+        shutil.copy(programme, copie)
+        os.chmod(copie, 0o755)
+        programme = copie
     if cas == "non":
         ouverts = peripheriques_ouverts(session.en_nobody)
         if ouverts:
             sauter(f"the program's user may open {', '.join(ouverts)}")
 
-    session.lancer(programme)
+    # The file is named as a user would type it, relative to the program's working folder.
+    titre, lignes, arguments = TITRE, INITIALES, []
+    if cas == "fichier":
+        with open(os.path.join(session.dossier, "banc.dat"), "wb") as f:
+            f.write("".join(ligne + "\r\n" for ligne in BANC).encode("ascii"))
+        titre, lignes, arguments = "banc.dat - Brivaune", BANC, ["banc.dat"]
+    elif cas == "absent":
+        arguments = ["absent.dat"]
+
+    session.lancer(programme, arguments)
 
     # 1. The question, alone on the screen.
     question, noeud = boite(session, "Confirmation")
@@ -379,7 +379,7 @@ def derouler(session, cas, programme, capture):
     verifier(textes(noeud, "push button") == ["Oui", "Non"],
              f"question buttons {textes(noeud, 'push button')!r}")
 
-    if cas == "oui":
+    if cas != "non":
         # Oui by its access key: no other key press could answer Non.
         session.touche(question, "o")
         notice, noeud = boite(session, "Information")
@@ -388,6 +388,13 @@ def derouler(session, cas, programme, capture):
                  f"notice texts {textes(noeud, 'label')!r}, expected {[NOTICE]!r}")
         verifier(textes(noeud, "push button") == ["OK"], "the notice's button is not OK")
         session.touche(notice, "Return")
+        if cas == "absent":
+            attendu = OUVERTURE_IMPOSSIBLE.format(os.path.join(session.dossier, "absent.dat"))
+            erreur, noeud = boite(session, "Brivaune")
+            verifier_seule(session, erreur, "while the error box is open")
+            verifier(textes(noeud, "label") == [attendu],
+                     f"error box texts {textes(noeud, 'label')!r}, expected {[attendu]!r}")
+            session.touche(erreur, "Return")
     else:
         droits = verifier_sans_droits(session)
         print(f"program pid {session.programme.pid}: uids {droits['uids']}, no capability, "
@@ -400,20 +407,29 @@ def derouler(session, cas, programme, capture):
         session.touche(erreur, "Return")
 
     # 2. The main window.
-    motif = "^" + re.escape(TITRE) + "$"
-    fenetre = attendre(lambda: session.visibles(motif), f"the window \"{TITRE}\"")[0]
-    verifier(session.titre(fenetre) == TITRE, f"window title {session.titre(fenetre)!r}")
+    motif = "^" + re.escape(titre) + "$"
+    fenetre = attendre(lambda: session.visibles(motif), f"the window \"{titre}\"")[0]
+    verifier(session.titre(fenetre) == titre, f"window title {session.titre(fenetre)!r}")
     verifier(session.fenetres_du_programme() == [fenetre],
              "a box is still open beside the main window")
 
     def cadre_pret():
-        cadres = [n for n in trouver(session.accessibles(), "frame", TITRE)
+        cadres = [n for n in trouver(session.accessibles(), "frame", titre)
                   if "showing" in n["etats"]]
         return cadres[0] if cadres else None
 
     cadre = attendre(cadre_pret, "the main window in the accessibility tree")
     choix = [n["nom"] for n in trouver([cadre], "combo box")]
     verifier(choix == [CHOIX_PORT[cas]], f"port choice {choix!r}, expected {CHOIX_PORT[cas]!r}")
+    # The sequence list's lines; the port list's items lie under its combo box.
+    def hors_combo(noeuds):
+        for n in noeuds:
+            if n["role"] != "combo box":
+                yield n
+                yield from hors_combo(n["enfants"])
+
+    lues = [n["nom"] for n in hors_combo([cadre]) if n["role"] == "list item"]
+    verifier(lues == lignes, f"list lines {lues!r}, expected {lignes!r}")
 
     # The client area is the window's central widget, the frame's first child.
     x_fenetre, y_fenetre = session.position(fenetre)
@@ -454,23 +470,54 @@ def derouler(session, cas, programme, capture):
     verifier(statut == 0, f"the program ended with status {statut}")
 
 
+def ligne_de_commande(programme, version):
+    """--help, --version and a wrong option, with no display at all: nothing may need one."""
+    env = {cle: valeur for cle, valeur in os.environ.items()
+           if cle not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+    env["LANG"] = "C.UTF-8"
+    echecs = []
+
+    def lancer(*arguments):
+        return subprocess.run([programme, *arguments], env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, timeout=DELAI)
+
+    for option in ("--help", "-h"):
+        r = lancer(option)
+        if r.returncode != 0 or r.stderr or not all(o in r.stdout for o in ("--help",
+                                                                           "--version")):
+            echecs.append(f"{option}: status {r.returncode}, stdout {r.stdout!r}, "
+                          f"stderr {r.stderr!r}")
+    r = lancer("--version")
+    attendu = f"Brivaune {version}\n" if version else None
+    if r.returncode != 0 or r.stderr or (attendu and r.stdout != attendu):
+        echecs.append(f"--version: status {r.returncode}, stdout {r.stdout!r}, expected "
+                      f"{attendu!r}, stderr {r.stderr!r}")
+    for mauvais in (["--inconnue"], ["un.dat", "deux.dat"]):
+        r = lancer(*mauvais)
+        if r.returncode != 2 or r.stdout or "--help" not in r.stderr:
+            echecs.append(f"{' '.join(mauvais)}: status {r.returncode} (expected 2), stdout "
+                          f"{r.stdout!r}, stderr {r.stderr!r}")
+    for echec in echecs:
+        print(f"FAIL (ligne): {echec}", file=sys.stderr)
+    if echecs:
+        return 1
+    print("PASS (ligne)")
+    return 0
+
+
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--programme")
-    arguments.add_argument("--cas", choices=["oui", "non"])
+    arguments.add_argument("--cas", choices=["oui", "non", "fichier", "absent", "ligne"])
+    arguments.add_argument("--version-attendue", help="what --version must print (case ligne)")
     arguments.add_argument("--capture", help="where to keep the window's picture (PNG)")
     arguments.add_argument("--artefacts", help="where to leave the screen after a failure")
-    arguments.add_argument("--activer-accessibilite", action="store_true",
-                           help=argparse.SUPPRESS)
-    arguments.add_argument("--accessibles", action="store_true", help=argparse.SUPPRESS)
     a = arguments.parse_args()
 
-    if a.activer_accessibilite:
-        return activer_accessibilite()
-    if a.accessibles:
-        return ecrire_accessibles()
     if not a.programme or not a.cas:
         arguments.error("--programme and --cas are required")
+    if a.cas == "ligne":
+        return ligne_de_commande(os.path.abspath(a.programme), a.version_attendue)
 
     manquants = [o for o in ("Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv")
                  if shutil.which(o) is None]
