@@ -4,15 +4,19 @@
 - The control fields: name, version, architecture, and dependencies that are real Debian packages:
   each one installed here, and among them the owner of every library the program links, of the
   Qt platform plugin for X11 and of the fonts that stand in for Arial and Courier.
-- The files: the program, its desktop entry (which desktop-file-validate accepts) and its icon,
-  the same picture as the window's MAINICON; no set-uid or set-gid bit, no capability, no
-  maintainer script that could add one.
+- The files: the program, its desktop entry (which desktop-file-validate accepts), its icons in
+  the hicolor theme from 16 to 256 px, each the window's MAINICON picture, its AppStream metainfo
+  (which appstreamcli validate --no-net accepts, with the package's version as its release), its
+  manual page, the machine-readable copyright and the changelog (whose version is the
+  package's); no set-uid or set-gid bit, no capability, no maintainer script that could add one.
+- lintian finds no error and no warning in the package.
 - The unpacked program starts: the end-to-end Oui case runs it from the folder.
 
 Exit status: 0 when the package holds, 1 when it does not, 77 when it cannot be checked here.
 """
 
 import argparse
+import gzip
 import os
 import re
 import shutil
@@ -20,6 +24,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 ICI = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(os.path.dirname(ICI), "e2e")
@@ -28,7 +33,13 @@ import images  # noqa: E402
 
 PROGRAMME = "usr/bin/brivaune"
 ENTREE = "usr/share/applications/brivaune.desktop"
-ICONE = "usr/share/icons/hicolor/32x32/apps/brivaune.png"
+TAILLES_ICONE = (16, 32, 64, 128, 256)
+ICONES = {t: f"usr/share/icons/hicolor/{t}x{t}/apps/brivaune.png" for t in TAILLES_ICONE}
+METAINFO = "usr/share/metainfo/org.example.brivaune.metainfo.xml"
+MANUEL = "usr/share/man/man1/brivaune.1.gz"
+COPYRIGHT = "usr/share/doc/brivaune/copyright"
+CHANGELOG = "usr/share/doc/brivaune/changelog.gz"
+FORMAT_COPYRIGHT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 # fontconfig's metric-compatible stand-ins for the window's Arial and Courier.
 POLICES = ("Liberation Sans", "Liberation Mono")
 
@@ -133,7 +144,9 @@ def verifier_fichiers(deb, racine, dossier, source):
                  f"{nom} has mode {mode} (set-uid, set-gid or sticky)")
         if mode[0] == "-":
             fichiers[nom] = mode
-    attendus = {PROGRAMME: "-rwxr-xr-x", ENTREE: "-rw-r--r--", ICONE: "-rw-r--r--"}
+    attendus = {PROGRAMME: "-rwxr-xr-x"}
+    for nom in (ENTREE, METAINFO, MANUEL, COPYRIGHT, CHANGELOG, *ICONES.values()):
+        attendus[nom] = "-rw-r--r--"
     verifier(fichiers == attendus, f"package files {fichiers}, expected {attendus}")
 
     controle = os.path.join(dossier, "controle")
@@ -161,20 +174,74 @@ def verifier_fichiers(deb, racine, dossier, source):
                  f"desktop-file-validate: {validation.stdout.strip()}")
         with open(entree, encoding="utf-8") as f:
             cles = dict(re.findall(r"^([A-Za-z\[\]@_]+)=(.*)$", f.read(), re.M))
-        verifier(cles.get("Exec") == os.path.basename(PROGRAMME), f"Exec={cles.get('Exec')}")
-        verifier(cles.get("Icon") == os.path.splitext(os.path.basename(ICONE))[0],
-                 f"Icon={cles.get('Icon')}")
+        # The file a user opens from the file manager comes as the one argument.
+        verifier(cles.get("Exec") == os.path.basename(PROGRAMME) + " %f",
+                 f"Exec={cles.get('Exec')}")
+        verifier(cles.get("Icon") == "brivaune", f"Icon={cles.get('Icon')}")
+        for cle in ("Name", "Comment", "GenericName"):
+            verifier(cles.get(cle), f"no {cle} in the desktop entry")
+        for cle in ("Comment", "GenericName"):
+            verifier(cles.get(f"{cle}[fr]") and cles.get(f"{cle}[fr]") != cles.get(cle),
+                     f"{cle}[fr] missing or the same as {cle}")
 
-    icone = os.path.join(racine, ICONE)
-    if os.path.isfile(icone):
+    modele = images.lire_xpm(os.path.join(source, "resources", "mainicon.xpm"))
+    # Only the alpha counts where a pixel is transparent.
+    def visible(pixel):
+        return pixel if pixel[3] else (0, 0, 0, 0)
+    for taille, nom in ICONES.items():
+        icone = os.path.join(racine, nom)
+        if not os.path.isfile(icone):
+            continue
         lue = images.lire_png(icone)
-        modele = images.lire_xpm(os.path.join(source, "resources", "mainicon.xpm"))
-        # Only the alpha counts where a pixel is transparent.
-        def visible(image):
-            return [p if p[3] else (0, 0, 0, 0) for p in image.pixels]
-        verifier((lue.largeur, lue.hauteur) == (32, 32),
-                 f"icon of {lue.largeur}x{lue.hauteur}, expected 32x32")
-        verifier(visible(lue) == visible(modele), "the icon differs from MAINICON")
+        if not verifier((lue.largeur, lue.hauteur) == (taille, taille),
+                        f"{nom}: {lue.largeur}x{lue.hauteur}, expected {taille}x{taille}"):
+            continue
+        if taille % modele.largeur == 0:
+            # A whole multiple: each MAINICON pixel becomes a square block.
+            facteur = taille // modele.largeur
+            verifier(all(visible(lue.pixel(x, y)) ==
+                         visible(modele.pixel(x // facteur, y // facteur))
+                         for y in range(taille) for x in range(taille)),
+                     f"{nom} is not MAINICON scaled by {facteur}")
+
+
+def verifier_documents(racine, version):
+    """Metainfo, copyright and changelog, beside what lintian checks."""
+    metainfo = os.path.join(racine, METAINFO)
+    if os.path.isfile(metainfo):
+        validation = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+                                    capture_output=True, text=True)
+        verifier(validation.returncode == 0,
+                 f"appstreamcli validate: {validation.stdout.strip()} {validation.stderr.strip()}")
+        composant = ET.parse(metainfo).getroot()
+        versions = [r.get("version") for r in composant.iter("release")]
+        verifier(versions[:1] == [version], f"metainfo releases {versions}, expected {version} first")
+        verifier(composant.findtext("launchable") == os.path.basename(ENTREE),
+                 f"metainfo launchable {composant.findtext('launchable')!r}")
+        verifier(composant.find("screenshots/screenshot/image") is not None,
+                 "no screenshot in the metainfo")
+    copyright = os.path.join(racine, COPYRIGHT)
+    if os.path.isfile(copyright):
+        with open(copyright, encoding="utf-8") as f:
+            texte = f.read()
+        verifier(texte.splitlines()[0] == FORMAT_COPYRIGHT, "copyright is not machine-readable")
+        verifier("License: GPL-3+" in texte, "copyright names no GPL-3+ licence")
+    changelog = os.path.join(racine, CHANGELOG)
+    if os.path.isfile(changelog):
+        with gzip.open(changelog, "rt", encoding="utf-8") as f:
+            premiere = f.readline()
+        verifier(premiere.startswith(f"brivaune ({version}) "),
+                 f"changelog's latest entry {premiere.strip()!r}, expected version {version}")
+
+
+def verifier_lintian(deb):
+    """No error and no warning; informational tags are left to taste."""
+    r = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", deb],
+                       capture_output=True, text=True)
+    etiquettes = [l for l in r.stdout.splitlines() if re.match(r"^[EW]: ", l)]
+    print(f"lintian: status {r.returncode}, {len(etiquettes)} errors and warnings")
+    verifier(r.returncode == 0 and not etiquettes,
+             "lintian: " + ("; ".join(etiquettes) or r.stderr.strip()))
 
 
 def main():
@@ -186,7 +253,8 @@ def main():
     a = arguments.parse_args()
 
     manquants = [o for o in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate",
-                             "readelf", "qtpaths6", "fc-list") if shutil.which(o) is None]
+                             "readelf", "qtpaths6", "fc-list", "lintian", "appstreamcli")
+                 if shutil.which(o) is None]
     if manquants:
         print(f"SKIP: missing {', '.join(manquants)} (scripts/installer-dependances.sh)")
         return 77
@@ -215,7 +283,9 @@ def main():
         subprocess.run(["dpkg", "-x", deb, racine], check=True)
 
         verifier_fichiers(deb, racine, dossier, a.source)
+        verifier_documents(racine, a.version)
         verifier_controle(deb, a.version, racine)
+        verifier_lintian(deb)
 
         if os.path.isfile(os.path.join(racine, PROGRAMME)):
             commande = [os.path.join(E2E, "bout_en_bout.py"), "--programme",
