@@ -1,19 +1,26 @@
-# Set-up, build, run and test in one place. Every target installs what is missing first.
+# Set-up, build, run and test in one place. Every target installs what is missing first: make run
+# only what building and running the program need, make package also dpkg-dev, make test also
+# the test tools.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps deps-test build build-asan run test test-release test-asan bench package capture clean
+.PHONY: all deps deps-paquet deps-test build build-asan run test test-release test-asan bench package capture clean
 
 all: build
 
 deps:
-	@scripts/installer-dependances.sh
+	@scripts/installer-dependances.sh programme
 
-# The tests also boot Debian's kernel in QEMU; its package is fetched here, not while they run.
-deps-test: deps
-	@scripts/hil/telecharger-noyau.sh .cache/noyau
+deps-paquet:
+	@scripts/installer-dependances.sh programme paquet
+
+# The tests also boot Debian's kernel in QEMU; its package is fetched here, not while they run,
+# into the user's cache folder (scripts/hil/dossier-noyau.sh).
+deps-test:
+	@scripts/installer-dependances.sh programme paquet tests
+	@scripts/hil/telecharger-noyau.sh
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVAUNE_WERROR=ON
@@ -30,10 +37,12 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 run: build
 	$(BUILD)/app/brivaune
 
-test-release: build deps-test
+# The configuration runs again, so that it finds the test tools installed after a make run.
+test-release: deps-test build
+	cmake -S . -B $(BUILD) >/dev/null
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: build-asan
+test-asan: deps-test build-asan
 	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) -LE sans-asan
 
 test: test-release test-asan
@@ -46,7 +55,7 @@ bench: build
 	done
 
 # The Debian package, in $(BUILD).
-package: build
+package: deps-paquet build
 	cmake --build $(BUILD) --target package
 
 # Refreshes the README's picture of the window from the end-to-end test.

@@ -1,17 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the program need, only those missing.
-# As root it calls apt-get directly, otherwise through sudo.
+# Installs the Debian packages that the named needs call for, only those missing.
+#
+#   installer-dependances.sh [programme] [paquet] [tests]
+#
+# programme (the default): building and running the program; paquet: building its Debian package;
+# tests: every test suite (with paquet for the package test). As root it calls apt-get directly, otherwise through sudo.
 set -euo pipefail
 
-paquets=(
+# Building and running the program.
+programme=(
     cmake ninja-build g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-liberation fontconfig qt6-translations-l10n
+)
+# make package: dpkg-shlibdeps finds the package's dependencies.
+paquet=(dpkg-dev)
+# The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
+# suite; the package checks; QEMU and busybox for the emulated port.
+tests=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
-    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 dpkg-dev
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream
     qemu-system-x86 busybox-static python3
 )
+
+[ $# -gt 0 ] || set -- programme
+paquets=()
+for besoin in "$@"; do
+    case "$besoin" in
+    programme) paquets+=("${programme[@]}") ;;
+    paquet) paquets+=("${paquet[@]}") ;;
+    tests) paquets+=("${tests[@]}") ;;
+    *) echo "usage: $0 [programme] [paquet] [tests]" >&2; exit 2 ;;
+    esac
+done
 
 manquants=()
 for p in "${paquets[@]}"; do

@@ -112,8 +112,14 @@ class Qmp:
 
 
 def demarrer(args, cas, travail):
-    programme = os.path.realpath(args.programme)
-    rep = os.path.dirname(programme)
+    # The guest runs the program as users of its own, who must be able to read it wherever the
+    # build tree lies (a home folder of mode 0700): a copy in a folder open to all is shared.
+    rep = os.path.join(travail, "programme")
+    os.mkdir(rep)
+    os.chmod(rep, 0o755)
+    programme = os.path.join(rep, os.path.basename(args.programme))
+    shutil.copy(os.path.realpath(args.programme), programme)
+    os.chmod(programme, 0o755)
     ligne = " ".join(filter(None, [
         "console=ttyS0 quiet panic=-1",
         f"brivaune.cas={args.cas} brivaune.rep={rep}",

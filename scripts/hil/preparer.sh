@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Prepares the guest of the hardware-in-the-loop test in a cache directory of the build tree:
-# Debian's kernel image package from PAQUETS (fetched there by telecharger-noyau.sh during the
-# set-up; unpacked, never installed) and an initramfs holding a static busybox, the few modules the
-# guest loads and the guest's init.
+# Debian's kernel image package from PAQUETS (by default the user's cache folder, see
+# dossier-noyau.sh; fetched there by telecharger-noyau.sh during the set-up; unpacked, never
+# installed) and an initramfs holding a static busybox, the few modules the guest loads and the
+# guest's init.
 #
-#   preparer.sh CACHE INIT PAQUETS
+#   preparer.sh CACHE INIT [PAQUETS]
 #
 # Leaves CACHE/vmlinuz and CACHE/initramfs.cpio. Exits 77 (skipped) only when QEMU cannot run on
 # this machine.
@@ -12,7 +13,7 @@ set -euo pipefail
 
 cache=$1
 init=$2
-paquets=$3
+paquets=${3:-$("$(dirname "$0")/dossier-noyau.sh")}
 mkdir -p "$cache"
 cache=$(cd "$cache" && pwd)
 
@@ -40,7 +41,7 @@ esac
 
 # Debian's kernel image package, fetched by the set-up (telecharger-noyau.sh), unpacked here once.
 deb=$(ls "$paquets"/linux-image-*.deb 2>/dev/null | tail -n 1 || true)
-[ -n "$deb" ] || { echo "no kernel package in $paquets: run scripts/hil/telecharger-noyau.sh $paquets (make test does)"; exit 1; }
+[ -n "$deb" ] || { echo "no kernel package in $paquets: run scripts/hil/telecharger-noyau.sh (make test does)"; exit 1; }
 paquet=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 noyau="$cache/noyau/$paquet-$version"

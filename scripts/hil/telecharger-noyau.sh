@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Fetches Debian's current kernel image package for the hardware-in-the-loop test into DOSSIER,
-# with apt-get download: it is unpacked by the test, never installed. Part of the set-up, so that
-# nothing is downloaded while the tests run. Keeps only the current version.
+# Fetches Debian's current kernel image package for the hardware-in-the-loop test into DOSSIER
+# (by default the user's cache folder, see dossier-noyau.sh), with apt-get download: it is
+# unpacked by the test, never installed. Part of the set-up, so that nothing is downloaded while
+# the tests run. Keeps only the current version.
 #
-#   telecharger-noyau.sh DOSSIER
+#   telecharger-noyau.sh [DOSSIER]
 set -euo pipefail
 
-dossier=$1
+dossier=${1:-$("$(dirname "$0")/dossier-noyau.sh")}
 mkdir -p "$dossier"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
@@ -27,6 +28,16 @@ version=$(apt-cache policy "$paquet" | awk '$1 == "Candidate:" { print $2 }')
 voulu="$dossier/${paquet}_${version//:/%3a}_amd64.deb"
 [ -f "$voulu" ] && exit 0
 echo "Téléchargement du noyau pour le test sur port émulé : $paquet $version"
+# As root apt fetches as its user _apt, who may not enter the cache folder (/root is 0700): the
+# download goes to a temporary folder of its own, and the package is then moved into place.
+telechargement=$(mktemp -d)
+trap 'rm -rf "$telechargement"' EXIT
+if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+    chown _apt "$telechargement"
+fi
+(cd "$telechargement" && apt-get download -q "$paquet=$version")
+recu="$telechargement/$(basename "$voulu")"
+[ -f "$recu" ] || { echo "apt-get download did not leave $(basename "$voulu")" >&2; exit 1; }
 rm -f "$dossier"/linux-image-*.deb
-(cd "$dossier" && apt-get download -q "$paquet=$version")
-[ -f "$voulu" ] || { echo "apt-get download did not leave $voulu" >&2; exit 1; }
+mv "$recu" "$voulu.part"
+mv "$voulu.part" "$voulu"
