@@ -6,7 +6,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps deps-paquet deps-test build build-asan run test test-release test-asan bench package capture clean
+.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release test-asan bench package capture clean
 
 all: build
 
@@ -15,6 +15,9 @@ deps:
 
 deps-paquet:
 	@scripts/installer-dependances.sh programme paquet
+
+deps-banc:
+	@scripts/installer-dependances.sh programme banc
 
 # The tests also boot Debian's kernel in QEMU; its package is fetched here, not while they run,
 # into the user's cache folder (scripts/hil/dossier-noyau.sh).
@@ -47,11 +50,13 @@ test-asan: deps-test build-asan
 
 test: test-release test-asan
 
-bench: build
+# Each benchmark chooses its own display: bench_execution starts its own Xvfb for some of its
+# children and runs others offscreen.
+bench: deps-banc build
 	cmake --build $(BUILD) --target benchs
 	@for b in $(BUILD)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
-	    echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b" || exit 1; \
+	    echo "== $$b"; "$$b" || exit 1; \
 	done
 
 # The Debian package, in $(BUILD).

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named needs call for, only those missing.
 #
-#   installer-dependances.sh [programme] [paquet] [tests]
+#   installer-dependances.sh [programme] [paquet] [banc] [tests]
 #
 # programme (the default): building and running the program; paquet: building its Debian package;
-# tests: every test suite (with paquet for the package test). As root it calls apt-get directly, otherwise through sudo.
+# banc: the benchmarks; tests: every test suite (with paquet for the package test). As root it
+# calls apt-get directly, otherwise through sudo.
 set -euo pipefail
 
 # Building and running the program.
@@ -15,6 +16,8 @@ programme=(
 )
 # make package: dpkg-shlibdeps finds the package's dependencies.
 paquet=(dpkg-dev)
+# make bench: the run's benchmark starts its own X server.
+banc=(xvfb xauth)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
 # suite; the package checks; QEMU and busybox for the emulated port.
 tests=(
@@ -30,8 +33,9 @@ for besoin in "$@"; do
     case "$besoin" in
     programme) paquets+=("${programme[@]}") ;;
     paquet) paquets+=("${paquet[@]}") ;;
+    banc) paquets+=("${banc[@]}") ;;
     tests) paquets+=("${tests[@]}") ;;
-    *) echo "usage: $0 [programme] [paquet] [tests]" >&2; exit 2 ;;
+    *) echo "usage: $0 [programme] [paquet] [banc] [tests]" >&2; exit 2 ;;
     esac
 done
 
