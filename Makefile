@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, run and test in one place. Every target installs what is missing first: make run
 # only what building and running the program need, make package also dpkg-dev, make test also
 # the test tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time helper: writes the window's icon picture as PNG for the desktop's icon theme, read
 // by Qt exactly as the program reads it, at the size asked. A whole multiple of the picture's
 // size keeps its pixels square and crisp; a smaller size is a smooth reduction.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run as a user meets it: the real window on the real clock, each step's write time-stamped
 // where the window calls the port writer, measured against the run's schedule (its first write
 // plus the holds before each step), with the processor time of the program and of the X server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open and Save of a 1,000,000-line sequence file, against reading and writing the same bytes
 // with a plain std::ifstream / std::ofstream loop in the same run. Goal: within 2x of the plain
 // copy.

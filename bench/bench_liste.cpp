@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence list at a million lines: time to fill, to paint a screenful at the top, middle
 // and end, to select the last line with the mouse, and the resident memory per line; the same
 // figures for a QListWidget holding the same lines, measured in the same run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the sequence file reader: reading must never crash, and saving what was
 // read must give back the input cut at its first NUL, with every line end turned into CR LF.
 #include "erreur.h"

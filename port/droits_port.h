@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // For a program given the CAP_SYS_RAWIO file capability and run by a normal user: takes the raw

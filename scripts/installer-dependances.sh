@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that the named needs call for, only those missing.
 #
 #   installer-dependances.sh [programme] [paquet] [banc] [tests]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the file tests share: raw reads and writes of fixtures, a folder's listing, and the

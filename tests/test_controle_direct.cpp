@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Direct control: switch clicks, the all-to buttons, the hold-time field and the rewrite of the
 // selected line.
 #include "banc_fenetre.h"

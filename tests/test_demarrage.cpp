@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the indicator lights and the switch pictures.
 #include "banc_fenetre.h"
 #include "interrupteur.h"

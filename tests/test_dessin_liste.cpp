@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing of the sequence list: the squares, the text and its background, the selected
 // line, a disabled list during a run, and the group box caption that counts the lines.
 #include "banc_fenetre.h"

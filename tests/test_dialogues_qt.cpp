@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Qt dialogs, driven offscreen: captions, icons, buttons, keys and the close box; the
 // error box's period rule; the file dialogs' settings.
 #include "dialogues_qt.h"

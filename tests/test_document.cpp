@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document through the window: the File menu, its questions and dialogs, the caption, the
 // close query, and the state left by each failure.
 #include "banc_fenetre.h"

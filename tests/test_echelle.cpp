@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixel pictures of the window at the display scale this suite runs at (CTest runs it at 1,
 // 1.5 and 2 through QT_SCALE_FACTOR): each picture pixel must become the same whole number of
 // screen pixels, the largest that fits, with the picture centred in its place.

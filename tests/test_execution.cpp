@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence run: running mode, the steps and what they write, stop, the failures that leave
 // the window in running mode, and the timed wait on the controllable tick and the real clock.
 #include "banc_fenetre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in place: names, places, sizes, texts, hints, tab order and menu.
 #include "banc_fenetre.h"
 #include "modele_sequence.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "outils_fichiers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures built into the program: the two switch pictures pixel by pixel against their
 // drawing rules, the button pictures and the icon by what the window relies on.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence list through its controls: selecting a line by mouse and keys, insert, add,
 // delete with and without confirmation, deselect, the hold-time field, the list's capacity.
 #include "banc_fenetre.h"

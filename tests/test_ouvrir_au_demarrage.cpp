@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence file named on the command line: read once the start-up question is answered, as
 // Open reads the file it is given, with the same failure and the same state afterwards.
 #include "banc_fenetre.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "arbre_ports.h"
 #include "droits_port.h"
 #include "ecrivain_brut.h"

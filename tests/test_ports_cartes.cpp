@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port list with the ports of PCI and PCIe cards: the items after the four fixed ones come
 // from the kernel's port table, and their writes go through their ppdev device only.
 #include "arbre_ports.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step-line rules, the hold-time conversion, the register encoding and the port table.
 #include "ansi.h"
 #include "conversion.h"

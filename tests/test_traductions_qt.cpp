@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts: in the system's language when Qt has it, otherwise in French.
 #include "traductions_qt.h"
 

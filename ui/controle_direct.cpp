@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Direct control: the switches, the all-to buttons and the hold-time field.
 #include "tfmprincipale.h"
 

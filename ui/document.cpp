@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document: its name and caption, the File menu, the question on closing.
 #include "tfmprincipale.h"
 

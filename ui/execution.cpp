@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence run: running mode, the steps and the timed wait.
 #include "tfmprincipale.h"
 

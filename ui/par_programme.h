@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Marks, for as long as it lives, that the selection is being changed by the program itself, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sequence editing: applying the selected line, insert, add, delete, deselect.
 #include "tfmprincipale.h"
 

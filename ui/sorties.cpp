@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Applying an output pattern: the port registers, the indicator lights and the switches.
 #include "tfmprincipale.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the folder that keeps Debian's kernel package for the hardware-in-the-loop test: the
 # user's cache folder, never the checkout.
 set -euo pipefail

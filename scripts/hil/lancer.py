@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Boots one case of the hardware-in-the-loop test under QEMU and checks it.
 
 The guest (scripts/hil/preparer.sh built it) runs the project's guest program, which announces

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prepares the guest of the hardware-in-the-loop test in a cache directory of the build tree:
 # Debian's kernel image package from PAQUETS (by default the user's cache folder, see
 # dossier-noyau.sh; fetched there by telecharger-noyau.sh during the set-up; unpacked, never

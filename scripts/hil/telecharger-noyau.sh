@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fetches Debian's current kernel image package for the hardware-in-the-loop test into DOSSIER
 # (by default the user's cache folder, see dossier-noyau.sh), with apt-get download: it is
 # unpacked by the test, never installed. Part of the set-up, so that nothing is downloaded while

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The end-to-end test's helper, run as the program's user, since the session bus only lets its
 own user in. It imports nothing of the project, so that a copy of this one file is enough.
 

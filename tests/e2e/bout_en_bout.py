@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real program under Xvfb, driven from outside as a user would.
 
 Each run starts a private X server (Xvfb, with its own cookie), a private session bus with the

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks that the README's picture of the window is the one the end-to-end test has just taken
 from the current code: same size, same pixels. `make capture` refreshes it.
 

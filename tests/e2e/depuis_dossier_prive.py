@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the end-to-end suite from a private folder, as a checkout in a home folder of mode 0700
 (Debian's default for new users) is: the suite's scripts and the program are copied into a
 folder that only its owner may enter, and every case runs from those copies. What a case runs as

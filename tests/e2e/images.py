@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Just enough of PNG and XPM to read back the screenshots and the icon, with Python's own library.
 
 Both readers give an Image: width, height and one (red, green, blue, alpha) tuple per pixel, rows

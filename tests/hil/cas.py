@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The cases of the hardware-in-the-loop test and what QEMU's trace must show for each.
 
 Each case lists, in order, every marker that the guest announces and the parallel-port writes,

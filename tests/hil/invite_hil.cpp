@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Guest side of the hardware-in-the-loop test. Inside the virtual machine it drives the real
 // window, with the real Linux writer and the system clock, on the offscreen platform, and works
 // its controls as a user would. Before each action it announces a marker on a serial port of its

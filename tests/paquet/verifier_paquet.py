@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the Debian package, unpacks it into a clean folder and checks it as a user would get it.
 
 - The control fields: name, version, architecture, and dependencies that are real Debian packages:
