@@ -279,6 +279,7 @@ private Q_SLOTS:
     void tempoAuDelaDe32Bits();
     void fermetureRefuseePendantLExecution();
     void boucleSureApresDesGestionnairesImbriques();
+    void portRefuseEnCoursDeRun();
     void chronometre_data();
     void chronometre();
     void horlogeSystemeReveilleeParUnEvenement();
@@ -980,6 +981,27 @@ void TestExecution::boucleSureApresDesGestionnairesImbriques() {
     QVERIFY(banc.port.ecritures.isEmpty());
     QCOMPARE(banc.fenetre->modele().lignes(), QList<QByteArray>{lignes[0]});
     verifierRepos(banc);
+}
+
+void TestExecution::portRefuseEnCoursDeRun() {
+    // The port goes away during the first hold: the second step's write fails. Its line is
+    // selected all the same, the outputs' displays keep the first pattern, and the window stays
+    // in running mode.
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 1), ligne::composer(Motifs[1], 1),
+                   ligne::composer(Motifs[2], 1)});
+    banc.tic.apresAttente = [&] {
+        banc.port.refuser = true;
+    };
+    cliquer(banc, "btnExecuter");
+    QCOMPARE(banc.dialogues.messagesErreur(),
+             QStringList{QStringLiteral("Instruction privilégiée")});
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0]}));
+    QCOMPARE(banc.fenetre->indexSelectionne(), 1);
+    QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[0]));
+    QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[0]));
+    verifierModeExecution(banc);
 }
 
 void TestExecution::chronometre_data() {

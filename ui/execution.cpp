@@ -114,8 +114,16 @@ void TfmPrincipale::btnExecuterClick() {
         const QByteArray etape = modele_->ligne(index);
         const QByteArray motif = ligne::motif(etape).toByteArray();
         const qint32 tempo = convertirEntier(ligne::texteTempo(etape));
+        // The write meets the step's instant; selecting the line, the slowest part of the window's
+        // update, comes just after it. No message is handled in between, so the window shows the
+        // line selected with its pattern, as if selected first, also when the write fails.
+        try {
+            EnvoyerSurPort(motif);
+        } catch (...) {
+            selectionnerLigne(index);
+            throw;
+        }
         selectionnerLigne(index);
-        EnvoyerSurPort(motif);
         AfficherInters(motif);
         AfficherLeds(motif);
         const qint64 duree = qint64(tempo) * 1000;
