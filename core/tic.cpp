@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <chrono>
 #include <ctime>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -15,6 +17,8 @@ constexpr qint64 NsParMs = 1'000'000;
 // How long before a close deadline the timer wakes the wait, which spins the rest: more than
 // the system's usual wake-up delay, and little enough to cost nothing against a hold.
 constexpr qint64 AvanceNs = 300'000;
+// The processor time that the thread asks for at each wake-up: what a pass of the run takes.
+constexpr quint64 TrancheNs = 500'000;
 
 // The clock that the timer descriptor counts in.
 qint64 horlogeNs() {
@@ -22,9 +26,35 @@ qint64 horlogeNs() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+// On a busy machine a thread that wakes for a deadline would wait for the end of the running
+// task's slice, about 3 ms. Since Linux 6.12 a thread that asks for a shorter slice takes the
+// processor at its wake-up instead; no privilege is needed, and older kernels ignore the request.
+// Its niceness and policy stay as they are.
+void demanderTrancheCourte() {
+    // The system call's first layout, which every kernel that has the call understands.
+    struct Attributs {
+        quint32 taille;
+        quint32 politique;
+        quint64 drapeaux;
+        qint32 gentillesse;
+        quint32 priorite;
+        quint64 duree;
+        quint64 echeance;
+        quint64 periode;
+    } attr{};
+    static_assert(sizeof(Attributs) == 48);
+    if (::syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 ||
+        attr.politique != SCHED_OTHER)
+        return;
+    attr.taille = sizeof attr;
+    attr.duree = TrancheNs;
+    ::syscall(SYS_sched_setattr, 0, &attr, 0);
+}
 } // namespace
 
-HorlogeSysteme::HorlogeSysteme() = default;
+HorlogeSysteme::HorlogeSysteme() {
+    demanderTrancheCourte();
+}
 
 HorlogeSysteme::~HorlogeSysteme() {
     notificateur_.reset();
