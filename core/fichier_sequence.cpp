@@ -2,20 +2,21 @@
 #include "fichier_sequence.h"
 
 #include "erreur.h"
+#include "raison_systeme.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
 
-#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace fichier {
 
@@ -93,13 +94,192 @@ Lignes decouper(QByteArrayView texte, qsizetype nombre) {
 // The most a file may cost: what the machine's memory and a QByteArray can hold.
 qint64 memoirePhysique() {
     const qint64 plafond = std::numeric_limits<qsizetype>::max();
-#if defined(Q_OS_UNIX)
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long taillePage = sysconf(_SC_PAGESIZE);
     if (pages > 0 && taillePage > 0)
         return std::min<qint64>(plafond, qint64(pages) * taillePage);
-#endif
     return plafond;
+}
+
+// An open file, closed on every way out.
+struct Descripteur {
+    int fd;
+    explicit Descripteur(int f)
+        : fd(f) {}
+    Descripteur(const Descripteur&) = delete;
+    Descripteur& operator=(const Descripteur&) = delete;
+    ~Descripteur() { fermer(); }
+    bool valide() const { return fd >= 0; }
+    // The answer of close(), which is where a network file system may report a lost write.
+    bool fermer() {
+        if (fd < 0)
+            return true;
+        const bool ok = ::close(fd) == 0;
+        fd = -1;
+        return ok;
+    }
+};
+
+QString natureNonOrdinaire(mode_t mode) {
+    const char* nature = S_ISDIR(mode)    ? "un dossier"
+                         : S_ISFIFO(mode) ? "un tube nommé"
+                         : S_ISSOCK(mode) ? "une prise (socket)"
+                         : S_ISCHR(mode)  ? "un périphérique en mode caractère"
+                         : S_ISBLK(mode)  ? "un périphérique en mode bloc"
+                                          : "un objet inconnu";
+    return QStringLiteral("Ce n'est pas un fichier ordinaire, c'est %1.")
+        .arg(QString::fromUtf8(nature));
+}
+
+Erreur erreurEcriture(const QString& detail) {
+    return Erreur(QStringLiteral("Erreur d'écriture dans le flux"), detail);
+}
+
+// The file form of a list, written in blocks straight from its lines.
+class Contenu {
+public:
+    explicit Contenu(const Lignes& lignes)
+        : lignes_(lignes) {
+        for (const QByteArray& ligne : lignes_)
+            taille_ += ligne.size() + 2;
+    }
+
+    qint64 taille() const { return taille_; }
+
+    // Every byte from the descriptor's position on. A write onto a full disk can take only part
+    // of the bytes; the rest is offered again, and the disk's refusal then says why.
+    void ecrire(int fd) const {
+        std::vector<char> bloc(static_cast<size_t>(tailleBloc));
+        qsizetype rempli = 0;
+        const auto vider = [&](const char* octets, qsizetype nombre) {
+            while (nombre > 0) {
+                const ssize_t n = ::write(fd, octets, size_t(nombre));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw erreurEcriture(raisonSysteme(n < 0 ? errno : ENOSPC));
+                octets += n;
+                nombre -= n;
+            }
+        };
+        const auto ajouter = [&](const char* octets, qsizetype nombre) {
+            if (rempli + nombre > tailleBloc) {
+                vider(bloc.data(), rempli);
+                rempli = 0;
+            }
+            if (nombre >= tailleBloc) {
+                vider(octets, nombre);
+                return;
+            }
+            std::memcpy(bloc.data() + rempli, octets, size_t(nombre));
+            rempli += nombre;
+        };
+        for (const QByteArray& ligne : lignes_) {
+            ajouter(ligne.constData(), ligne.size());
+            ajouter("\r\n", 2);
+        }
+        vider(bloc.data(), rempli);
+    }
+
+private:
+    const Lignes& lignes_;
+    qint64 taille_ = 0;
+};
+
+// The bytes reach the disk before the file counts as saved.
+void terminer(Descripteur& f) {
+    if (::fsync(f.fd) != 0 && errno != EINVAL)
+        throw erreurEcriture(raisonSysteme(errno));
+    if (!f.fermer())
+        throw erreurEcriture(raisonSysteme(errno));
+}
+
+mode_t droitsNouveauFichier() {
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    return 0666 & ~masque;
+}
+
+enum class Remplacement { Fait, SurPlace };
+
+// Writes a new file beside `cible` and puts it in its place once every byte is on the disk, so
+// a failure leaves the old file as it was. The new file takes the old one's mode, owner and
+// group; when it cannot (or the folder takes no new file), the old file is left untouched and
+// SurPlace says it must take the bytes itself.
+Remplacement remplacer(const QByteArray& cible, const struct stat* ancien,
+                       const QString& impossible, const Contenu& contenu) {
+    const qsizetype barre = cible.lastIndexOf('/');
+    QByteArray temporaire = cible.left(barre + 1) + '.' + cible.mid(barre + 1) + ".XXXXXX";
+    Descripteur f(::mkostemp(temporaire.data(), O_CLOEXEC));
+    if (!f.valide()) {
+        if (ancien && (errno == EACCES || errno == EPERM))
+            return Remplacement::SurPlace;
+        throw Erreur(impossible, raisonSysteme(errno));
+    }
+    struct Effacer {
+        const QByteArray* nom;
+        ~Effacer() {
+            if (nom)
+                ::unlink(nom->constData());
+        }
+    } effacer{&temporaire};
+
+    const mode_t droits = ancien ? ancien->st_mode & 07777 : droitsNouveauFichier();
+    if (ancien) {
+        // Owner and group first: giving them clears the set-user and set-group bits.
+        struct stat neuf {};
+        if (::fstat(f.fd, &neuf) != 0)
+            throw Erreur(impossible, raisonSysteme(errno));
+        if ((neuf.st_uid != ancien->st_uid || neuf.st_gid != ancien->st_gid) &&
+            ::fchown(f.fd, ancien->st_uid, ancien->st_gid) != 0)
+            return Remplacement::SurPlace;
+    }
+    if (::fchmod(f.fd, droits) != 0) {
+        if (ancien)
+            return Remplacement::SurPlace;
+        throw Erreur(impossible, raisonSysteme(errno));
+    }
+    if (ancien) {
+        // The set-group bit of a group we are not in is dropped without a word.
+        struct stat neuf {};
+        if (::fstat(f.fd, &neuf) != 0 || (neuf.st_mode & 07777) != droits)
+            return Remplacement::SurPlace;
+    }
+
+    contenu.ecrire(f.fd);
+    terminer(f);
+    if (::rename(temporaire.constData(), cible.constData()) != 0)
+        throw Erreur(impossible, raisonSysteme(errno));
+    effacer.nom = nullptr;
+    return Remplacement::Fait;
+}
+
+// The old file takes the new bytes: same inode, so its links, owner, group and mode stay. Room
+// for every byte is asked for first where the file system allows, so that a full disk is found
+// before the old content is touched.
+void ecrireSurPlace(const QByteArray& cible, const QString& impossible, const Contenu& contenu) {
+    Descripteur f(::open(cible.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!f.valide())
+        throw Erreur(impossible, raisonSysteme(errno));
+    struct stat etat {};
+    if (::fstat(f.fd, &etat) != 0)
+        throw Erreur(impossible, raisonSysteme(errno));
+    if (!S_ISREG(etat.st_mode))
+        throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+
+    if (contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int numero = errno;
+        if (::ftruncate(f.fd, etat.st_size) != 0) {
+            // The old size is what is at stake; the refusal above says why already.
+        }
+        throw erreurEcriture(raisonSysteme(numero));
+    }
+    contenu.ecrire(f.fd);
+    if (::ftruncate(f.fd, off_t(contenu.taille())) != 0)
+        throw erreurEcriture(raisonSysteme(errno));
+    terminer(f);
 }
 
 } // namespace
@@ -133,51 +313,43 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite) {
                           .arg(memoire));
     };
 
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Erreur(impossible, f.errorString());
+    // Without O_NONBLOCK, opening a pipe would wait for a writer for ever; nothing but a regular
+    // file is read, so the flag never matters for what is read.
+    Descripteur f(::open(QFile::encodeName(chemin).constData(),
+                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!f.valide())
+        throw Erreur(impossible, raisonSysteme(errno));
+    struct stat etat {};
+    if (::fstat(f.fd, &etat) != 0)
+        throw Erreur(impossible, raisonSysteme(errno));
+    if (!S_ISREG(etat.st_mode))
+        throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+    if (etat.st_size > TailleMaximale)
+        throw Erreur(QStringLiteral("Le fichier %1 dépasse %2, la taille maximale d'une séquence")
+                         .arg(chemin, texteTailleMaximale()),
+                     QStringLiteral("Il fait %L1 octets.").arg(qint64(etat.st_size)));
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
 
-    const qint64 annoncee = f.size();
-    if (annoncee > memoire)
-        throw tropGrand(annoncee);
-
-    qint64 demande = annoncee; // what the allocation under way asks for, for the message
+    // The size it has now, and no more: a file that grows meanwhile cannot fill the memory.
+    const qint64 taille = etat.st_size;
+    if (taille > memoire)
+        throw tropGrand(taille);
+    qint64 demande = taille; // what the allocation under way asks for, for the message
     try {
-        // The whole file in one read. A file that reports no size (a pipe, a /proc entry) or
-        // grows meanwhile is then read on to its end.
-        QByteArray contenu(qsizetype(annoncee), Qt::Uninitialized);
+        QByteArray contenu(qsizetype(taille), Qt::Uninitialized);
         qint64 lus = 0;
-        while (lus < annoncee) {
-            const qint64 n = f.read(contenu.data() + lus, annoncee - lus);
+        while (lus < taille) {
+            const ssize_t n = ::read(f.fd, contenu.data() + lus, size_t(taille - lus));
+            if (n < 0 && errno == EINTR)
+                continue;
             if (n < 0)
-                throw Erreur(impossible, f.errorString());
+                throw Erreur(impossible, raisonSysteme(errno));
             if (n == 0)
-                break;
+                break; // shortened meanwhile
             lus += n;
         }
         contenu.truncate(qsizetype(lus));
-        // The text ends at the first NUL, so reading on stops there too: a device such as
-        // /dev/zero gives an empty text instead of filling the memory.
-        bool finDuTexte = contenu.contains('\0');
-        if (lus == annoncee && !finDuTexte) {
-            std::vector<char> bloc(static_cast<size_t>(tailleBloc));
-            while (!finDuTexte) {
-                qint64 n = f.read(bloc.data(), tailleBloc);
-                if (n < 0)
-                    throw Erreur(impossible, f.errorString());
-                if (n == 0)
-                    break;
-                if (const void* nul = std::memchr(bloc.data(), 0, size_t(n))) {
-                    n = static_cast<const char*>(nul) - bloc.data();
-                    finDuTexte = true;
-                }
-                demande = contenu.size() + n;
-                if (demande > memoire)
-                    throw tropGrand(demande);
-                contenu.append(bloc.data(), qsizetype(n));
-            }
-        }
-        f.close();
+        f.fermer();
 
         const QByteArrayView texte = texteUtile(contenu);
         const qsizetype nombre = compterLignes(texte);
@@ -196,62 +368,49 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite) {
     }
 }
 
+QString texteTailleMaximale() {
+    return QStringLiteral("%1 Mio").arg(TailleMaximale / (1024 * 1024));
+}
+
 void ecrireFichier(const QString& chemin, const Lignes& lignes) {
     const QString impossible = QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+    const QByteArray nom = QFile::encodeName(chemin);
 
-    // Replacing a device or a pipe by a regular file would destroy what the name stood for.
-    const QFileInfo cible(chemin);
-    if (cible.exists() && !cible.isFile() && !cible.isDir())
-        throw Erreur(impossible, QStringLiteral("Ce n'est pas un fichier ordinaire."));
-
-    QSaveFile f(chemin);
-    // The fallback writes over the old file in place, and its commit() reports success whatever
-    // happened: a failure would then lose the old file.
-    f.setDirectWriteFallback(false);
-    // Unbuffered: every write reaches the file engine at once, so each count below is the
-    // disk's own answer and nothing is left for commit() to flush unchecked.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Erreur(impossible, f.errorString());
-
-    // A write onto a full disk can take only part of the bytes and report no error; every
-    // count is checked and the temporary file dropped at the first short one.
-    const auto ecrire = [&f](const char* octets, qsizetype nombre) {
-        const qint64 ecrits = f.write(octets, nombre);
-        if (ecrits == nombre)
-            return;
-        const QString detail = ecrits < 0
-                                   ? f.errorString()
-                                   : QStringLiteral("Le disque n'a pris que %L1 octets sur %L2.")
-                                         .arg(ecrits)
-                                         .arg(nombre);
-        f.cancelWriting();
-        throw Erreur(QStringLiteral("Erreur d'écriture dans le flux"), detail);
-    };
-
-    std::vector<char> bloc(static_cast<size_t>(tailleBloc));
-    qsizetype rempli = 0;
-    const auto ajouter = [&](const char* octets, qsizetype nombre) {
-        if (rempli + nombre > tailleBloc) {
-            ecrire(bloc.data(), rempli);
-            rempli = 0;
+    // A link is followed: the file it names is the one that is saved.
+    QByteArray cible = nom;
+    struct stat etat {};
+    const bool existe = ::stat(nom.constData(), &etat) == 0;
+    if (existe) {
+        // Replacing a device or a pipe by a regular file would destroy what the name stood for.
+        if (S_ISDIR(etat.st_mode))
+            throw Erreur(impossible, raisonSysteme(EISDIR));
+        if (!S_ISREG(etat.st_mode))
+            throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+        // A read-only file stays so, even where its folder would let a new one replace it.
+        if (::faccessat(AT_FDCWD, nom.constData(), W_OK, AT_EACCESS) != 0)
+            throw Erreur(impossible, raisonSysteme(errno));
+        if (char* reel = ::realpath(nom.constData(), nullptr)) {
+            cible = reel;
+            std::free(reel);
         }
-        if (nombre >= tailleBloc) {
-            ecrire(octets, nombre);
-            return;
-        }
-        std::memcpy(bloc.data() + rempli, octets, size_t(nombre));
-        rempli += nombre;
-    };
-    for (const QByteArray& ligne : lignes) {
-        ajouter(ligne.constData(), ligne.size());
-        ajouter("\r\n", 2);
+    } else if (errno != ENOENT) {
+        throw Erreur(impossible, raisonSysteme(errno));
     }
-    if (rempli > 0)
-        ecrire(bloc.data(), rempli);
 
-    // Every write was checked, so a failure here is the replacement itself being refused.
-    if (!f.commit())
-        throw Erreur(impossible, f.errorString());
+    const Contenu contenu{lignes};
+    // A new file would cut a hard link off, or take our identity instead of the owner's: then
+    // the old file itself takes the new bytes, as an editor does.
+    if (existe && (etat.st_nlink > 1 || etat.st_uid != ::geteuid())) {
+        ecrireSurPlace(cible, impossible, contenu);
+        return;
+    }
+    switch (remplacer(cible, existe ? &etat : nullptr, impossible, contenu)) {
+    case Remplacement::Fait:
+        return;
+    case Remplacement::SurPlace:
+        ecrireSurPlace(cible, impossible, contenu);
+        return;
+    }
 }
 
 } // namespace fichier

@@ -17,16 +17,29 @@ Lignes decouperLignes(QByteArrayView contenu);
 // Every line followed by CR LF; an empty list gives 0 bytes.
 QByteArray assemblerLignes(const Lignes& lignes);
 
-// Reads a whole file. Throws Erreur("Impossible d'ouvrir le fichier <chemin>") when it cannot be
-// opened or read, or is too large to hold in memory (the detail says which), and
-// Erreur("Impossible d'insérer une ligne") when it has more than `capacite` lines, the most the
-// caller's list can still take. Either way nothing has been handed over.
+// The largest file that is read: far above any sequence (a million step lines take about 21 MB),
+// far below what would bring the machine down.
+constexpr qint64 TailleMaximale = qint64(256) * 1024 * 1024;
+// "256 Mio", as the messages and the README write it.
+QString texteTailleMaximale();
+
+// Reads a regular file, as large as it is when opened. Throws
+// Erreur("Impossible d'ouvrir le fichier <chemin>") when it cannot be opened or read, is not a
+// regular file (a pipe, a device, a folder: refused at once, without waiting), or is too large to
+// hold in memory, the detail saying why; Erreur("Le fichier <chemin> dépasse 256 Mio, la taille
+// maximale d'une séquence") above TailleMaximale; and Erreur("Impossible d'insérer une ligne")
+// when it has more than `capacite` lines, the most the caller's list can still take. Either way
+// nothing has been handed over.
 Lignes lireFichier(const QString& chemin, qsizetype capacite);
 
-// Writes the lines to `chemin` through a temporary file that replaces it only once everything
-// is written, so a failure leaves the old file intact; a replaced file keeps its permissions.
+// Writes the lines to `chemin`, keeping the identity of the file it replaces. Commonly through a
+// new file that takes the old one's place only once everything is written, so a failure leaves
+// the old file intact; it gets the old file's mode, owner and group. The old file takes the bytes
+// itself when a new one could not be the same file to its users: it has other hard links, it is
+// not ours, its owner, group or mode cannot be given, or its folder takes no new file.
 // Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
-// replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than given.
+// replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than
+// given; the detail gives the system's answer in French.
 void ecrireFichier(const QString& chemin, const Lignes& lignes);
 
 } // namespace fichier

@@ -2,9 +2,11 @@
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "outils_fichiers.h"
+#include "raison_systeme.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -13,12 +15,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <limits>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,8 +149,8 @@ private Q_SLOTS:
     void ouvrirPuisEnregistrer_data();
     void ouvrirPuisEnregistrer();
 
-    void lireTube();
-    void lirePeripheriqueSansFin();
+    void pasUnFichierOrdinaire_data();
+    void pasUnFichierOrdinaire();
 
     void ouvertureImpossible_data();
     void ouvertureImpossible();
@@ -159,7 +164,12 @@ private Q_SLOTS:
     void permissionsGardees();
     void tropDeLignes_data();
     void tropDeLignes();
-    void tropGrandPourLaMemoire();
+    void tropGrand_data();
+    void tropGrand();
+    void identiteGardee_data();
+    void identiteGardee();
+    void raisonsEnFrancais_data();
+    void raisonsEnFrancais();
 
 private:
     std::unique_ptr<QTemporaryDir> dossier_;
@@ -299,60 +309,110 @@ void TestFichierSequence::ouvrirPuisEnregistrer() {
     QCOMPARE(contenuDe(f), enregistre);
 }
 
-// A pipe tells no size: the reader must go on to its end.
-void TestFichierSequence::lireTube() {
-    const QString tube = chemin("tube");
-    QVERIFY(mkfifo(QFile::encodeName(tube).constData(), 0600) == 0);
-    const Lignes lignes = lignesEtapes(20'000);
-    const QByteArray contenu = fichier::assemblerLignes(lignes);
+void TestFichierSequence::pasUnFichierOrdinaire_data() {
+    QTest::addColumn<QString>("nom"); // in the test's folder unless absolute
+    QTest::addColumn<QString>("nature");
 
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        QFile f(tube);
-        const bool ok = f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size();
-        f.close();
-        _exit(ok ? 0 : 1);
-    }
-    QVERIFY(pid > 0);
-    const Issue issue = essayer([&] { QCOMPARE(fichier::lireFichier(tube, sansLimite), lignes); });
-    int statut = 0;
-    waitpid(pid, &statut, 0);
-    QVERIFY(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
-    QCOMPARE(issue.message, QString());
+    QTest::newRow("tube sans écrivain") << "tube.dat"
+                                        << "un tube nommé";
+    QTest::newRow("tube tenu ouvert par un écrivain muet") << "tube-tenu.dat"
+                                                           << "un tube nommé";
+    QTest::newRow("dossier") << "dossier.dat"
+                             << "un dossier";
+    QTest::newRow("prise") << "prise.dat"
+                           << "";
+    QTest::newRow("périphérique sans fin /dev/zero") << "/dev/zero"
+                                                     << "un périphérique en mode caractère";
+    QTest::newRow("lien vers /dev/zero") << "zero.dat"
+                                         << "un périphérique en mode caractère";
 }
 
-// An endless device: the text ends at its first NUL byte, so the reading ends there too.
-void TestFichierSequence::lirePeripheriqueSansFin() {
-    QCOMPARE(fichier::lireFichier(QStringLiteral("/dev/zero"), sansLimite), Lignes());
+// Only a regular file is read: anything else is refused at once, without waiting for a writer
+// or reading without end, and says what it is.
+void TestFichierSequence::pasUnFichierOrdinaire() {
+    QFETCH(QString, nom);
+    QFETCH(QString, nature);
+    const QString f = nom.startsWith(u'/') ? nom : chemin(nom);
+    const QByteArray n = QFile::encodeName(f);
+    int ecrivain = -1;
+    int prise = -1;
+    if (nom.startsWith(QLatin1String("tube"))) {
+        QVERIFY(mkfifo(n.constData(), 0600) == 0);
+        // A writer that holds the pipe and never writes: a blocking read would wait for ever.
+        if (nom == QLatin1String("tube-tenu.dat")) {
+            const int lecteur = ::open(n.constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(lecteur >= 0);
+            ecrivain = ::open(n.constData(), O_WRONLY | O_NONBLOCK);
+            ::close(lecteur);
+            QVERIFY(ecrivain >= 0);
+        }
+    } else if (nom == QLatin1String("dossier.dat")) {
+        QVERIFY(QDir().mkdir(f));
+    } else if (nom == QLatin1String("prise.dat")) {
+        prise = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        QVERIFY(size_t(n.size()) < sizeof adresse.sun_path);
+        std::memcpy(adresse.sun_path, n.constData(), size_t(n.size()));
+        QVERIFY(::bind(prise, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse) == 0);
+    } else if (nom == QLatin1String("zero.dat")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), f));
+    }
+
+    const Issue issue = essayer([&] { fichier::lireFichier(f, sansLimite); });
+    if (ecrivain >= 0)
+        ::close(ecrivain);
+    if (prise >= 0)
+        ::close(prise);
+    QVERIFY(issue.echec);
+    QCOMPARE(issue.message, ouvrirImpossible(f));
+    // A socket cannot even be opened.
+    QCOMPARE(issue.detail,
+             nature.isEmpty()
+                 ? QStringLiteral("Le périphérique n'est pas joignable (ENXIO)")
+                 : QStringLiteral("Ce n'est pas un fichier ordinaire, c'est %1.").arg(nature));
 }
 
 void TestFichierSequence::ouvertureImpossible_data() {
     QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("detail");
 
-    QTest::newRow("fichier absent") << "absent.dat";
-    QTest::newRow("dossier absent") << "pas_de_dossier/sequence.dat";
-    QTest::newRow("chemin laissé tel quel") << "./pas_de_dossier/../absent.dat";
-    QTest::newRow("un dossier") << "dossier";
+    const QString absent = QStringLiteral("Le fichier ou le dossier n'existe pas (ENOENT)");
+    QTest::newRow("fichier absent") << "absent.dat" << absent;
+    QTest::newRow("dossier absent") << "pas_de_dossier/sequence.dat" << absent;
+    QTest::newRow("chemin laissé tel quel") << "./pas_de_dossier/../absent.dat" << absent;
+    QTest::newRow("un dossier") << "dossier"
+                                << "Ce n'est pas un fichier ordinaire, c'est un dossier.";
+    QTest::newRow("un fichier pour dossier")
+        << "fichier/sequence.dat"
+        << "Une partie du chemin n'est pas un dossier (ENOTDIR)";
 }
 
 void TestFichierSequence::ouvertureImpossible() {
     QFETCH(QString, nom);
+    QFETCH(QString, detail);
     QVERIFY(QDir(dossier_->path()).mkdir("dossier"));
+    QVERIFY(ecrireBrut(chemin("fichier"), "A\r\n"));
     const QString f = chemin(nom);
     const Issue issue = essayer([&] { fichier::lireFichier(f, sansLimite); });
     QVERIFY(issue.echec);
     QCOMPARE(issue.message, ouvrirImpossible(f));
+    QCOMPARE(issue.detail, detail);
 }
 
 void TestFichierSequence::creationImpossible_data() {
     QTest::addColumn<QString>("nom");
     QTest::addColumn<QStringList>("fichiers");
+    QTest::addColumn<QString>("detail");
 
     QTest::newRow("dossier absent")
-        << "pas_de_dossier/sequence.dat" << QStringList{"dossier", "tube"};
-    QTest::newRow("un dossier") << "dossier" << QStringList{"dossier", "tube"};
-    QTest::newRow("un tube, qui doit le rester") << "tube" << QStringList{"dossier", "tube"};
+        << "pas_de_dossier/sequence.dat" << QStringList{"dossier", "tube"}
+        << "Le fichier ou le dossier n'existe pas (ENOENT)";
+    QTest::newRow("un dossier") << "dossier" << QStringList{"dossier", "tube"}
+                                << "C'est un dossier (EISDIR)";
+    QTest::newRow("un tube, qui doit le rester")
+        << "tube" << QStringList{"dossier", "tube"}
+        << "Ce n'est pas un fichier ordinaire, c'est un tube nommé.";
 }
 
 void TestFichierSequence::creationImpossible() {
@@ -362,9 +422,11 @@ void TestFichierSequence::creationImpossible() {
     QVERIFY(mkfifo(QFile::encodeName(chemin("tube")).constData(), 0600) == 0);
     const QString f = chemin(nom);
 
+    QFETCH(QString, detail);
     const Issue issue = essayer([&] { fichier::ecrireFichier(f, lignesExemple); });
     QVERIFY(issue.echec);
     QCOMPARE(issue.message, creerImpossible(f));
+    QCOMPARE(issue.detail, detail);
     QCOMPARE(fichiersDe(dossier_->path()), fichiers);
     QVERIFY(QFileInfo(chemin("dossier")).isDir());
     struct stat etat {};
@@ -380,8 +442,8 @@ void TestFichierSequence::droits_data() {
 
     QTest::newRow("fichier en lecture seule") << 0755 << 0444 << false << true;
     QTest::newRow("nouveau fichier, dossier sans droit d'écriture") << 0555 << -1 << false << true;
-    QTest::newRow("fichier inscriptible, dossier sans droit d'écriture")
-        << 0555 << 0644 << false << true;
+    QTest::newRow("fichier inscriptible, dossier sans droit d'écriture : sur place")
+        << 0555 << 0644 << false << false;
     QTest::newRow("fichier illisible") << 0755 << 0200 << true << true;
     QTest::newRow("témoin : écriture permise") << 0755 << 0644 << false << false;
     QTest::newRow("témoin : nouveau fichier permis") << 0755 << -1 << false << false;
@@ -421,6 +483,7 @@ void TestFichierSequence::droits() {
 
     if (refuse) {
         QCOMPARE(issue.message, lire ? ouvrirImpossible(f) : creerImpossible(f));
+        QCOMPARE(issue.detail, QStringLiteral("Permission refusée (EACCES)"));
         if (droitsFichier >= 0) {
             QVERIFY(::chmod(QFile::encodeName(f).constData(), 0644) == 0);
             QCOMPARE(contenuDe(f), ancien);
@@ -469,6 +532,7 @@ void TestFichierSequence::disquePlein() {
 
     if (refuse) {
         QCOMPARE(issue.message, erreurEcriture);
+        QCOMPARE(issue.detail, QStringLiteral("Le fichier dépasse la taille permise (EFBIG)"));
         QCOMPARE(contenuDe(f), ancien);
     } else {
         QCOMPARE(issue.message, QString());
@@ -541,21 +605,97 @@ void TestFichierSequence::tropDeLignes() {
     QCOMPARE(contenuDe(f), contenu);
 }
 
-// A sparse file twice the machine's memory: refused before any attempt to hold it.
-void TestFichierSequence::tropGrandPourLaMemoire() {
+void TestFichierSequence::tropGrand_data() {
+    QTest::addColumn<qint64>("taille");
+
     const qint64 memoire = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-    QVERIFY(memoire > 0);
+    QTest::newRow("un octet au-delà de la limite") << fichier::TailleMaximale + 1;
+    QTest::newRow("deux fois la mémoire de la machine") << 2 * memoire;
+}
+
+// A sparse file over the limit: refused with its own message before any byte is read.
+void TestFichierSequence::tropGrand() {
+    QFETCH(qint64, taille);
     const QString f = chemin("enorme.dat");
     {
         QFile creux(f);
         QVERIFY(creux.open(QIODevice::WriteOnly));
-        if (!creux.resize(2 * memoire))
+        if (!creux.resize(taille))
             QSKIP("this file system cannot hold a sparse file that large");
     }
     const Issue issue = essayer([&] { fichier::lireFichier(f, sansLimite); });
-    QCOMPARE(issue.message, ouvrirImpossible(f));
-    QVERIFY2(issue.detail.contains("trop grand"), qPrintable(issue.detail));
-    QCOMPARE(QFileInfo(f).size(), 2 * memoire);
+    QCOMPARE(
+        issue.message,
+        QStringLiteral("Le fichier %1 dépasse 256 Mio, la taille maximale d'une séquence").arg(f));
+    QCOMPARE(issue.detail, QStringLiteral("Il fait %L1 octets.").arg(taille));
+    QCOMPARE(QFileInfo(f).size(), taille);
+}
+
+void TestFichierSequence::identiteGardee_data() {
+    QTest::addColumn<bool>("autreProprietaire");
+    QTest::addColumn<bool>("lien");
+    QTest::addColumn<int>("droits");
+    QTest::addColumn<bool>("memeFichier"); // written in place, else replaced
+
+    QTest::newRow("à un autre, 0640, avec un lien") << true << true << 0640 << true;
+    QTest::newRow("à un autre, 0640") << true << false << 0640 << true;
+    QTest::newRow("à root, groupe d'un autre, 0640, avec un lien") << false << true << 0640 << true;
+    QTest::newRow("à root, groupe d'un autre, 0640") << false << false << 0640 << false;
+    QTest::newRow("à root, groupe d'un autre, 2750") << false << false << 02750 << false;
+}
+
+// Saved by root, a file keeps its owner, group and mode, and a hard link sees the new content.
+void TestFichierSequence::identiteGardee() {
+    if (geteuid() != 0)
+        QSKIP("only root can give a file to another user: run the tests as root for this case");
+    QFETCH(bool, autreProprietaire);
+    QFETCH(bool, lien);
+    QFETCH(int, droits);
+    QFETCH(bool, memeFichier);
+
+    const auto [uid, gid] = utilisateurSansPrivileges();
+    const QString f = chemin("autrui.dat");
+    const QByteArray nom = QFile::encodeName(f);
+    QVERIFY(ecrireBrut(f, "ANCIEN\r\n"));
+    QVERIFY(::chown(nom.constData(), autreProprietaire ? uid : 0, gid) == 0);
+    QVERIFY(::chmod(nom.constData(), mode_t(droits)) == 0);
+    const QString l = chemin("lien.dat");
+    if (lien)
+        QVERIFY(::link(nom.constData(), QFile::encodeName(l).constData()) == 0);
+    struct stat avant {};
+    QVERIFY(::stat(nom.constData(), &avant) == 0);
+
+    fichier::ecrireFichier(f, lignesExemple);
+
+    struct stat apres {};
+    QVERIFY(::stat(nom.constData(), &apres) == 0);
+    QCOMPARE(contenuDe(f), octetsExemple);
+    QCOMPARE(apres.st_uid, autreProprietaire ? uid : uid_t(0));
+    QCOMPARE(apres.st_gid, gid);
+    QCOMPARE(int(apres.st_mode & 07777), droits);
+    QCOMPARE(apres.st_ino == avant.st_ino, memeFichier);
+    if (lien)
+        QCOMPARE(contenuDe(l), octetsExemple);
+    QCOMPARE(fichiersDe(dossier_->path()),
+             lien ? QStringList({"autrui.dat", "lien.dat"}) : QStringList{"autrui.dat"});
+}
+
+void TestFichierSequence::raisonsEnFrancais_data() {
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QString>("raison");
+
+    QTest::newRow("ENOENT") << ENOENT << "Le fichier ou le dossier n'existe pas (ENOENT)";
+    QTest::newRow("EACCES") << EACCES << "Permission refusée (EACCES)";
+    QTest::newRow("ENOSPC") << ENOSPC << "Plus de place sur le support (ENOSPC)";
+    QTest::newRow("EFBIG") << EFBIG << "Le fichier dépasse la taille permise (EFBIG)";
+    QTest::newRow("EROFS") << EROFS << "Le support est en lecture seule (EROFS)";
+    QTest::newRow("sans texte à nous") << EDOM << "Erreur système n° 33 (EDOM)";
+}
+
+void TestFichierSequence::raisonsEnFrancais() {
+    QFETCH(int, numero);
+    QFETCH(QString, raison);
+    QCOMPARE(raisonSysteme(numero), raison);
 }
 
 QTEST_APPLESS_MAIN(TestFichierSequence)
