@@ -65,9 +65,15 @@ std::optional<qint32> essayerConvertirEntier(QByteArrayView texte) {
     return lireDecimal(reste);
 }
 
+QString citationCourte(QByteArrayView texte) {
+    if (texte.size() <= CitationMaximale)
+        return depuisAnsi(texte);
+    return depuisAnsi(texte.first(CitationMaximale)) + QChar(0x2026);
+}
+
 qint32 convertirEntier(QByteArrayView texte) {
     if (const auto valeur = essayerConvertirEntier(texte))
         return *valeur;
     throw Erreur(
-        QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(depuisAnsi(texte)));
+        QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(citationCourte(texte)));
 }

@@ -11,5 +11,13 @@
 // two's complement ("$FFFFFFFF" is -1).
 std::optional<qint32> essayerConvertirEntier(QByteArrayView texte);
 
-// As above, but throws Erreur("'<text>' n'est pas une valeur entière correcte") on failure.
+// As above, but throws Erreur("'<text>' n'est pas une valeur entière correcte") on failure, the
+// text quoted by citationCourte().
 qint32 convertirEntier(QByteArrayView texte);
+
+// The most characters of a file's text that a message quotes: a box lays out what it is given,
+// and a line read from a file can be megabytes long.
+constexpr qsizetype CitationMaximale = 200;
+
+// The text for a message: whole up to CitationMaximale characters, else its start and "…".
+QString citationCourte(QByteArrayView texte);

@@ -94,6 +94,16 @@ void TestRegles::messageDeConversion() {
     QCOMPARE(message("7 "), QStringLiteral("'7 ' n'est pas une valeur entière correcte"));
     // A byte of the file's code page shows as its character.
     QCOMPARE(message("\xE9t\xE9"), QStringLiteral("'été' n'est pas une valeur entière correcte"));
+
+    // A long text is quoted by its start and an ellipsis; up to the limit it stays whole.
+    const QByteArray limite(CitationMaximale, 'a');
+    QCOMPARE(message(limite),
+             QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(QString(limite)));
+    const QByteArray huitMega = QByteArray(8 * 1024 * 1024, '7') + 'x';
+    QCOMPARE(message(huitMega), QStringLiteral("'%1…' n'est pas une valeur entière correcte")
+                                    .arg(QString(CitationMaximale, u'7')));
+    QCOMPARE(message(limite + "\xE9"),
+             QStringLiteral("'%1…' n'est pas une valeur entière correcte").arg(QString(limite)));
 }
 
 void TestRegles::lecture_data() {
