@@ -193,13 +193,15 @@ enum class Sauvegarde { Aucune, SousUnNom, DialogueAnnule, Echec, SurSonFichier 
 enum class Obstacle {
     DossierAbsent,
     FichierEnLectureSeule,
-    DossierFerme,
+    DossierFermeFichierEnLectureSeule,
+    DossierFermeDisquePlein,
     DossierFermeNouveauFichier,
     Peripherique,
     DisquePlein,
     DisquePleinGrosseEcriture
 };
 enum class Lecture { Ouvrir, Inserer };
+enum class Hostile { Tube, Dossier, Peripherique, TropGrand, LigneDe8Mo };
 
 } // namespace
 
@@ -208,6 +210,7 @@ Q_DECLARE_METATYPE(Commande)
 Q_DECLARE_METATYPE(Sauvegarde)
 Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Lecture)
+Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDocument : public QObject {
@@ -237,6 +240,8 @@ private Q_SLOTS:
     void enregistrementDeLaQuestionReste();
     void lectureImpossible_data();
     void lectureImpossible();
+    void entreesHostiles_data();
+    void entreesHostiles();
 
     void inserer_data();
     void inserer();
@@ -253,6 +258,8 @@ private Q_SLOTS:
     void octetsAnsi();
     void enregistrementImpossible_data();
     void enregistrementImpossible();
+    void enregistrerDansUnDossierFerme_data();
+    void enregistrerDansUnDossierFerme();
 
     void fermetureRefuseePendantExecution();
 
@@ -722,6 +729,80 @@ void TestDocument::lectureImpossible() {
     QCOMPARE(banc.fenetre->Modifie(), modifie);
 }
 
+void TestDocument::entreesHostiles_data() {
+    QTest::addColumn<Hostile>("entree");
+
+    QTest::newRow("tube nommé sans écrivain") << Hostile::Tube;
+    QTest::newRow("dossier") << Hostile::Dossier;
+    QTest::newRow("périphérique /dev/zero") << Hostile::Peripherique;
+    QTest::newRow("fichier au-delà de 256 Mio") << Hostile::TropGrand;
+    QTest::newRow("une ligne de 8 Mo, puis choisie") << Hostile::LigneDe8Mo;
+}
+
+// What a shared folder or a mistake can hand to Open: each gets its message at once (no wait
+// for a writer, no endless read, a short quote), and the list stays as it was.
+void TestDocument::entreesHostiles() {
+    QFETCH(Hostile, entree);
+
+    BancFenetre banc;
+    banc.afficher();
+    const QString document = fichier(QStringLiteral("document.dat"), LignesL);
+    banc.dialogues.fichiersAOuvrir.enqueue(document);
+    choisir(banc, "mnuOuvrir");
+
+    QString f = chemin(QStringLiteral("tube.dat"));
+    QString attendu = ouvrirImpossible(f);
+    const QByteArray tempoLong = QByteArray(8 * 1024 * 1024, '7') + 'x';
+    switch (entree) {
+    case Hostile::Tube:
+        QVERIFY(::mkfifo(QFile::encodeName(f).constData(), 0600) == 0);
+        break;
+    case Hostile::Dossier:
+        f = chemin(QStringLiteral("dossier.dat"));
+        attendu = ouvrirImpossible(f);
+        QVERIFY(QDir().mkdir(f));
+        break;
+    case Hostile::Peripherique:
+        f = QStringLiteral("/dev/zero");
+        attendu = ouvrirImpossible(f);
+        break;
+    case Hostile::TropGrand: {
+        f = chemin(QStringLiteral("enorme.dat"));
+        attendu = QStringLiteral("Le fichier %1 dépasse 256 Mio, la taille maximale d'une séquence")
+                      .arg(f);
+        QFile creux(f);
+        QVERIFY(creux.open(QIODevice::WriteOnly));
+        if (!creux.resize(qint64(256) * 1024 * 1024 + 1))
+            QSKIP("this file system cannot hold a sparse file that large");
+        break;
+    }
+    case Hostile::LigneDe8Mo:
+        f = fichier(QStringLiteral("long.dat"), {"110000000011, T = " + tempoLong});
+        attendu = QStringLiteral("'%1\u2026' n'est pas une valeur entière correcte")
+                      .arg(QString(200, u'7'));
+        break;
+    }
+    Lignes avant = banc.fenetre->modele().lignes();
+    QString nom = document;
+
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    if (entree == Hostile::LigneDe8Mo) {
+        // It opens; selecting it is what quotes its text.
+        QVERIFY(banc.dialogues.erreurs.isEmpty());
+        avant = banc.fenetre->modele().lignes();
+        QCOMPARE(avant.size(), 1);
+        nom = f;
+        banc.cliquerLigne(0);
+        QVERIFY(banc.port.ecritures.isEmpty());
+    }
+
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{attendu});
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QCOMPARE(banc.fenetre->NomFichier(), nom);
+    QVERIFY(!banc.fenetre->Modifie());
+}
+
 // --- Insert from a file ---
 
 void TestDocument::inserer_data() {
@@ -1005,9 +1086,10 @@ void TestDocument::enregistrementImpossible_data() {
         << Obstacle::FichierEnLectureSeule << true;
     QTest::newRow("fichier en lecture seule, Enregistrer sous")
         << Obstacle::FichierEnLectureSeule << false;
-    QTest::newRow("dossier sans droit d'écriture, Enregistrer") << Obstacle::DossierFerme << true;
-    QTest::newRow("dossier sans droit d'écriture, Enregistrer sous")
-        << Obstacle::DossierFerme << false;
+    QTest::newRow("dossier sans droit d'écriture, fichier en lecture seule")
+        << Obstacle::DossierFermeFichierEnLectureSeule << true;
+    QTest::newRow("dossier sans droit d'écriture, disque plein")
+        << Obstacle::DossierFermeDisquePlein << true;
     QTest::newRow("dossier sans droit d'écriture, nouveau fichier")
         << Obstacle::DossierFermeNouveauFichier << false;
     QTest::newRow("périphérique /dev/full") << Obstacle::Peripherique << false;
@@ -1043,11 +1125,19 @@ void TestDocument::enregistrementImpossible() {
         QVERIFY(donner(d, 0755, true));
         QVERIFY(donner(cible, 0444, true));
         break;
-    case Obstacle::DossierFerme:
-        // The file is the user's own and writable: only the folder stands in the way.
+    case Obstacle::DossierFermeFichierEnLectureSeule:
+        fichier(QStringLiteral("d/sequence.dat"), ancien);
+        QVERIFY(donner(cible, 0444, true));
+        QVERIFY(donner(d, 0555, false));
+        break;
+    case Obstacle::DossierFermeDisquePlein:
+        // Written in place, since no new file can stand beside it: the room is asked for
+        // before the old bytes are touched.
         fichier(QStringLiteral("d/sequence.dat"), ancien);
         QVERIFY(donner(cible, 0644, true));
         QVERIFY(donner(d, 0555, false));
+        limite = enCrLf(ancien).size() + 8;
+        attendu = ErreurEcriture;
         break;
     case Obstacle::DossierFermeNouveauFichier:
         QVERIFY(donner(d, 0555, false));
@@ -1112,6 +1202,50 @@ void TestDocument::enregistrementImpossible() {
     if (dansLeDossier)
         QCOMPARE(contenuDe(cible), contenuAvant);
     QCOMPARE(fichiersDe(d), fichiersAvant);
+}
+
+void TestDocument::enregistrerDansUnDossierFerme_data() {
+    QTest::addColumn<bool>("nomme");
+
+    QTest::newRow("Enregistrer") << true;
+    QTest::newRow("Enregistrer sous, sur le même fichier") << false;
+}
+
+// A writable file in a folder that takes no new file (a shared folder, a stick mounted so) is
+// saved in place, as the unprivileged user it belongs to.
+void TestDocument::enregistrerDansUnDossierFerme() {
+    QFETCH(bool, nomme);
+
+    const QString d = chemin(QStringLiteral("d"));
+    QVERIFY(QDir().mkdir(d));
+    const QString cible = fichier(QStringLiteral("d/sequence.dat"), LignesO);
+    QVERIFY(donner(cible, 0644, true));
+    QVERIFY(donner(d, 0555, false));
+    const QByteArray fin = "fin.bin";
+    const QString resultat = chemin(QString::fromLatin1(fin));
+    QVERIFY(ecrireBrut(resultat, {}));
+    QVERIFY(donner(resultat, 0666, true));
+
+    const int statut = dansUnEnfant(true, -1, [&](Constat& verifier) {
+        BancFenetre banc;
+        banc.fenetre->show();
+        banc.dialogues.fichiersAOuvrir.enqueue(cible);
+        choisir(banc, "mnuOuvrir");
+        cliquer(banc, "btnAjouterLigne");
+        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+        choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+        verifier(banc.dialogues.erreurs.isEmpty(), "no error");
+        for (const auto& e : banc.dialogues.erreurs)
+            std::fprintf(stderr, "child error: %s | %s\n", qPrintable(e.message),
+                         qPrintable(e.detail));
+        verifier(!banc.fenetre->Modifie(), "saved");
+        verifier(banc.fenetre->NomFichier() == cible, "the name");
+        verifier(ecrireBrut(resultat, enCrLf(banc.fenetre->modele().lignes())), "the list noted");
+    });
+    QCOMPARE(statut, 0);
+    QCOMPARE(contenuDe(cible), contenuDe(resultat));
+    QCOMPARE(contenuDe(cible), enCrLf(LignesO + Lignes{LigneAjoutee}));
+    QCOMPARE(fichiersDe(d), QStringList{QStringLiteral("sequence.dat")});
 }
 
 // --- During a run ---
