@@ -3,11 +3,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <array>
 
 QString texteErreur(const QString& message) {
@@ -46,10 +49,33 @@ protected:
     }
 };
 
-void preparerDialogue(QFileDialog& dialogue) {
+// "*.*" matches only names with a dot here; the entry "Tous" must show every file. Applied after
+// the dialog's own handling of the entry, which sets the pattern from the entry's text.
+void montrerToutSiTous(QFileDialog& dialogue) {
+    if (dialogue.selectedNameFilter() != filtres.constLast())
+        return;
+    if (auto* modele = dialogue.findChild<QFileSystemModel*>())
+        modele->setNameFilters({QStringLiteral("*")});
+}
+
+void preparerDialogue(QFileDialog& dialogue, const QStringList& historique) {
+    // Qt's own dialog: its filter and its history are the program's to set.
+    dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
     dialogue.setNameFilters(filtres);
     dialogue.setDefaultSuffix(QStringLiteral("txt"));
     dialogue.setOption(QFileDialog::ReadOnly, false);
+    if (!historique.isEmpty())
+        dialogue.setHistory(historique);
+    if (auto* types = dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        QObject::connect(types, &QComboBox::activated, &dialogue,
+                         [&dialogue] { montrerToutSiTous(dialogue); });
+}
+
+void choisirFiltre(QFileDialog& dialogue, const QString& filtre) {
+    if (filtre.isEmpty())
+        return;
+    dialogue.selectNameFilter(filtre);
+    montrerToutSiTous(dialogue);
 }
 
 } // namespace
@@ -111,17 +137,26 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     boite.exec();
 }
 
+DialoguesQt::DialoguesQt() {
+    // The file dialogs keep their history, last folder and view in Qt's settings file of the
+    // user; the program keeps no settings. Sent to a path under a device, which can hold no
+    // file, they are written nowhere; history and last folder live in this object instead.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
 std::optional<QString> DialoguesQt::fichierAOuvrir() {
     QFileDialog dialogue;
-    preparerDialogue(dialogue);
+    preparerDialogue(dialogue, historique_);
     dialogue.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that does not exist comes back and fails when it is read.
     dialogue.setFileMode(QFileDialog::AnyFile);
-    if (!filtreOuvrir_.isEmpty())
-        dialogue.selectNameFilter(filtreOuvrir_);
+    choisirFiltre(dialogue, filtreOuvrir_);
     if (!dernierFichierOuvert_.isEmpty())
         dialogue.selectFile(dernierFichierOuvert_);
-    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+    const bool choisi = dialogue.exec() == QDialog::Accepted;
+    historique_ = dialogue.history();
+    if (!choisi || dialogue.selectedFiles().isEmpty())
         return std::nullopt;
     filtreOuvrir_ = dialogue.selectedNameFilter();
     dernierFichierOuvert_ = dialogue.selectedFiles().constFirst();
@@ -130,14 +165,15 @@ std::optional<QString> DialoguesQt::fichierAOuvrir() {
 
 std::optional<QString> DialoguesQt::fichierAEnregistrer(const QString& nomPropose) {
     QFileDialog dialogue;
-    preparerDialogue(dialogue);
+    preparerDialogue(dialogue, historique_);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     dialogue.setOption(QFileDialog::DontConfirmOverwrite, false);
-    if (!filtreEnregistrer_.isEmpty())
-        dialogue.selectNameFilter(filtreEnregistrer_);
+    choisirFiltre(dialogue, filtreEnregistrer_);
     dialogue.selectFile(nomPropose);
-    if (dialogue.exec() != QDialog::Accepted || dialogue.selectedFiles().isEmpty())
+    const bool choisi = dialogue.exec() == QDialog::Accepted;
+    historique_ = dialogue.history();
+    if (!choisi || dialogue.selectedFiles().isEmpty())
         return std::nullopt;
     filtreEnregistrer_ = dialogue.selectedNameFilter();
     return dialogue.selectedFiles().constFirst();

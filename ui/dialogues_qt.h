@@ -3,6 +3,8 @@
 
 #include "dialogues.h"
 
+#include <QStringList>
+
 class QWidget;
 
 // Places a window, with its frame, in the middle of the primary screen.
@@ -11,6 +13,9 @@ void centrerSurEcran(QWidget& fenetre);
 // The real dialogs, built on QMessageBox and QFileDialog.
 class DialoguesQt final : public Dialogues {
 public:
+    // Before any file dialog: from then on Qt's own settings file is neither read nor written.
+    DialoguesQt();
+
     Bouton message(const QString& texte, GenreMessage genre, Boutons boutons) override;
     void erreur(const QString& message, const QString& detail) override;
     std::optional<QString> fichierAOuvrir() override;
@@ -18,6 +23,8 @@ public:
 
 private:
     QString dernierFichierOuvert_;
+    // The folders visited through both dialogs, for this run only; Qt keeps the last one itself.
+    QStringList historique_;
     QString filtreOuvrir_;
     QString filtreEnregistrer_;
 };
