@@ -2,6 +2,7 @@
 #include "dialogues_qt.h"
 #include "droits_port.h"
 #include "ecrivain_linux.h"
+#include "signaux_fin.h"
 #include "tfmprincipale.h"
 #include "tic.h"
 #include "traductions_qt.h"
@@ -78,6 +79,8 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
 int main(int argc, char* argv[]) {
     // Any raw I/O right is taken, and every capability dropped, before anything else runs.
     preparerDroitsPort();
+    // Set before Qt starts its threads; this thread is the window's.
+    installerFinSurSignal();
 
     // Read before any application exists, which for a window would need a display.
     QStringList arguments;

@@ -6,6 +6,7 @@
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "registres.h"
+#include "signaux_fin.h"
 #include "sortie.h"
 #include "voyant.h"
 
@@ -78,6 +79,9 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif) {
     // Both registers are made reachable first, so a refusal never leaves half a pair written.
     services_.port.preparer(PortDonnees_);
     services_.port.preparer(PortControle_);
+    // A signal that ends the program waits for the second write: the outputs never keep half
+    // of the new pattern and half of the old.
+    const SignauxDeFinRetenus retenus;
     services_.port.ecrire(PortDonnees_, donnees);
     services_.port.ecrire(PortControle_, controle);
 }

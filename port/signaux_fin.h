@@ -1,0 +1,26 @@
+#pragma once
+
+#include <csignal>
+
+// The signals that end the program: SIGTERM, SIGINT, SIGHUP (log-off) and SIGQUIT. The program
+// ends on them as the system would end it, asking nothing and writing nothing more, so the outputs
+// keep the last pattern; but never between the two register writes of one pattern.
+
+// Makes the calling thread (the window's) the one that ends the program on such a signal, even
+// one that the kernel hands to another thread: it is passed on, and so waits while the window's
+// thread holds the signals back. A signal that was ignored when the program started (nohup)
+// stays ignored. Call it once, from main(), before the window exists.
+void installerFinSurSignal();
+
+// Holds the four signals back on the calling thread while it lives; one that came meanwhile acts
+// when it ends.
+class SignauxDeFinRetenus {
+public:
+    SignauxDeFinRetenus();
+    ~SignauxDeFinRetenus();
+    SignauxDeFinRetenus(const SignauxDeFinRetenus&) = delete;
+    SignauxDeFinRetenus& operator=(const SignauxDeFinRetenus&) = delete;
+
+private:
+    sigset_t avant_;
+};

@@ -1,0 +1,173 @@
+// A signal that ends the program, sent from inside the port writer between the two register
+// writes of a pattern: it acts only after the second write, and the program ends asking nothing.
+// Each case runs in a forked child, which the signal ends.
+#include "dialogues_scriptees.h"
+#include "ecrivain_port.h"
+#include "signaux_fin.h"
+#include "tfmprincipale.h"
+#include "tic_controle.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Tells the test what happens, through a pipe that outlives the child: "378=FF" for a write,
+// "?" for a question asked.
+void rapporter(int tube, const QByteArray& texte) {
+    const QByteArray ligne = texte + '\n';
+    if (::write(tube, ligne.constData(), size_t(ligne.size())) != ligne.size())
+        ::_exit(121);
+}
+
+// The writer's seam: reports each write and, once armed, sends the signal to the whole process
+// right after the first one, as `kill` from another program would.
+class EcrivainSignale final : public EcrivainPort {
+public:
+    EcrivainSignale(int tube, int numero)
+        : tube_(tube)
+        , numero_(numero) {}
+    bool arme = false;
+
+    void preparer(quint16) override {}
+    void ecrire(quint16 adresse, quint8 octet) override {
+        rapporter(tube_, QByteArray::number(adresse, 16) + '=' +
+                             QByteArray::number(octet, 16).rightJustified(2, '0').toUpper());
+        if (arme) {
+            arme = false;
+            ::kill(::getpid(), numero_);
+        }
+    }
+
+private:
+    int tube_;
+    int numero_;
+};
+
+struct Issue {
+    QByteArray rapport;
+    int signal = 0; // that ended the child, 0 if it exited
+    int statut = -1;
+};
+
+Issue dansUnEnfant(int numero, bool autreFil) {
+    int tube[2];
+    if (::pipe(tube) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(tube[0]);
+        const rlimit sansCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &sansCore);
+        // As a program starts: QtTest's own handlers of these signals are not the program's.
+        for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
+            if (std::signal(s, SIG_DFL) == SIG_IGN)
+                std::signal(s, SIG_IGN);
+        installerFinSurSignal();
+        // A second thread that lets every signal in: the kernel then hands it the signal
+        // while the window's thread holds it back.
+        std::atomic<bool> fin = false;
+        std::thread fil;
+        if (autreFil)
+            fil = std::thread([&fin] {
+                while (!fin)
+                    ::usleep(1000);
+            });
+
+        EcrivainSignale port(tube[1], numero);
+        DialoguesScriptees dialogues;
+        TicControle tic;
+        dialogues.reponses.enqueue(Bouton::Non); // LPT2
+        TfmPrincipale fenetre(Services{port, dialogues, tic});
+        fenetre.show();
+        // Unsaved changes: closing would ask.
+        fenetre.findChild<QAbstractButton*>(QStringLiteral("btnAjouterLigne"))->click();
+        dialogues.pendantQuestion = [&](const DialoguesScriptees::Question&) {
+            rapporter(tube[1], "?");
+        };
+        rapporter(tube[1], "--");
+        port.arme = true;
+        fenetre.findChild<QAbstractButton*>(QStringLiteral("btnTousIntersOn"))->click();
+        rapporter(tube[1], "survivant");
+        fin = true;
+        if (fil.joinable())
+            fil.join();
+        ::_exit(0);
+    }
+    ::close(tube[1]);
+    Issue issue;
+    char bloc[256];
+    ssize_t n;
+    while ((n = ::read(tube[0], bloc, sizeof bloc)) > 0)
+        issue.rapport.append(bloc, n);
+    ::close(tube[0]);
+    int statut = 0;
+    if (pid < 0 || ::waitpid(pid, &statut, 0) != pid)
+        return issue;
+    issue.statut = statut;
+    issue.signal = WIFSIGNALED(statut) ? WTERMSIG(statut) : 0;
+    return issue;
+}
+
+} // namespace
+
+class TestSignaux : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void motifJamaisCoupe_data();
+    void motifJamaisCoupe();
+    void signalIgnoreResteIgnore();
+};
+
+void TestSignaux::motifJamaisCoupe_data() {
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<bool>("autreFil");
+
+    for (const auto& [numero, nom] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
+                                      std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}}) {
+        QTest::addRow("%s", nom) << numero << false;
+        QTest::addRow("%s, reçu par un autre fil", nom) << numero << true;
+    }
+}
+
+// Both bytes of "Tout à 1" reach LPT2, then the signal ends the program, with no question
+// about the unsaved line and nothing more written.
+void TestSignaux::motifJamaisCoupe() {
+    QFETCH(int, numero);
+    QFETCH(bool, autreFil);
+
+    const Issue issue = dansUnEnfant(numero, autreFil);
+
+    const QList<QByteArray> lignes = issue.rapport.split('\n');
+    const qsizetype debut = lignes.indexOf("--");
+    QVERIFY2(debut >= 0, issue.rapport.constData());
+    QCOMPARE(lignes.mid(debut + 1), QList<QByteArray>({"378=FF", "37a=04", ""}));
+    QCOMPARE(issue.signal, numero);
+}
+
+// Started with SIGHUP ignored (as by nohup), the program goes on through a log-off.
+void TestSignaux::signalIgnoreResteIgnore() {
+    struct sigaction avant {};
+    struct sigaction ignorer {};
+    ignorer.sa_handler = SIG_IGN;
+    QVERIFY(::sigaction(SIGHUP, &ignorer, &avant) == 0);
+    const Issue issue = dansUnEnfant(SIGHUP, false);
+    ::sigaction(SIGHUP, &avant, nullptr);
+
+    QVERIFY2(issue.rapport.endsWith("37a=04\nsurvivant\n"), issue.rapport.constData());
+    QVERIFY(WIFEXITED(issue.statut) && WEXITSTATUS(issue.statut) == 0);
+}
+
+QTEST_MAIN(TestSignaux)
+#include "test_signaux.moc"
