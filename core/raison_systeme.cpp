@@ -10,12 +10,13 @@ struct Raison {
     const char* texte;
 };
 
-// The answers that opening, reading, writing and replacing a file can meet.
+// The answers that opening, reading, writing and replacing a file can meet, and those of
+// opening a port device, the ppdev requests and ioperm.
 constexpr Raison raisons[] = {
     {EPERM, "Opération non permise"},
     {ENOENT, "Le fichier ou le dossier n'existe pas"},
     {EINTR, "Appel interrompu"},
-    {EIO, "Erreur d'entrée-sortie du support"},
+    {EIO, "Erreur d'entrée-sortie"},
     {ENXIO, "Le périphérique n'est pas joignable"},
     {EBADF, "Descripteur de fichier non valable"},
     {EAGAIN, "Ressource momentanément indisponible"},
@@ -31,6 +32,7 @@ constexpr Raison raisons[] = {
     {EINVAL, "Argument non valable"},
     {ENFILE, "Trop de fichiers ouverts dans le système"},
     {EMFILE, "Trop de fichiers ouverts par le programme"},
+    {ENOTTY, "Requête inadaptée à ce fichier"},
     {ETXTBSY, "Le fichier est un programme en cours d'exécution"},
     {EFBIG, "Le fichier dépasse la taille permise"},
     {ENOSPC, "Plus de place sur le support"},
@@ -48,11 +50,13 @@ constexpr Raison raisons[] = {
 
 } // namespace
 
-QString raisonSysteme(int numero) {
+QString raisonSysteme(int numero, Debut debut) {
     const char* nom = ::strerrorname_np(numero);
-    const QString code = nom ? QString::fromLatin1(nom) : QStringLiteral("errno %1").arg(numero);
+    QString texte = QStringLiteral("Erreur système n° %1").arg(numero);
     for (const Raison& r : raisons)
         if (r.numero == numero)
-            return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(r.texte), code);
-    return QStringLiteral("Erreur système n° %1 (%2)").arg(numero).arg(code);
+            texte = QString::fromUtf8(r.texte);
+    if (debut == Debut::Minuscule)
+        texte[0] = texte[0].toLower();
+    return nom ? QStringLiteral("%1 (%2)").arg(texte, QString::fromLatin1(nom)) : texte;
 }

@@ -2,7 +2,7 @@
 #include "ecrivain_brut.h"
 
 #include "erreur.h"
-#include "textes_erreurs.h"
+#include "raison_systeme.h"
 
 #include <QString>
 
@@ -54,7 +54,7 @@ void EcrivainBrut::preparer(quint16 adresse) {
         QStringLiteral("Accès direct au port 0x%1 (ioperm) : %2. Cet accès demande les droits de "
                        "root ou la capacité CAP_SYS_RAWIO (sudo setcap cap_sys_rawio+ep sur le "
                        "programme) ; un noyau verrouillé (lockdown, Secure Boot) le refuse à tous.")
-            .arg(QString::number(adresse, 16).toUpper(), texteErreurSysteme(erreur)));
+            .arg(QString::number(adresse, 16).toUpper(), raisonSysteme(erreur, Debut::Minuscule)));
 }
 
 void EcrivainBrut::ecrire(quint16 adresse, quint8 octet) {

@@ -2,7 +2,7 @@
 #include "ecrivain_ppdev.h"
 
 #include "erreur.h"
-#include "textes_erreurs.h"
+#include "raison_systeme.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,15 +146,16 @@ EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible) {
     if (fd < 0) {
         const int erreur = errno;
         throw refus(QStringLiteral("Ouverture de %1 (port %2) : %3.%4")
-                        .arg(port.peripherique, hex(cible.base), texteErreurSysteme(erreur),
-                             remedeOuverture(erreur)));
+                        .arg(port.peripherique, hex(cible.base),
+                             raisonSysteme(erreur, Debut::Minuscule), remedeOuverture(erreur)));
     }
     // A failed claim restores nothing, so the next preparer() may try again.
     if (commandes_->reclamer(fd) != 0) {
         const int erreur = errno;
         ::close(fd);
-        throw refus(QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
-                        .arg(port.peripherique, hex(cible.base), texteErreurSysteme(erreur)));
+        throw refus(
+            QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
+                .arg(port.peripherique, hex(cible.base), raisonSysteme(erreur, Debut::Minuscule)));
     }
     port.fd = fd;
     return port;
@@ -173,7 +174,8 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
                              : commandes_->ecrireControle(port.fd, octet);
     if (resultat != 0) {
         const int erreur = errno;
-        throw refus(QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
-                        .arg(port.peripherique, hex(adresse), texteErreurSysteme(erreur)));
+        throw refus(
+            QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
+                .arg(port.peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
     }
 }

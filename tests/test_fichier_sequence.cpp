@@ -682,20 +682,40 @@ void TestFichierSequence::identiteGardee() {
 
 void TestFichierSequence::raisonsEnFrancais_data() {
     QTest::addColumn<int>("numero");
+    QTest::addColumn<Debut>("debut");
     QTest::addColumn<QString>("raison");
 
-    QTest::newRow("ENOENT") << ENOENT << "Le fichier ou le dossier n'existe pas (ENOENT)";
-    QTest::newRow("EACCES") << EACCES << "Permission refusée (EACCES)";
-    QTest::newRow("ENOSPC") << ENOSPC << "Plus de place sur le support (ENOSPC)";
-    QTest::newRow("EFBIG") << EFBIG << "Le fichier dépasse la taille permise (EFBIG)";
-    QTest::newRow("EROFS") << EROFS << "Le support est en lecture seule (EROFS)";
-    QTest::newRow("sans texte à nous") << EDOM << "Erreur système n° 33 (EDOM)";
+    const Debut M = Debut::Majuscule;
+    const Debut m = Debut::Minuscule;
+    // As a file message's detail.
+    QTest::newRow("ENOENT") << ENOENT << M << "Le fichier ou le dossier n'existe pas (ENOENT)";
+    QTest::newRow("EACCES") << EACCES << M << "Permission refusée (EACCES)";
+    QTest::newRow("ENOSPC") << ENOSPC << M << "Plus de place sur le support (ENOSPC)";
+    QTest::newRow("EFBIG") << EFBIG << M << "Le fichier dépasse la taille permise (EFBIG)";
+    QTest::newRow("EROFS") << EROFS << M << "Le support est en lecture seule (EROFS)";
+    QTest::newRow("sans texte à nous") << EDOM << M << "Erreur système n° 33 (EDOM)";
+    // Inside a sentence of the port's refusal details.
+    QTest::newRow("EACCES, port") << EACCES << m << "permission refusée (EACCES)";
+    QTest::newRow("EPERM, port") << EPERM << m << "opération non permise (EPERM)";
+    QTest::newRow("ENODEV, port") << ENODEV << m << "périphérique absent (ENODEV)";
+    QTest::newRow("ENXIO, port") << ENXIO << m << "le périphérique n'est pas joignable (ENXIO)";
+    QTest::newRow("EBUSY, port") << EBUSY << m << "fichier ou périphérique occupé (EBUSY)";
+    QTest::newRow("ENOTTY, port") << ENOTTY << m << "requête inadaptée à ce fichier (ENOTTY)";
+    QTest::newRow("EINVAL, port") << EINVAL << m << "argument non valable (EINVAL)";
+    QTest::newRow("EIO, port") << EIO << m << "erreur d'entrée-sortie (EIO)";
+    QTest::newRow("EINTR, port") << EINTR << m << "appel interrompu (EINTR)";
+    QTest::newRow("ENOSYS, port") << ENOSYS << m << "opération inconnue du système (ENOSYS)";
+    QTest::newRow("EISDIR, port") << EISDIR << m << "c'est un dossier (EISDIR)";
+    QTest::newRow("hors de la table, port")
+        << EHWPOISON << m << QStringLiteral("erreur système n° %1 (EHWPOISON)").arg(EHWPOISON);
+    QTest::newRow("sans nom") << 98765 << M << "Erreur système n° 98765";
 }
 
 void TestFichierSequence::raisonsEnFrancais() {
     QFETCH(int, numero);
+    QFETCH(Debut, debut);
     QFETCH(QString, raison);
-    QCOMPARE(raisonSysteme(numero), raison);
+    QCOMPARE(raisonSysteme(numero, debut), raison);
 }
 
 QTEST_APPLESS_MAIN(TestFichierSequence)

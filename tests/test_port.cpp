@@ -7,7 +7,7 @@
 #include "ecrivain_ppdev.h"
 #include "erreur.h"
 #include "ports_noyau.h"
-#include "textes_erreurs.h"
+#include "raison_systeme.h"
 
 #include <QtTest>
 
@@ -170,8 +170,6 @@ private Q_SLOTS:
     void ecritureSurUneCarte();
     void carteSansAccesDirect_data();
     void carteSansAccesDirect();
-    void textesErreurs_data();
-    void textesErreurs();
     void reclamationAuPremierUsageSeulement();
     void ecritureVersLeBonRegistre_data();
     void ecritureVersLeBonRegistre();
@@ -373,33 +371,6 @@ void TestPort::carteSansAccesDirect() {
     QCOMPARE(p.ecritures, ppdevRefuse ? decltype(paire){} : paire);
 }
 
-void TestPort::textesErreurs_data() {
-    QTest::addColumn<int>("erreur");
-    QTest::addColumn<QString>("attendu");
-
-    QTest::newRow("EACCES") << EACCES << "accès refusé (EACCES)";
-    QTest::newRow("EPERM") << EPERM << "opération refusée faute de droits (EPERM)";
-    QTest::newRow("ENOENT") << ENOENT << "fichier ou périphérique absent (ENOENT)";
-    QTest::newRow("ENODEV") << ENODEV << "périphérique inexistant (ENODEV)";
-    QTest::newRow("ENXIO") << ENXIO << "périphérique absent ou hors service (ENXIO)";
-    QTest::newRow("EBUSY") << EBUSY << "périphérique occupé (EBUSY)";
-    QTest::newRow("ENOTTY") << ENOTTY << "requête inadaptée à ce fichier (ENOTTY)";
-    QTest::newRow("EINVAL") << EINVAL << "requête invalide (EINVAL)";
-    QTest::newRow("EIO") << EIO << "erreur d'entrée-sortie (EIO)";
-    QTest::newRow("EINTR") << EINTR << "appel interrompu (EINTR)";
-    QTest::newRow("ENOSYS") << ENOSYS << "fonction absente de ce système (ENOSYS)";
-    QTest::newRow("EROFS") << EROFS << "système de fichiers en lecture seule (EROFS)";
-    QTest::newRow("EMFILE") << EMFILE << "trop de fichiers ouverts par le programme (EMFILE)";
-    QTest::newRow("hors de la table") << EHWPOISON << "erreur système (EHWPOISON)";
-    QTest::newRow("inconnue") << 98765 << "erreur système (98765)";
-}
-
-void TestPort::textesErreurs() {
-    QFETCH(int, erreur);
-    QFETCH(QString, attendu);
-    QCOMPARE(texteErreurSysteme(erreur), attendu);
-}
-
 void TestPort::reclamationAuPremierUsageSeulement() {
     Arbre arbre;
     arbre.deuxPorts();
@@ -505,7 +476,8 @@ void TestPort::refusPpdev() {
             QVERIFY2(e.detail().contains(attendu), qPrintable(e.detail()));
             if (erreur) {
                 // The program's own wording with the errno's name, never the system's text.
-                QVERIFY2(e.detail().contains(texteErreurSysteme(erreur)), qPrintable(e.detail()));
+                QVERIFY2(e.detail().contains(raisonSysteme(erreur, Debut::Minuscule)),
+                         qPrintable(e.detail()));
                 QVERIFY2(e.detail().contains(QLatin1String(::strerrorname_np(erreur))),
                          qPrintable(e.detail()));
                 QVERIFY2(!e.detail().contains(QString::fromLocal8Bit(std::strerror(erreur))),
@@ -544,7 +516,8 @@ void TestPort::ioctlSurUnFichierOrdinaire() {
     } catch (const Erreur& e) {
         QCOMPARE(e.message(), Refus);
         QVERIFY2(e.detail().contains(arbre.peripherique(1)), qPrintable(e.detail()));
-        QVERIFY2(e.detail().contains(texteErreurSysteme(ENOTTY)), qPrintable(e.detail()));
+        QVERIFY2(e.detail().contains(raisonSysteme(ENOTTY, Debut::Minuscule)),
+                 qPrintable(e.detail()));
     }
 }
 
@@ -640,7 +613,7 @@ void TestPort::refusSansDroits() {
                 } catch (const Erreur& e) {
                     if (e.message() != Refus)
                         return "message : " + e.message().toUtf8();
-                    if (!e.detail().contains(texteErreurSysteme(reponse)) ||
+                    if (!e.detail().contains(raisonSysteme(reponse, Debut::Minuscule)) ||
                         !e.detail().contains(QLatin1String("CAP_SYS_RAWIO")))
                         return "détail : " + e.detail().toUtf8();
                 }
