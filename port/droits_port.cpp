@@ -4,54 +4,46 @@
 #include "ecrivain_brut.h"
 #include "ecrivain_ppdev.h"
 
+#include <cap-ng.h>
 #include <cstdio>
 #include <cstdlib>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
-using Capacites = __user_cap_data_struct[_LINUX_CAPABILITY_U32S_3];
-
-bool lireCapacites(Capacites& capacites) {
-    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
-    return ::syscall(SYS_capget, &entete, &capacites[0]) == 0;
+// libcap-ng's summaries look at the effective set alone, or the permitted set alone; a file
+// capability "+p" or an inherited set must count too.
+bool aucuneCapacite() {
+    if (capng_have_capabilities(CAPNG_SELECT_CAPS) != CAPNG_NONE ||
+        capng_have_permitted_capabilities() != CAPNG_NONE)
+        return false;
+    for (unsigned capacite = 0; capacite <= CAP_LAST_CAP; ++capacite)
+        if (capng_have_capability(CAPNG_INHERITABLE, capacite))
+            return false;
+    return true;
 }
-
-bool ecrireCapacites(Capacites& capacites) {
-    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
-    return ::syscall(SYS_capset, &entete, &capacites[0]) == 0;
-}
-
-constexpr unsigned MotRawio = CAP_SYS_RAWIO / 32;
-constexpr __u32 BitRawio = 1u << (CAP_SYS_RAWIO % 32);
 
 } // namespace
 
 void preparerDroitsPort() {
     if (::getuid() == 0 || ::geteuid() == 0)
         return;
-    Capacites capacites{};
-    if (!lireCapacites(capacites))
+    if (capng_get_caps_process() != 0)
         return;
-    bool aucune = true;
-    for (const auto& mot : capacites)
-        aucune = aucune && mot.effective == 0 && mot.permitted == 0 && mot.inheritable == 0;
-    if (aucune)
+    if (aucuneCapacite())
         return;
 
-    if (capacites[MotRawio].permitted & BitRawio) {
-        capacites[MotRawio].effective |= BitRawio;
+    if (capng_have_capability(CAPNG_PERMITTED, CAP_SYS_RAWIO)) {
         // A refusal (lockdown, a kernel without ioperm) leaves the raw route refused later,
         // with the system's answer in the error's detail.
-        if (ecrireCapacites(capacites))
+        if (capng_update(CAPNG_ADD, CAPNG_EFFECTIVE, CAP_SYS_RAWIO) == 0 &&
+            capng_apply(CAPNG_SELECT_CAPS) == 0)
             for (quint16 base : EcrivainPpdev::BasesLegacy)
                 prendrePermissionPorts(base, 3);
     }
 
-    Capacites aucuneCapacite{};
-    if (!ecrireCapacites(aucuneCapacite)) {
+    capng_clear(CAPNG_SELECT_CAPS);
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0) {
         std::perror("Brivaune : abandon des capacités impossible");
         std::abort();
     }

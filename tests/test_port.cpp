@@ -9,15 +9,15 @@
 #include "ports_noyau.h"
 #include "raison_systeme.h"
 
+#include <QFile>
 #include <QtTest>
 
+#include <cap-ng.h>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <grp.h>
-#include <linux/capability.h>
 #include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,44 +50,40 @@ private:
     int& ecritures_;
 };
 
-using Capacites = __user_cap_data_struct[_LINUX_CAPABILITY_U32S_3];
-
-bool lireCapacites(Capacites& capacites) {
-    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
-    return ::syscall(SYS_capget, &entete, &capacites[0]) == 0;
-}
-
-bool ecrireCapacites(Capacites& capacites) {
-    __user_cap_header_struct entete{_LINUX_CAPABILITY_VERSION_3, 0};
-    return ::syscall(SYS_capset, &entete, &capacites[0]) == 0;
+// The process's inheritable, permitted and effective sets as the kernel states them, read
+// without the library the program uses.
+QByteArray capacites() {
+    QFile statut(QStringLiteral("/proc/self/status"));
+    if (!statut.open(QIODevice::ReadOnly))
+        return "<illisibles>";
+    QByteArray ensembles;
+    for (const QByteArray& ligne : statut.readAll().split('\n'))
+        if (ligne.startsWith("CapInh:") || ligne.startsWith("CapPrm:") ||
+            ligne.startsWith("CapEff:"))
+            ensembles += ligne.simplified() + '\n';
+    return ensembles;
 }
 
 bool sansCapacite() {
-    Capacites c{};
-    if (!lireCapacites(c))
-        return false;
-    for (const auto& mot : c)
-        if (mot.effective || mot.permitted || mot.inheritable)
-            return false;
-    return true;
+    return capacites() ==
+           "CapInh: 0000000000000000\nCapPrm: 0000000000000000\nCapEff: 0000000000000000\n";
 }
 
-// Becomes nobody, with no supplementary group and only the capabilities asked for.
-QByteArray devenirPersonne(bool garderRawio) {
-    if (garderRawio && ::prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0)
+// Becomes nobody, with no supplementary group and CAP_SYS_RAWIO in the sets asked for only
+// (capng_type_t flags, 0 for none).
+QByteArray devenirPersonne(int ensemblesRawio) {
+    if (ensemblesRawio != 0 && ::prctl(PR_SET_KEEPCAPS, 1, 0, 0, 0) != 0)
         return "prctl(PR_SET_KEEPCAPS) refusé";
     if (::setgroups(0, nullptr) != 0 || ::setgid(Personne) != 0 || ::setuid(Personne) != 0)
         return "impossible de devenir nobody : " + QByteArray(std::strerror(errno));
-    Capacites c{};
-    if (garderRawio) {
-        c[CAP_SYS_RAWIO / 32].permitted = c[CAP_SYS_RAWIO / 32].effective = 1u
-                                                                            << (CAP_SYS_RAWIO % 32);
-    }
-    if (!ecrireCapacites(c))
+    capng_clear(CAPNG_SELECT_CAPS);
+    if (ensemblesRawio != 0)
+        capng_update(CAPNG_ADD, capng_type_t(ensemblesRawio), CAP_SYS_RAWIO);
+    if (capng_apply(CAPNG_SELECT_CAPS) != 0)
         return "capset refusé : " + QByteArray(std::strerror(errno));
     if (::getuid() != Personne || ::geteuid() != Personne || ::getegid() != Personne)
         return "identité non changée";
-    if (!garderRawio && !sansCapacite())
+    if (ensemblesRawio == 0 && !sansCapacite())
         return "des capacités restent";
     return {};
 }
@@ -592,7 +588,7 @@ void TestPort::refusSansDroits() {
     Arbre vide;
     const Issue issue = dansUnEnfant([&]() -> QByteArray {
         if (::getuid() == 0)
-            if (QByteArray echec = devenirPersonne(false); !echec.isEmpty())
+            if (QByteArray echec = devenirPersonne(0); !echec.isEmpty())
                 return echec;
         // Without the permission no outb can reach a port; make sure it is really gone.
         const int reponse = essaiIoperm(0x378);
@@ -628,39 +624,44 @@ void TestPort::refusSansDroits() {
 
 void TestPort::droitsAuDemarrage_data() {
     QTest::addColumn<bool>("root");
-    QTest::addColumn<bool>("capacite"); // CAP_SYS_RAWIO, as a file capability gives it
+    // The sets that hold CAP_SYS_RAWIO: "+ep" and "+p" as a file capability gives them, or
+    // inherited from a parent.
+    QTest::addColumn<int>("rawio");
 
-    QTest::newRow("root") << true << false;
-    QTest::newRow("utilisateur avec CAP_SYS_RAWIO") << false << true;
-    QTest::newRow("utilisateur sans capacité") << false << false;
+    QTest::newRow("root") << true << 0;
+    QTest::newRow("utilisateur avec CAP_SYS_RAWIO")
+        << false << int(CAPNG_EFFECTIVE | CAPNG_PERMITTED);
+    QTest::newRow("utilisateur avec CAP_SYS_RAWIO permise, non effective")
+        << false << int(CAPNG_PERMITTED);
+    QTest::newRow("utilisateur avec CAP_SYS_RAWIO héritable seulement")
+        << false << int(CAPNG_INHERITABLE);
+    QTest::newRow("utilisateur sans capacité") << false << 0;
 }
 
 void TestPort::droitsAuDemarrage() {
     QFETCH(bool, root);
-    QFETCH(bool, capacite);
+    QFETCH(int, rawio);
     if (::getuid() != 0)
         QSKIP("il faut être root pour changer d'identité");
 #if defined(__x86_64__) || defined(__i386__)
     // Giving back a permission needs no right: this only asks whether the kernel has ioperm.
-    if (capacite && ::ioperm(0x378, 1, 0) != 0 && errno == ENOSYS)
+    if (rawio != 0 && ::ioperm(0x378, 1, 0) != 0 && errno == ENOSYS)
         qInfo("ioperm absent de ce noyau : seul l'abandon des capacités est vérifié");
 #endif
 
     const Issue issue = dansUnEnfant([&]() -> QByteArray {
-        if (!root)
-            if (QByteArray echec = devenirPersonne(capacite); !echec.isEmpty())
-                return echec;
-        // Whether this process may take the permission (not under lockdown, ioperm present).
+        // Whether root may take the permission here (not under lockdown, ioperm present).
         const bool peutPrendre = essaiIoperm(0x378) == 0;
-        Capacites avant{};
-        lireCapacites(avant);
+        if (!root)
+            if (QByteArray echec = devenirPersonne(rawio); !echec.isEmpty())
+                return echec;
+        const QByteArray avant = capacites();
 
         preparerDroitsPort();
 
-        Capacites apres{};
-        lireCapacites(apres);
+        const QByteArray apres = capacites();
         if (root) {
-            if (std::memcmp(avant, apres, sizeof avant) != 0)
+            if (avant != apres)
                 return "les capacités de root ont changé";
             if (permissionTenue(0x378))
                 return "permission prise d'avance pour root";
@@ -672,7 +673,7 @@ void TestPort::droitsAuDemarrage() {
             return "identité changée";
         if (essaiIoperm(0x378) == 0)
             return "ioperm encore possible";
-        const bool attendue = capacite && peutPrendre;
+        const bool attendue = (rawio & CAPNG_PERMITTED) && peutPrendre;
         for (quint16 adresse : {0x378, 0x37A, 0x3BC, 0x3BE, 0x278, 0x27A})
             if (permissionTenue(adresse) != attendue)
                 return "permission de 0x" + QByteArray::number(adresse, 16);
