@@ -3,8 +3,10 @@
 
 #include "ecrivain_brut.h"
 #include "ecrivain_ppdev.h"
+#include "raison_systeme.h"
 
 #include <cap-ng.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -44,7 +46,9 @@ void preparerDroitsPort() {
 
     capng_clear(CAPNG_SELECT_CAPS);
     if (capng_apply(CAPNG_SELECT_CAPS) != 0) {
-        std::perror("Brivaune : abandon des capacités impossible");
+        const int erreur = errno;
+        std::fprintf(stderr, "Brivaune : abandon des capacités impossible : %s\n",
+                     raisonSysteme(erreur, Debut::Minuscule).toLocal8Bit().constData());
         std::abort();
     }
 }
