@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real open and save dialogs, driven offscreen: what the "Tous (*.*)" entry shows, and what
 // a session of open, save as and quit leaves in the user's home.
 #include "dialogues_qt.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A signal that ends the program, sent from inside the port writer between the two register
 // writes of a pattern: it acts only after the second write, and the program ends asking nothing.
 // Each case runs in a forked child, which the signal ends.
