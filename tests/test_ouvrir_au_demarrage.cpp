@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using Lignes = QList<QByteArray>;
 
 namespace {
@@ -46,15 +48,24 @@ private Q_SLOTS:
         QVERIFY(banc.dialogues.erreurs.isEmpty());
     }
 
-    // Open's message, then the window as it would be without the file.
-    void fichierAbsent() {
+    void fichierIllisible_data() {
+        QTest::addColumn<bool>("tube");
+        QTest::newRow("absent") << false;
+        QTest::newRow("tube nommé sans écrivain") << true;
+    }
+
+    // Open's message at once, then the window as it would be without the file.
+    void fichierIllisible() {
+        QFETCH(bool, tube);
         QTemporaryDir dossier;
-        const QString absent = dossier.filePath(QStringLiteral("absent.dat"));
+        const QString f = dossier.filePath(QStringLiteral("illisible.dat"));
+        if (tube)
+            QVERIFY(::mkfifo(QFile::encodeName(f).constData(), 0600) == 0);
         BancFenetre banc(Bouton::Oui);
-        banc.fenetre->ouvrirAuDemarrage(absent);
+        banc.fenetre->ouvrirAuDemarrage(f);
 
         QCOMPARE(banc.dialogues.messagesErreur(),
-                 QStringList{QStringLiteral("Impossible d'ouvrir le fichier %1").arg(absent)});
+                 QStringList{QStringLiteral("Impossible d'ouvrir le fichier %1").arg(f)});
         QCOMPARE(banc.fenetre->modele().lignes(), Initiales);
         QCOMPARE(banc.fenetre->NomFichier(), QStringLiteral("Sans_Nom.dat"));
         QCOMPARE(banc.fenetre->windowTitle(), QStringLiteral("Sans_Nom.dat - Brivaune"));
