@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 #include <QtTest>
 
 using Lignes = QList<QByteArray>;
@@ -175,6 +176,10 @@ private Q_SLOTS:
     void texteLimite();
     void listeInactivePendantUneExecution();
     void titreApresDessin();
+    void rectangleDeFocus_data();
+    void rectangleDeFocus();
+    void sansDefilementLateral_data();
+    void sansDefilementLateral();
     void titreGardeQuandLaListeSeVide_data();
     void titreGardeQuandLaListeSeVide();
 };
@@ -203,8 +208,11 @@ void TestDessinListe::rangee() {
     QFETCH(bool, selectionnee);
     Banc banc;
     banc.preparer({"000000000000, T = 1", ligne, "111111111111, T = 2"});
-    if (selectionnee)
+    if (selectionnee) {
         banc.cliquerLigne(1);
+        // The click gives the list the focus; its rectangle has a test of its own.
+        banc.controle(QStringLiteral("cbConfirmerSuppression"))->setFocus();
+    }
     QCOMPARE(banc.fenetre->indexSelectionne(), selectionnee ? 1 : -1);
     const QImage image = banc.image();
     const QFont police = banc.liste()->font();
@@ -264,6 +272,87 @@ void TestDessinListe::listeInactivePendantUneExecution() {
             verifierRangee(image, banc.haut(index), lignes.at(index), index == 1, police);
         QVERIFY2(ecart.isEmpty(), qPrintable(QStringLiteral("line %1: ").arg(index) + ecart));
     }
+}
+
+void TestDessinListe::rectangleDeFocus_data() {
+    QTest::addColumn<int>("lignes");
+    QTest::addColumn<bool>("selectionnee");
+    QTest::newRow("current line, not selected") << 3 << false;
+    QTest::newRow("current line, selected") << 3 << true;
+    QTest::newRow("empty list") << 0 << false;
+}
+
+void TestDessinListe::rectangleDeFocus() {
+    // The focused item, or the place of the first one in an empty list, gets a dotted rectangle
+    // along its edge: every other pixel inverted, the others left as they are.
+    QFETCH(int, lignes);
+    QFETCH(bool, selectionnee);
+    Banc banc;
+    banc.preparer(Lignes(lignes, "110000000011, T = 1"));
+    const int courante = lignes > 0 ? 1 : 0;
+    if (selectionnee)
+        banc.cliquerLigne(courante);
+    else if (lignes > 0)
+        banc.liste()->selectionModel()->setCurrentIndex(banc.modele().index(courante),
+                                                        QItemSelectionModel::NoUpdate);
+    banc.liste()->setFocus();
+    QTRY_VERIFY(banc.liste()->hasFocus());
+    QCOMPARE(banc.fenetre->indexSelectionne(), selectionnee ? courante : -1);
+    const QImage image = banc.image();
+    const int haut = 18 * courante;
+    const int droite = image.width() - 1;
+    const QColor fond = selectionnee ? Surligne : Fenetre;
+    const QColor inverse(255 - fond.red(), 255 - fond.green(), 255 - fond.blue());
+    QList<QPoint> bord;
+    for (int x = 0; x <= droite; ++x)
+        bord << QPoint(x, haut) << QPoint(x, haut + 17);
+    for (int y = haut + 1; y < haut + 17; ++y)
+        bord << QPoint(0, y) << QPoint(droite, y);
+    for (const QPoint& p : bord) {
+        const QColor attendue = (p.x() + p.y() - haut) % 2 == 0 ? inverse : fond;
+        QVERIFY2(image.pixelColor(p) == attendue,
+                 qPrintable(QStringLiteral("(%1, %2): %3, expected %4")
+                                .arg(p.x())
+                                .arg(p.y())
+                                .arg(image.pixelColor(p).name(), attendue.name())));
+    }
+    // Just inside it, the row as drawn.
+    QCOMPARE(image.pixelColor(1, haut + 1), fond);
+    QCOMPARE(image.pixelColor(droite - 1, haut + 16), fond);
+    // Without the focus it goes.
+    banc.controle(QStringLiteral("cbConfirmerSuppression"))->setFocus();
+    QTRY_COMPARE(banc.image().pixelColor(0, haut), fond);
+}
+
+void TestDessinListe::sansDefilementLateral_data() {
+    QTest::addColumn<int>("lignes");
+    QTest::addColumn<bool>("barreVerticale");
+    QTest::newRow("7 lines") << 7 << false;
+    QTest::newRow("8 lines") << 8 << true;
+    QTest::newRow("1000 lines") << 1000 << true;
+}
+
+void TestDessinListe::sansDefilementLateral() {
+    // The list never scrolls sideways and keeps seven whole rows, with its vertical bar or not.
+    QFETCH(int, lignes);
+    QFETCH(bool, barreVerticale);
+    Banc banc;
+    banc.preparer(Lignes(lignes, "110000000011, T = " + QByteArray(80, '9')));
+    QListView* liste = banc.liste();
+    banc.image();
+    QCOMPARE(liste->verticalScrollBar()->isVisible(), barreVerticale);
+    QVERIFY(!liste->horizontalScrollBar()->isVisible());
+    QVERIFY2(liste->viewport()->height() >= 7 * 18,
+             qPrintable(QString::number(liste->viewport()->height())));
+    QCOMPARE(liste->horizontalScrollBar()->maximum(), 0);
+    // Nor does the keyboard or a selection far down move it sideways.
+    liste->setFocus();
+    banc.cliquerLigne(0);
+    for (Qt::Key touche : {Qt::Key_End, Qt::Key_Right, Qt::Key_Home, Qt::Key_Left})
+        QTest::keyClick(liste, touche);
+    QCOMPARE(liste->horizontalScrollBar()->value(), 0);
+    // The first row is drawn from the list's left edge: its first square at x 17.
+    QCOMPARE(banc.image().pixelColor(17 + 3, 5 + 3), Rouge);
 }
 
 void TestDessinListe::titreApresDessin() {

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProxyStyle>
+#include <QStyleOptionSpinBox>
 
 namespace {
 class StyleRepetition : public QProxyStyle {
@@ -19,6 +21,9 @@ public:
         case SH_SpinBox_ClickAutoRepeatRate:
         case SH_SpinBox_KeyPressAutoRepeatRate:
             return 100;
+        case SH_SpinBox_StepModifier:
+            // Ctrl+Up and Ctrl+Down step by one, like the plain keys.
+            return Qt::NoModifier;
         default:
             return QProxyStyle::styleHint(hint, option, widget, retour);
         }
@@ -38,6 +43,7 @@ ChampTempo::ChampTempo(QWidget* parent)
     lineEdit()->setReadOnly(true);
     setContextMenuPolicy(Qt::NoContextMenu);
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(&repetition_, &QTimer::timeout, this, &ChampTempo::repeter);
 }
 
 ChampTempo::~ChampTempo() {
@@ -62,4 +68,84 @@ void ChampTempo::keyPressEvent(QKeyEvent* evenement) {
 
 void ChampTempo::wheelEvent(QWheelEvent* evenement) {
     evenement->ignore();
+}
+
+QStyle::SubControl ChampTempo::flecheSous(const QPoint& position) const {
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QStyle::SubControl fleche =
+        style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, position, this);
+    if (fleche == QStyle::SC_SpinBoxUp && (stepEnabled() & StepUpEnabled))
+        return fleche;
+    if (fleche == QStyle::SC_SpinBoxDown && (stepEnabled() & StepDownEnabled))
+        return fleche;
+    return QStyle::SC_None;
+}
+
+void ChampTempo::pas() {
+    stepBy(flecheTenue_ == QStyle::SC_SpinBoxUp ? 1 : -1);
+}
+
+void ChampTempo::repeter() {
+    repetition_.setInterval(
+        style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+    if (dessus_)
+        pas();
+}
+
+// Qt steps on the press; the field steps on the release, over the arrow pressed.
+void ChampTempo::mousePressEvent(QMouseEvent* evenement) {
+    if (evenement->button() != Qt::LeftButton || flecheTenue_ != QStyle::SC_None) {
+        evenement->accept();
+        return;
+    }
+    flecheTenue_ = flecheSous(evenement->position().toPoint());
+    if (flecheTenue_ == QStyle::SC_None) {
+        QSpinBox::mousePressEvent(evenement);
+        return;
+    }
+    dessus_ = true;
+    repetition_.start(
+        style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
+    evenement->accept();
+    update();
+}
+
+void ChampTempo::mouseMoveEvent(QMouseEvent* evenement) {
+    if (flecheTenue_ == QStyle::SC_None) {
+        QSpinBox::mouseMoveEvent(evenement);
+        return;
+    }
+    const bool dessus = flecheSous(evenement->position().toPoint()) == flecheTenue_;
+    if (dessus != dessus_) {
+        dessus_ = dessus;
+        update();
+    }
+    evenement->accept();
+}
+
+void ChampTempo::mouseReleaseEvent(QMouseEvent* evenement) {
+    if (flecheTenue_ == QStyle::SC_None) {
+        QSpinBox::mouseReleaseEvent(evenement);
+        return;
+    }
+    if (evenement->button() != Qt::LeftButton) {
+        evenement->accept();
+        return;
+    }
+    repetition_.stop();
+    if (flecheSous(evenement->position().toPoint()) == flecheTenue_)
+        pas();
+    flecheTenue_ = QStyle::SC_None;
+    dessus_ = false;
+    evenement->accept();
+    update();
+}
+
+void ChampTempo::initStyleOption(QStyleOptionSpinBox* option) const {
+    QSpinBox::initStyleOption(option);
+    if (flecheTenue_ != QStyle::SC_None && dessus_) {
+        option->activeSubControls = flecheTenue_;
+        option->state |= QStyle::State_Sunken;
+    }
 }

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <QSpinBox>
+#include <QStyle>
+#include <QTimer>
 
 // The hold-time field: its number cannot be typed, pasted or cut; only the arrows and the Up and
-// Down keys change it, one step at a time. A held arrow repeats 400 ms after the press, then
-// every 100 ms.
+// Down keys change it, one step at a time, also with Ctrl. A click on an arrow steps when the
+// button is released over it; a held arrow repeats 400 ms after the press, then every 100 ms,
+// while the mouse stays over it.
 class ChampTempo : public QSpinBox {
     Q_OBJECT
 public:
@@ -15,4 +18,18 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
     void wheelEvent(QWheelEvent* evenement) override;
+    void mousePressEvent(QMouseEvent* evenement) override;
+    void mouseMoveEvent(QMouseEvent* evenement) override;
+    void mouseReleaseEvent(QMouseEvent* evenement) override;
+    void initStyleOption(QStyleOptionSpinBox* option) const override;
+
+private:
+    QStyle::SubControl flecheSous(const QPoint& position) const;
+    void pas();
+    void repeter();
+
+    // The arrow pressed, SC_None when none; whether the mouse is still over it.
+    QStyle::SubControl flecheTenue_ = QStyle::SC_None;
+    bool dessus_ = false;
+    QTimer repetition_;
 };

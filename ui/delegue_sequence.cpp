@@ -5,14 +5,40 @@
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 
-#include <QApplication>
 #include <QPainter>
 
 DelegueSequence::DelegueSequence(QObject* parent)
     : QStyledItemDelegate(parent) {}
 
-QSize DelegueSequence::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), HauteurLigne};
+QSize DelegueSequence::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    // The list stretches each row to its own width; a wider hint would let it scroll sideways.
+    return {1, HauteurLigne};
+}
+
+void DelegueSequence::dessinerFocus(QPainter& peintre, const QRect& zone) {
+    if (zone.isEmpty())
+        return;
+    QList<QPoint> points;
+    const auto pointille = [&](int x, int y) {
+        if ((x - zone.left() + y - zone.top()) % 2 == 0)
+            points.append({x, y});
+    };
+    for (int x = zone.left(); x <= zone.right(); ++x) {
+        pointille(x, zone.top());
+        if (zone.bottom() != zone.top())
+            pointille(x, zone.bottom());
+    }
+    for (int y = zone.top() + 1; y < zone.bottom(); ++y) {
+        pointille(zone.left(), y);
+        if (zone.right() != zone.left())
+            pointille(zone.right(), y);
+    }
+    peintre.save();
+    peintre.setRenderHint(QPainter::Antialiasing, false);
+    peintre.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    peintre.setPen(QPen(Qt::white, 0));
+    peintre.drawPoints(points.constData(), int(points.size()));
+    peintre.restore();
 }
 
 void DelegueSequence::paint(QPainter* peintre, const QStyleOptionViewItem& option,
@@ -51,15 +77,9 @@ void DelegueSequence::paint(QPainter* peintre, const QStyleOptionViewItem& optio
         peintre->drawText(zone.left(), zone.top() + mesures.ascent(), texte);
     }
 
-    if (option.state & QStyle::State_HasFocus) {
-        QStyleOptionFocusRect focus;
-        focus.QStyleOption::operator=(option);
-        focus.backgroundColor = fond;
-        const QWidget* vue = option.widget;
-        QStyle* style = vue ? vue->style() : QApplication::style();
-        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, peintre, vue);
-    }
     peintre->restore();
+    if (option.state & QStyle::State_HasFocus)
+        dessinerFocus(*peintre, rangee);
 
     if (apresDessin)
         apresDessin(index.model()->rowCount());

@@ -12,8 +12,10 @@
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
+#include "molette_au_focus.h"
 #include "par_programme.h"
 #include "voyant.h"
+#include "vue_sequence.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,6 +126,9 @@ void TfmPrincipale::construire() {
     setTabOrder(cbModifDirecteSeq, seTempo);
     setTabOrder(seTempo, ListeSeq);
     ListeSeq->setFocus();
+    // A wheel turned on the way past must not pick another port or hold time.
+    MoletteAuFocus::appliquer(cbListeActionPort);
+    MoletteAuFocus::appliquer(seTempo);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -223,7 +228,7 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
     for (const char* ligneInitiale : initiales)
         modele_->ajouter(QByteArray(ligneInitiale));
 
-    ListeSeq = placer(new QListView(grpSeq), "ListeSeq", 16, 24, 281, 129);
+    ListeSeq = placer(new VueSequence(grpSeq), "ListeSeq", 16, 24, 281, 129);
     ListeSeq->setModel(modele_);
     delegue_ = new DelegueSequence(ListeSeq);
     delegue_->apresDessin = [this](int nombre) {
@@ -234,7 +239,6 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
     };
     ListeSeq->setItemDelegate(delegue_);
     ListeSeq->setUniformItemSizes(true);
-    ListeSeq->setSelectionMode(QAbstractItemView::SingleSelection);
     ListeSeq->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListeSeq->setFont(police(QStringLiteral("Courier"), 10));
     QPalette couleurs = ListeSeq->palette();
@@ -318,7 +322,7 @@ void TfmPrincipale::relier() {
                 [this, b] { garde([&] { btnTousIntersOnClick(b); }); });
     connect(seTempo, &QSpinBox::valueChanged, this, [this] { garde([this] { seTempoChange(); }); });
 
-    connect(ListeSeq->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    connect(static_cast<VueSequence*>(ListeSeq), &VueSequence::selectionChoisie, this, [this] {
         if (!selectionParProgramme_ && indexSelectionne() >= 0)
             garde([this] { ListeSeqClick(); });
     });

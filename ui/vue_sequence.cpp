@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vue_sequence.h"
+
+#include "delegue_sequence.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+VueSequence::VueSequence(QWidget* parent)
+    : QListView(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // The rows are as wide as the list; what does not fit is cut at the right edge.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+int VueSequence::ligneSelectionnee() const {
+    const QModelIndexList selection =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    return selection.isEmpty() ? -1 : selection.constFirst().row();
+}
+
+void VueSequence::mousePressEvent(QMouseEvent* evenement) {
+    if (evenement->button() != Qt::LeftButton) {
+        evenement->accept();
+        return;
+    }
+    boutonTenu_ = true;
+    avantPression_ = ligneSelectionnee();
+    QListView::mousePressEvent(evenement);
+}
+
+void VueSequence::mouseReleaseEvent(QMouseEvent* evenement) {
+    if (evenement->button() != Qt::LeftButton) {
+        evenement->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(evenement);
+    if (!boutonTenu_)
+        return;
+    boutonTenu_ = false;
+    if (ligneSelectionnee() != avantPression_)
+        Q_EMIT selectionChoisie();
+}
+
+void VueSequence::mouseDoubleClickEvent(QMouseEvent* evenement) {
+    if (evenement->button() != Qt::LeftButton) {
+        evenement->accept();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(evenement);
+}
+
+QItemSelectionModel::SelectionFlags VueSequence::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* evenement) const {
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags commande =
+        QListView::selectionCommand(index, evenement);
+    if (commande & QItemSelectionModel::Deselect)
+        return QItemSelectionModel::NoUpdate;
+    return commande;
+}
+
+void VueSequence::selectionChanged(const QItemSelection& selectionnes,
+                                   const QItemSelection& deselectionnes) {
+    QListView::selectionChanged(selectionnes, deselectionnes);
+    // A release lost to another window must not hold back the next choices for good.
+    if (boutonTenu_ && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+        return;
+    boutonTenu_ = false;
+    Q_EMIT selectionChoisie();
+}
+
+void VueSequence::focusInEvent(QFocusEvent* evenement) {
+    QListView::focusInEvent(evenement);
+    viewport()->update();
+}
+
+void VueSequence::focusOutEvent(QFocusEvent* evenement) {
+    QListView::focusOutEvent(evenement);
+    viewport()->update();
+}
+
+void VueSequence::paintEvent(QPaintEvent* evenement) {
+    QListView::paintEvent(evenement);
+    // An empty list with the focus shows where its first line would be.
+    if (model() && model()->rowCount() == 0 && hasFocus()) {
+        QPainter peintre(viewport());
+        const QRect zone(0, 0, viewport()->width(), DelegueSequence::HauteurLigne);
+        peintre.fillRect(zone, palette().color(QPalette::Base));
+        DelegueSequence::dessinerFocus(peintre, zone);
+    }
+}

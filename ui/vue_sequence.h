@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QListView>
+
+// The sequence list's view. Every selection it makes drives the port, so it keeps to what the
+// user plainly asked: only the left button picks a line, a drag applies only the line under the
+// mouse at the release, and only the program clears the selection (not Ctrl with a click or
+// Space, nor a click in the empty part). It never scrolls sideways, and draws the dotted focus
+// rectangle on an empty list too.
+class VueSequence : public QListView {
+    Q_OBJECT
+public:
+    explicit VueSequence(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    // The selection has changed, by the program or by a key at once, by the mouse once its button
+    // is released over the line that stays selected.
+    void selectionChoisie();
+
+protected:
+    void mousePressEvent(QMouseEvent* evenement) override;
+    void mouseReleaseEvent(QMouseEvent* evenement) override;
+    void mouseDoubleClickEvent(QMouseEvent* evenement) override;
+    void focusInEvent(QFocusEvent* evenement) override;
+    void focusOutEvent(QFocusEvent* evenement) override;
+    void paintEvent(QPaintEvent* evenement) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* evenement) const override;
+    void selectionChanged(const QItemSelection& selectionnes,
+                          const QItemSelection& deselectionnes) override;
+
+private:
+    int ligneSelectionnee() const;
+
+    // Set from a left press to its release: the selection may follow the mouse meanwhile.
+    bool boutonTenu_ = false;
+    int avantPression_ = -1;
+};
