@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSpinBox>
 #include <QtTest>
@@ -30,6 +31,10 @@ private Q_SLOTS:
     void lignesInitiales();
     void policesEtCouleurs();
     void colonnes();
+    void voyantSansLissage_data();
+    void voyantSansLissage();
+    void imagesDesBoutons_data();
+    void imagesDesBoutons();
 };
 
 void TestFenetre::geometrie_data() {
@@ -305,6 +310,112 @@ void TestFenetre::colonnes() {
         QCOMPARE(led->mapTo(banc.fenetre.get(), QPoint()).x(),
                  inter->mapTo(banc.fenetre.get(), QPoint()).x());
     }
+}
+
+// What the window shows of one of its controls.
+static QImage vue(const BancFenetre& banc, const QWidget* controle) {
+    return banc.fenetre
+        ->grab(QRect(controle->mapTo(banc.fenetre.get(), QPoint()), controle->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void TestFenetre::voyantSansLissage_data() {
+    QTest::addColumn<QByteArray>("motif");
+    QTest::addColumn<QColor>("remplissage");
+    QTest::newRow("lime") << QByteArray("000000000000") << QColor(0, 255, 0);
+    QTest::newRow("red") << QByteArray("111111111111") << QColor(255, 0, 0);
+}
+
+void TestFenetre::voyantSansLissage() {
+    // A light's pixels are its outline, its fill and the panel behind it, nothing in between.
+    QFETCH(QByteArray, motif);
+    QFETCH(QColor, remplissage);
+    BancFenetre banc;
+    banc.fenetre->AfficherLeds(motif);
+    banc.afficher();
+    for (int k = 1; k <= 12; ++k) {
+        const QImage image = vue(banc, banc.controle(QStringLiteral("Led%1").arg(k)));
+        QCOMPARE(image.size(), QSize(17, 17));
+        const QColor fond = image.pixelColor(0, 0);
+        const QColor noir(Qt::black);
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 17; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                QVERIFY2(
+                    c == noir || c == remplissage || c == fond,
+                    qPrintable(
+                        QStringLiteral("Led%1 (%2, %3): %4").arg(k).arg(x).arg(y).arg(c.name())));
+            }
+        // A circle touching its box's four edges, filled.
+        for (const QPoint p : {QPoint(8, 0), QPoint(0, 8), QPoint(16, 8), QPoint(8, 16)})
+            QCOMPARE(image.pixelColor(p), noir);
+        QCOMPARE(image.pixelColor(8, 8), remplissage);
+        for (const QPoint p : {QPoint(16, 0), QPoint(0, 16), QPoint(16, 16)})
+            QCOMPARE(image.pixelColor(p), fond);
+    }
+}
+
+void TestFenetre::imagesDesBoutons_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("btnInsererLigne")
+        << QStringLiteral("btnInsererLigne") << QStringLiteral(":/INSERER");
+    QTest::newRow("btnAjouterLigne")
+        << QStringLiteral("btnAjouterLigne") << QStringLiteral(":/INSERER");
+    QTest::newRow("btnSupprimerLigne")
+        << QStringLiteral("btnSupprimerLigne") << QStringLiteral(":/SUPPRIMER");
+}
+
+void TestFenetre::imagesDesBoutons() {
+    // The picture 5 pixels from the button's left edge, the caption 6 pixels right of it.
+    QFETCH(QString, nom);
+    QFETCH(QString, image);
+    BancFenetre banc;
+    banc.afficher();
+    auto* bouton = banc.controle<QAbstractButton>(nom);
+    const QImage rendu = vue(banc, bouton);
+    const QImage source = QImage(image).convertToFormat(QImage::Format_RGB32);
+    const QRgb transparent = source.pixel(0, source.height() - 1);
+    const QImage dessin = source.copy(0, 0, 16, 16);
+
+    // The picture's shown pixels, at x 5 and some height.
+    const auto picturePlacee = [&](int haut) {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (dessin.pixel(x, y) != transparent &&
+                    rendu.pixel(5 + x, haut + y) != dessin.pixel(x, y))
+                    return false;
+        return true;
+    };
+    bool placee = false;
+    for (int haut = 0; haut + 16 <= rendu.height() && !placee; ++haut)
+        placee = picturePlacee(haut);
+    QVERIFY2(placee, "the picture is not at x 5");
+
+    // The caption's first ink, right of the picture's end at 21 plus 6, where the same text drawn
+    // alone has its own.
+    const auto encre = [](QRgb c) {
+        return qGray(c) < 96;
+    };
+    const auto premiereColonne = [&](const QImage& i, int gauche, int droite, int haut, int bas) {
+        for (int x = gauche; x < droite; ++x)
+            for (int y = haut; y < bas; ++y)
+                if (encre(i.pixel(x, y)))
+                    return x;
+        return -1;
+    };
+    QImage seul(200, 40, QImage::Format_RGB32);
+    seul.fill(Qt::white);
+    {
+        QPainter peintre(&seul);
+        peintre.setFont(bouton->font());
+        peintre.setPen(Qt::black);
+        peintre.drawText(0, 20, bouton->text());
+    }
+    const int propre = premiereColonne(seul, 0, 200, 0, 40);
+    QVERIFY(propre >= 0);
+    QCOMPARE(premiereColonne(rendu, 21, rendu.width() - 3, 3, rendu.height() - 3), 27 + propre);
 }
 
 QTEST_MAIN(TestFenetre)

@@ -16,9 +16,9 @@ void Voyant::setCouleur(const QColor& couleur) {
 }
 
 void Voyant::paintEvent(QPaintEvent*) {
+    // Not smoothed: like the switch pictures, a light is its outline, its fill and the panel.
     QPainter peintre(this);
-    peintre.setRenderHint(QPainter::Antialiasing);
-    peintre.setPen(QPen(Qt::black, 1));
+    peintre.setPen(QPen(Qt::black, 0));
     peintre.setBrush(couleur_);
-    peintre.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    peintre.drawEllipse(rect().adjusted(0, 0, -1, -1));
 }
