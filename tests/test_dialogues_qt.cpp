@@ -42,6 +42,7 @@ private Q_SLOTS:
     void touches();
     void centreeSurEcran();
     void boiteErreur();
+    void boiteErreurDetailsOuverts();
     void pointFinal_data();
     void pointFinal();
     void ouvrirUnNomInexistant();
@@ -187,6 +188,43 @@ void TestDialoguesQt::boiteErreur() {
     });
     dialogues.erreur(QStringLiteral("Instruction privilégiée"), QStringLiteral("pourquoi"));
     QVERIFY(vu);
+}
+
+void TestDialoguesQt::boiteErreurDetailsOuverts() {
+    // Opening the details keeps the box in the middle of the screen, and Enter still means OK.
+    DialoguesQt dialogues;
+    QPoint centreAvant, centreApres;
+    bool detailsVus = false;
+    bool fermeeParEntree = false;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        QCoreApplication::processEvents();
+        centreAvant = boite->frameGeometry().center();
+        QPushButton* details = nullptr;
+        for (QPushButton* b : boite->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() != QLatin1String("OK"))
+                details = b;
+        QVERIFY(details);
+        const int hauteur = boite->height();
+        QTest::mouseClick(details, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        detailsVus = boite->height() > hauteur;
+        centreApres = boite->frameGeometry().center();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : boite, Qt::Key_Return);
+        fermeeParEntree = !boite->isVisible();
+        if (!fermeeParEntree)
+            boite->done(0);
+    });
+    dialogues.erreur(QStringLiteral("Instruction privilégiée"), QStringLiteral("pourquoi"));
+    QVERIFY(detailsVus);
+    const QPoint ecran = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((centreAvant - ecran).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centreAvant.x()).arg(centreAvant.y())));
+    QVERIFY2((centreApres - ecran).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(centreApres.x()).arg(centreApres.y())));
+    QVERIFY(fermeeParEntree);
 }
 
 void TestDialoguesQt::pointFinal_data() {

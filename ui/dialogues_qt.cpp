@@ -43,6 +43,12 @@ protected:
         QMessageBox::showEvent(evenement);
         centrerSurEcran(*this);
     }
+    // Opening the details makes the box taller; it stays in the middle.
+    void resizeEvent(QResizeEvent* evenement) override {
+        QMessageBox::resizeEvent(evenement);
+        if (isVisible())
+            centrerSurEcran(*this);
+    }
     void closeEvent(QCloseEvent* evenement) override {
         fermeeParLeCadre = true;
         QMessageBox::closeEvent(evenement);
@@ -134,6 +140,10 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     boite.setDefaultButton(ok);
     boite.setEscapeButton(ok);
+    // The details button keeps the focus once clicked; Enter must still press OK.
+    for (QPushButton* bouton : boite.findChildren<QPushButton*>())
+        if (bouton != ok)
+            bouton->setAutoDefault(false);
     boite.exec();
 }
 
