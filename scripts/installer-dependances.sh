@@ -20,9 +20,10 @@ paquet=(dpkg-dev)
 # make bench: the run's benchmark starts its own X server.
 banc=(xvfb xauth)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
-# suite; the package checks; QEMU and busybox for the emulated port.
+# suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE for the
+# log-off test's session manager.
 tests=(
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev libsm-dev libice-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream
     qemu-system-x86 busybox-static python3

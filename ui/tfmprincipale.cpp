@@ -27,7 +27,6 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QSessionManager>
 
 namespace {
 
@@ -350,24 +349,24 @@ void TfmPrincipale::relier() {
     connect(mnuQuitter, &QAction::triggered, this,
             [this] { garde([this] { mnuQuitterClick(); }); });
 
-    // The session manager's logout query gets the close query's answer.
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& session) {
-        if (!session.allowsInteraction())
-            return;
-        bool CanClose = true;
-        if (!garde([&] { FormCloseQuery(CanClose); }))
-            CanClose = false;
-        if (!CanClose)
-            session.cancel();
-        session.release();
-    });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TfmPrincipale::demandeFinDeSession);
+    qApp->installEventFilter(this);
 }
 
 void TfmPrincipale::closeEvent(QCloseEvent* evenement) {
+    // The log-off's query has already had its answer.
+    if (finDeSession_) {
+        evenement->accept();
+        return;
+    }
+    evenement->setAccepted(fermeturePermise());
+}
+
+bool TfmPrincipale::fermeturePermise() {
     bool CanClose = true;
     if (!garde([&] { FormCloseQuery(CanClose); }))
         CanClose = false;
-    evenement->setAccepted(CanClose);
+    return CanClose;
 }
 
 void TfmPrincipale::FormCreate() {

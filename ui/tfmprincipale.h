@@ -17,6 +17,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QProgressBar;
+class QSessionManager;
 class BoutonSouris;
 class ChampTempo;
 class DelegueSequence;
@@ -98,11 +99,15 @@ public:
     void mnuQuitterClick();
     void FormCloseQuery(bool& CanClose);
 
+    // Log-off: the session manager's query gets the close query's answer.
+    void demandeFinDeSession(QSessionManager& session);
+
     // The selected line's index, -1 when none.
     int indexSelectionne() const;
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
+    bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:
     void construire();
@@ -114,6 +119,8 @@ private:
 
     // Runs a handler; a failure ends it and reaches the error box. Returns false on failure.
     template <typename Gestionnaire> bool garde(Gestionnaire&& gestionnaire);
+    // The close query's answer; a failure in it (a save that fails) refuses.
+    bool fermeturePermise();
 
     // Selects a line from code: no ListeSeqClick.
     void selectionnerLigne(int index);
@@ -131,6 +138,9 @@ private:
     quint16 PortDonnees_ = 0;
     quint16 PortControle_ = 0;
     bool selectionParProgramme_ = false;
+    // The log-off's query allowed the close; the session's end is then under way.
+    bool fermetureAccordee_ = false;
+    bool finDeSession_ = false;
 
     // Panel1
     QFrame* Panel1 = nullptr;
