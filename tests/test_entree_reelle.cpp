@@ -52,7 +52,9 @@ private:
 struct Banc : BancFenetre {
     QListView* liste() const { return controle<QListView>(QStringLiteral("ListeSeq")); }
     QSpinBox* champ() const { return controle<QSpinBox>(QStringLiteral("seTempo")); }
-    QComboBox* choixPort() const { return controle<QComboBox>(QStringLiteral("cbListeActionPort")); }
+    QComboBox* choixPort() const {
+        return controle<QComboBox>(QStringLiteral("cbListeActionPort"));
+    }
 
     // Shown and active, so that the X server sends it the keys.
     void montrer() {
@@ -223,17 +225,22 @@ void TestEntreeReelle::autresBoutons() {
 
 void TestEntreeReelle::flechesDuChamp_data() {
     QTest::addColumn<bool>("haut");
+    QTest::addColumn<bool>("relacheDessus");
     QTest::addColumn<int>("apres");
-    QTest::newRow("up arrow") << true << 6;
-    QTest::newRow("down arrow") << false << 4;
+    QTest::newRow("up arrow") << true << true << 6;
+    QTest::newRow("down arrow") << false << true << 4;
+    QTest::newRow("up arrow, released off it") << true << false << 5;
+    QTest::newRow("down arrow, released off it") << false << false << 5;
 }
 
 void TestEntreeReelle::flechesDuChamp() {
     QFETCH(bool, haut);
+    QFETCH(bool, relacheDessus);
     QFETCH(int, apres);
     Banc banc;
     banc.montrer();
     banc.choisirLigne(1);
+    const QByteArray ligne = banc.fenetre->modele().lignes()[1];
     {
         const QSignalBlocker silence(banc.champ());
         banc.champ()->setValue(5);
@@ -243,11 +250,15 @@ void TestEntreeReelle::flechesDuChamp() {
     // Pressed: no step yet.
     agir(banc.champ(), QEvent::MouseButtonPress, vers(fleche) + QStringList{"mousedown", "1"});
     QCOMPARE(banc.champ()->value(), 5);
-    // Released over the arrow: one step, written into the selected line.
-    agir(banc.champ(), QEvent::MouseButtonRelease, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    // Taken off the arrow, over the list, before the release.
+    if (!relacheDessus)
+        agir(banc.champ(), QEvent::MouseMove, vers(banc.centreLigne(0)));
+    // Released over the arrow: one step, written into the selected line; elsewhere, none.
+    agir(banc.champ(), QEvent::MouseButtonRelease,
+         {QStringLiteral("mouseup"), QStringLiteral("1")});
     QCOMPARE(banc.champ()->value(), apres);
     QCOMPARE(banc.fenetre->modele().lignes()[1],
-             QByteArray("110000000011, T = ") + QByteArray::number(apres));
+             relacheDessus ? QByteArray("110000000011, T = ") + QByteArray::number(apres) : ligne);
 }
 
 void TestEntreeReelle::flecheTenue() {
@@ -257,7 +268,8 @@ void TestEntreeReelle::flecheTenue() {
          vers(banc.fleche(QStyle::SC_SpinBoxUp)) + QStringList{"mousedown", "1"});
     // Held over the arrow: it repeats.
     QTRY_VERIFY_WITH_TIMEOUT(banc.champ()->value() >= 3, 20000);
-    agir(banc.champ(), QEvent::MouseButtonRelease, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    agir(banc.champ(), QEvent::MouseButtonRelease,
+         {QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 void TestEntreeReelle::ctrlFleches_data() {
