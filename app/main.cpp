@@ -23,6 +23,24 @@ struct Options {
                             QStringLiteral("Affiche cette aide et quitte.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Affiche la version et quitte.")};
+    // Qt's own options, which the application object takes out of the command line, as in any Qt
+    // program: a session manager restarts the program with "-session ID", and "-platform" or
+    // "-style" choose as usual. They are not listed in the help.
+    QList<QCommandLineOption> qt = optionsQt();
+
+    static QList<QCommandLineOption> optionsQt() {
+        QList<QCommandLineOption> options;
+        for (const char* nom : {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                "display", "geometry", "style", "stylesheet", "qmljsdebugger"})
+            options.append(
+                QCommandLineOption(QString::fromLatin1(nom), QString(), QStringLiteral("valeur")));
+        for (const char* nom : {"reverse", "widgetcount"})
+            options.append(QCommandLineOption(QString::fromLatin1(nom)));
+        for (QCommandLineOption& option : options)
+            option.setFlags(QCommandLineOption::HiddenFromHelp);
+        return options;
+    }
 };
 
 // Parses the arguments; true when they are well formed (at most one file).
@@ -30,8 +48,11 @@ bool analyser(QCommandLineParser& analyseur, const Options& options, const QStri
     analyseur.setApplicationDescription(
         QStringLiteral("Commande les douze sorties d'un port parallèle de PC, à la main ou par "
                        "séquences."));
+    // Qt's options are written with one dash: "-style" is one word, not the letters s, t, y...
+    analyseur.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     analyseur.addOption(options.aide);
     analyseur.addOption(options.version);
+    analyseur.addOptions(options.qt);
     analyseur.addPositionalArgument(
         QStringLiteral("fichier"),
         QStringLiteral("Fichier de séquence à ouvrir après la question du démarrage."),

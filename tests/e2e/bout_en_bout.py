@@ -22,8 +22,9 @@ Cases:
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
   ligne    the command line without any display: --help and --version print on stdout and end
-           with status 0, an unknown option prints the usage on stderr and ends with status 2;
-           no window, no X server.
+           with status 0, also after Qt's own options, which reach Qt ("-platform offscreen"
+           starts the program); an unknown option prints the usage on stderr and ends with
+           status 2; no X server.
 
 In the window cases the question must be on screen while the main window is not mapped, and the
 window is closed at the end through its menu (Fichier, Quitter), which must end the program with
@@ -488,12 +489,26 @@ def ligne_de_commande(programme, version):
                                                                            "--version")):
             echecs.append(f"{option}: status {r.returncode}, stdout {r.stdout!r}, "
                           f"stderr {r.stderr!r}")
-    r = lancer("--version")
     attendu = f"Brivaune {version}\n" if version else None
-    if r.returncode != 0 or r.stderr or (attendu and r.stdout != attendu):
-        echecs.append(f"--version: status {r.returncode}, stdout {r.stdout!r}, expected "
-                      f"{attendu!r}, stderr {r.stderr!r}")
-    for mauvais in (["--inconnue"], ["un.dat", "deux.dat"]):
+    # Qt's own options, as a session manager's restart or a user gives them, are no error.
+    for arguments in (["--version"], ["-session", "1a2b", "-style", "Fusion", "-reverse", "-v"]):
+        r = lancer(*arguments)
+        if r.returncode != 0 or r.stderr or (attendu and r.stdout != attendu):
+            echecs.append(f"{' '.join(arguments)}: status {r.returncode}, stdout {r.stdout!r}, "
+                          f"expected {attendu!r}, stderr {r.stderr!r}")
+    # They reach Qt: with no display, "-platform offscreen" lets the program start; it then waits
+    # at the start-up question.
+    with subprocess.Popen([programme, "-platform", "offscreen", "-session", "1a2b"], env=env,
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, text=True) as p:
+        try:
+            _, erreurs = p.communicate(timeout=3)
+            echecs.append(f"-platform offscreen: ended with status {p.returncode} instead of "
+                          f"waiting at the question, stderr {erreurs!r}")
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.communicate()
+    for mauvais in (["--inconnue"], ["un.dat", "deux.dat"], ["-platform", "offscreen", "-x"]):
         r = lancer(*mauvais)
         if r.returncode != 2 or r.stdout or "--help" not in r.stderr:
             echecs.append(f"{' '.join(mauvais)}: status {r.returncode} (expected 2), stdout "
