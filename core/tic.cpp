@@ -26,6 +26,7 @@ qint64 horlogeNs() {
     clock_gettime(CLOCK_MONOTONIC, &t);
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+
 // On a busy machine a thread that wakes for a deadline would wait for the end of the running
 // task's slice, about 3 ms. Since Linux 6.12 a thread that asks for a shorter slice takes the
 // processor at its wake-up instead; no privilege is needed, and older kernels ignore the request.
