@@ -131,6 +131,21 @@ QString natureNonOrdinaire(mode_t mode) {
         .arg(QString::fromUtf8(nature));
 }
 
+// Opens `chemin` without waiting on a pipe's writer or a device, and keeps it only when it is a
+// regular file: anything else is refused with `impossible` and why. The descriptor then blocks
+// again for what follows.
+void ouvrirOrdinaire(Descripteur& f, const QByteArray& chemin, int acces, const QString& impossible,
+                     struct stat& etat) {
+    f.fd = ::open(chemin.constData(), acces | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (!f.valide())
+        throw Erreur(impossible, raisonSysteme(errno));
+    if (::fstat(f.fd, &etat) != 0)
+        throw Erreur(impossible, raisonSysteme(errno));
+    if (!S_ISREG(etat.st_mode))
+        throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+}
+
 Erreur erreurEcriture(const QString& detail) {
     return Erreur(QStringLiteral("Erreur d'écriture dans le flux"), detail);
 }
@@ -258,15 +273,9 @@ Remplacement remplacer(const QByteArray& cible, const struct stat* ancien,
 // for every byte is asked for first where the file system allows, so that a full disk is found
 // before the old content is touched.
 void ecrireSurPlace(const QByteArray& cible, const QString& impossible, const Contenu& contenu) {
-    Descripteur f(::open(cible.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!f.valide())
-        throw Erreur(impossible, raisonSysteme(errno));
+    Descripteur f(-1);
     struct stat etat {};
-    if (::fstat(f.fd, &etat) != 0)
-        throw Erreur(impossible, raisonSysteme(errno));
-    if (!S_ISREG(etat.st_mode))
-        throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
-    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
+    ouvrirOrdinaire(f, cible, O_WRONLY, impossible, etat);
 
     if (contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
@@ -313,22 +322,13 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite) {
                           .arg(memoire));
     };
 
-    // Without O_NONBLOCK, opening a pipe would wait for a writer for ever; nothing but a regular
-    // file is read, so the flag never matters for what is read.
-    Descripteur f(::open(QFile::encodeName(chemin).constData(),
-                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!f.valide())
-        throw Erreur(impossible, raisonSysteme(errno));
+    Descripteur f(-1);
     struct stat etat {};
-    if (::fstat(f.fd, &etat) != 0)
-        throw Erreur(impossible, raisonSysteme(errno));
-    if (!S_ISREG(etat.st_mode))
-        throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+    ouvrirOrdinaire(f, QFile::encodeName(chemin), O_RDONLY, impossible, etat);
     if (etat.st_size > TailleMaximale)
         throw Erreur(QStringLiteral("Le fichier %1 dépasse %2, la taille maximale d'une séquence")
                          .arg(chemin, texteTailleMaximale()),
                      QStringLiteral("Il fait %L1 octets.").arg(qint64(etat.st_size)));
-    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
 
     // The size it has now, and no more: a file that grows meanwhile cannot fill the memory.
     const qint64 taille = etat.st_size;
