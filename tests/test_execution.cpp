@@ -22,7 +22,11 @@
 #include <QtTest>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 namespace {
 
@@ -284,6 +288,7 @@ private Q_SLOTS:
     void chronometre();
     void horlogeSystemeReveilleeParUnEvenement();
     void horlogeSystemeAttendSonTemps();
+    void horlogeSystemeDemandeUneTrancheCourte();
 };
 
 void TestExecution::initTestCase() {
@@ -1078,6 +1083,27 @@ void TestExecution::horlogeSystemeAttendSonTemps() {
         const quint32 apres = horloge.maintenant();
         QVERIFY2(quint32(apres - debut) >= 20u, qPrintable(QString::number(apres - debut)));
     }
+}
+
+void TestExecution::horlogeSystemeDemandeUneTrancheCourte() {
+    // The kernel keeps a thread's own slice from Linux 6.12 on; older ones ignore the request.
+    utsname systeme{};
+    QVERIFY(::uname(&systeme) == 0);
+    int majeur = 0;
+    int mineur = 0;
+    std::sscanf(systeme.release, "%d.%d", &majeur, &mineur);
+    if (majeur * 100 + mineur < 612)
+        QSKIP("this kernel has no slice of a thread's own");
+    // The system call's first layout: the duration, which carries the slice, is its fourth word.
+    const auto tranche = [] {
+        quint64 attributs[6] = {};
+        return ::syscall(SYS_sched_getattr, 0, attributs, sizeof attributs, 0) == 0
+                   ? qint64(attributs[3])
+                   : qint64(-1);
+    };
+    // Half a millisecond, below any slice the kernel gives by default (0.75 ms and up).
+    HorlogeSysteme horloge;
+    QCOMPARE(tranche(), qint64(500'000));
 }
 
 QTEST_MAIN(TestExecution)
