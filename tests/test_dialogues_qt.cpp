@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void centreeSurEcran();
     void boiteErreur();
     void boiteErreurDetailsOuverts();
+    void motTropLong();
     void pointFinal_data();
     void pointFinal();
     void ouvrirUnNomInexistant();
@@ -225,6 +227,34 @@ void TestDialoguesQt::boiteErreurDetailsOuverts() {
     QVERIFY2((centreApres - ecran).manhattanLength() <= 2,
              qPrintable(QStringLiteral("%1,%2").arg(centreApres.x()).arg(centreApres.y())));
     QVERIFY(fermeeParEntree);
+}
+
+void TestDialoguesQt::motTropLong() {
+    // A quote of 200 digits is one word wider than the box: it must wrap, so that its end, the
+    // ellipsis and the rest of the sentence are on screen, not cut off at the box's right edge.
+    const QString message = QStringLiteral("'%1\u2026' n'est pas une valeur enti\u00e8re correcte")
+                                .arg(QString(200, u'7'));
+    DialoguesQt dialogues;
+    int hauteur = 0;
+    int hauteurNecessaire = 0;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        QCoreApplication::processEvents();
+        auto* texte = boite->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(texte);
+        const QFontMetrics mesures(texte->font());
+        const int largeur = texte->contentsRect().width();
+        // At least as many lines as the text's width spread over the label's.
+        const int lignes =
+            (mesures.horizontalAdvance(message + QLatin1Char('.')) + largeur - 1) / largeur;
+        hauteurNecessaire = lignes * mesures.height();
+        hauteur = texte->contentsRect().height();
+        boite->done(0);
+    });
+    dialogues.erreur(message, {});
+    QVERIFY2(hauteurNecessaire > 0 && hauteur >= hauteurNecessaire,
+             qPrintable(QStringLiteral("%1 < %2").arg(hauteur).arg(hauteurNecessaire)));
 }
 
 void TestDialoguesQt::pointFinal_data() {

@@ -84,6 +84,22 @@ void choisirFiltre(QFileDialog& dialogue, const QString& filtre) {
     montrerToutSiTous(dialogue);
 }
 
+// The box wraps its text between words only; a word wider than the box (a quote of a long text
+// from a file) would run past its right edge and hide its end. From its fortieth character on,
+// an invisible break opportunity after each one lets it wrap where the line ends.
+QString coupableAuBesoin(const QString& texte) {
+    constexpr int MotLong = 40;
+    QString resultat;
+    int longueurMot = 0;
+    for (const QChar c : texte) {
+        resultat.append(c);
+        longueurMot = c.isSpace() ? 0 : longueurMot + 1;
+        if (longueurMot >= MotLong)
+            resultat.append(QChar(0x200B));
+    }
+    return resultat;
+}
+
 } // namespace
 
 Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons boutons) {
@@ -134,7 +150,7 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     BoiteMessage boite;
     boite.setWindowTitle(QStringLiteral("Brivaune"));
     boite.setIcon(QMessageBox::Critical);
-    boite.setText(texteErreur(message));
+    boite.setText(coupableAuBesoin(texteErreur(message)));
     if (!detail.isEmpty())
         boite.setDetailedText(detail);
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
