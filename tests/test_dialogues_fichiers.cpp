@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void initTestCase();
     void tousMontreTout_data();
     void tousMontreTout();
+    void tousGardeLeNom_data();
+    void tousGardeLeNom();
     void maisonSansTrace();
 
 private:
@@ -157,6 +160,41 @@ void TestDialoguesFichiers::tousMontreTout() {
                                               : QStringLiteral("Tous (*.*)"));
     QCOMPARE(textes,
              QStringList({QStringLiteral("Séquence (*.dat)"), QStringLiteral("Tous (*.*)")}));
+}
+
+void TestDialoguesFichiers::tousGardeLeNom_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("nom proposé") << QStringLiteral("Sans_Nom.dat");
+    QTest::newRow("nom tapé") << QStringLiteral("essai.txt");
+}
+
+// Picking "Tous (*.*)" in the save dialog leaves the name as it stands: it does not become
+// "Sans_Nom.*", which would then be saved under that very name.
+void TestDialoguesFichiers::tousGardeLeNom() {
+    QFETCH(QString, nom);
+
+    QTemporaryDir dossier;
+    DialoguesQt dialogues;
+    QString montre;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* dialogue = qobject_cast<QFileDialog*>(w);
+        dialogue->setDirectory(dossier.path());
+        auto* champ = dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        champ->setFocus();
+        champ->selectAll();
+        QTest::keyClicks(champ, nom);
+        auto* types = dialogue->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        QCOMPARE(types->currentText(), QStringLiteral("Tous (*.*)"));
+        montre = champ->text();
+        QMetaObject::invokeMethod(dialogue, "accept");
+    });
+    const std::optional<QString> choisi =
+        dialogues.fichierAEnregistrer(QStringLiteral("Sans_Nom.dat"));
+
+    QCOMPARE(montre, nom);
+    QCOMPARE(choisi, std::optional<QString>(dossier.filePath(nom)));
 }
 
 // Open, Save As into the home, Quit, with the real dialogs: the home then holds the saved file

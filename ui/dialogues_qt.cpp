@@ -6,12 +6,16 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <array>
+#include <memory>
+#include <utility>
 
 QString texteErreur(const QString& message) {
     if (message.isEmpty() || message.back() <= QLatin1Char('.'))
@@ -72,9 +76,31 @@ void preparerDialogue(QFileDialog& dialogue, const QStringList& historique) {
     dialogue.setOption(QFileDialog::ReadOnly, false);
     if (!historique.isEmpty())
         dialogue.setHistory(historique);
-    if (auto* types = dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        QObject::connect(types, &QComboBox::activated, &dialogue,
-                         [&dialogue] { montrerToutSiTous(dialogue); });
+    auto* types = dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!types)
+        return;
+    QObject::connect(types, &QComboBox::activated, &dialogue,
+                     [&dialogue] { montrerToutSiTous(dialogue); });
+    // On a change of entry, Qt gives the name being saved the entry's extension, and for "Tous"
+    // that is "*": "Sans_Nom.dat" would become "Sans_Nom.*" and be saved so. The name keeps the
+    // extension it had; the name before the last change is kept to put it back.
+    auto* nom = dialogue.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nom)
+        return;
+    struct Noms {
+        QString avant;
+        QString actuel;
+    };
+    auto noms = std::make_shared<Noms>(Noms{{}, nom->text()});
+    QObject::connect(nom, &QLineEdit::textChanged, &dialogue, [noms](const QString& texte) {
+        noms->avant = std::exchange(noms->actuel, texte);
+    });
+    QObject::connect(types, &QComboBox::activated, &dialogue, [&dialogue, nom, noms] {
+        const QString extension = QFileInfo(noms->avant).suffix();
+        if (dialogue.acceptMode() == QFileDialog::AcceptSave && !extension.isEmpty() &&
+            nom->text() == noms->avant.chopped(extension.size()) + QLatin1Char('*'))
+            nom->setText(noms->avant);
+    });
 }
 
 void choisirFiltre(QFileDialog& dialogue, const QString& filtre) {
