@@ -41,12 +41,16 @@ build-asan: deps $(BUILD_ASAN)/build.ninja
 run: build
 	$(BUILD)/app/brivaune
 
-# The configuration runs again, so that it finds the test tools installed after a make run.
-test-release: deps-test build
+# The configuration runs again before the build, so that a build made by make run or make
+# build-asan finds the test tools installed since, and builds what they allow.
+test-release: deps-test $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps-test build-asan
+test-asan: deps-test $(BUILD_ASAN)/build.ninja
+	cmake -S . -B $(BUILD_ASAN) >/dev/null
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) -LE sans-asan
 
 test: test-release test-asan
