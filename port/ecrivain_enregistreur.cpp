@@ -3,15 +3,14 @@
 
 #include "erreur.h"
 
-void EcrivainEnregistreur::preparer(quint16 adresse)
-{
+void EcrivainEnregistreur::preparer(quint16 adresse) {
     if (refuser)
-        throw Erreur(QStringLiteral("Instruction privilégiée"),
-                     QStringLiteral("Écriture refusée à l'adresse 0x%1 (essai).").arg(adresse, 0, 16));
+        throw Erreur(
+            QStringLiteral("Instruction privilégiée"),
+            QStringLiteral("Écriture refusée à l'adresse 0x%1 (essai).").arg(adresse, 0, 16));
 }
 
-void EcrivainEnregistreur::ecrire(quint16 adresse, quint8 octet)
-{
+void EcrivainEnregistreur::ecrire(quint16 adresse, quint8 octet) {
     preparer(adresse);
     ecritures.append({adresse, octet});
 }
