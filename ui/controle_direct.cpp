@@ -7,9 +7,9 @@
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
+#include "vue_sequence.h"
 
 #include <QCheckBox>
-#include <QListView>
 
 QByteArray TfmPrincipale::LireInters() const {
     QByteArray motif;

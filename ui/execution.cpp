@@ -4,16 +4,16 @@
 
 #include "bouton_souris.h"
 #include "champ_tempo.h"
+#include "choix_port.h"
 #include "conversion.h"
 #include "erreur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "tic.h"
+#include "vue_sequence.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <algorithm>

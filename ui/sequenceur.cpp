@@ -9,9 +9,9 @@
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "par_programme.h"
+#include "vue_sequence.h"
 
 #include <QCheckBox>
-#include <QListView>
 #include <QSignalBlocker>
 
 void TfmPrincipale::ListeSeqClick() {

@@ -2,6 +2,7 @@
 // Applying an output pattern: the port registers, the indicator lights and the switches.
 #include "tfmprincipale.h"
 
+#include "choix_port.h"
 #include "ecrivain_port.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
@@ -10,7 +11,6 @@
 #include "sortie.h"
 #include "voyant.h"
 
-#include <QComboBox>
 #include <QSignalBlocker>
 
 #include <algorithm>

@@ -20,11 +20,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
-#include <QListView>
 #include <QMenuBar>
 #include <QProgressBar>
 
@@ -311,7 +309,7 @@ void TfmPrincipale::construireMenu() {
 void TfmPrincipale::relier() {
     connect(cbListeActionPort, &QComboBox::activated, this,
             [this] { garde([this] { cbListeActionPortChange(); }); });
-    connect(static_cast<ChoixPort*>(cbListeActionPort), &ChoixPort::ouverture, this,
+    connect(cbListeActionPort, &ChoixPort::ouverture, this,
             [this] { garde([this] { actualiserPorts(); }); });
     for (Interrupteur* inter : Inter)
         connect(inter, &Interrupteur::clique, this,
@@ -321,7 +319,7 @@ void TfmPrincipale::relier() {
                 [this, b] { garde([&] { btnTousIntersOnClick(b); }); });
     connect(seTempo, &QSpinBox::valueChanged, this, [this] { garde([this] { seTempoChange(); }); });
 
-    connect(static_cast<VueSequence*>(ListeSeq), &VueSequence::selectionChoisie, this, [this] {
+    connect(ListeSeq, &VueSequence::selectionChoisie, this, [this] {
         if (!selectionParProgramme_ && indexSelectionne() >= 0)
             garde([this] { ListeSeqClick(); });
     });

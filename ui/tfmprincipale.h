@@ -10,16 +10,15 @@
 
 class QAction;
 class QCheckBox;
-class QComboBox;
 class QGroupBox;
 class QFrame;
 class QLabel;
-class QListView;
 class QMenu;
 class QProgressBar;
 class QSessionManager;
 class BoutonSouris;
 class ChampTempo;
+class ChoixPort;
 class DelegueSequence;
 class Dialogues;
 class EcrivainPort;
@@ -27,6 +26,7 @@ class Interrupteur;
 class ModeleSequence;
 class SourceTic;
 class Voyant;
+class VueSequence;
 
 // What the window receives from outside: the port, the dialogs and the millisecond tick.
 struct Services {
@@ -145,7 +145,7 @@ private:
     // Panel1
     QFrame* Panel1 = nullptr;
     Voyant* Led[12] = {};
-    QComboBox* cbListeActionPort = nullptr; // a ChoixPort
+    ChoixPort* cbListeActionPort = nullptr;
     // The port of each item after the four fixed ones, in the items' order.
     QList<PortNoyau> portsSupplementaires_;
     // GroupBox1
@@ -161,7 +161,7 @@ private:
     QLabel* lblTempo = nullptr;
     // grpSeq
     QGroupBox* grpSeq = nullptr;
-    QListView* ListeSeq = nullptr;
+    VueSequence* ListeSeq = nullptr;
     ModeleSequence* modele_ = nullptr;
     DelegueSequence* delegue_ = nullptr;
     BoutonSouris* btnInsererLigne = nullptr;
