@@ -43,6 +43,8 @@ ChampTempo::ChampTempo(QWidget* parent)
     lineEdit()->setReadOnly(true);
     setContextMenuPolicy(Qt::NoContextMenu);
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    // The wheel never changes the field (below), nor does it give it the focus in passing.
+    setFocusPolicy(Qt::StrongFocus);
     connect(&repetition_, &QTimer::timeout, this, &ChampTempo::repeter);
 }
 

@@ -123,9 +123,8 @@ void TfmPrincipale::construire() {
     setTabOrder(cbModifDirecteSeq, seTempo);
     setTabOrder(seTempo, ListeSeq);
     ListeSeq->setFocus();
-    // A wheel turned on the way past must not pick another port or hold time.
+    // A wheel turned on the way past must not pick another port.
     MoletteAuFocus::appliquer(cbListeActionPort);
-    MoletteAuFocus::appliquer(seTempo);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
