@@ -158,15 +158,20 @@ private:
     qsizetype erreursVues_ = 0;
 };
 
-// The worked examples through the window: start-up, both all-to buttons, three selected lines,
-// a run over lines 3 to 7, then a detour through the test mode that must write nothing.
-void scenarioLpt2(Pilote& p) {
-    p.cliquer("btnTousIntersOn");
+// After "Tout à 1": "Tout à 0", three selected lines, and a run over lines 3 to 7.
+void exemplesApresToutA1(Pilote& p) {
     p.cliquer("btnTousIntersOff");
     p.choisirLigne(2);
     p.choisirLigne(4);
     p.choisirLigne(3);
     p.executer();
+}
+
+// The worked examples through the window: start-up, both all-to buttons, three selected lines,
+// a run over lines 3 to 7, then a detour through the test mode that must write nothing.
+void scenarioLpt2(Pilote& p) {
+    p.cliquer("btnTousIntersOn");
+    exemplesApresToutA1(p);
     p.choisirPort(0);
     p.cliquer("btnTousIntersOn");
     p.choisirPort(2);
@@ -177,11 +182,7 @@ void scenarioLpt2(Pilote& p) {
 void scenarioLpt3(Pilote& p) {
     p.choisirPort(3);
     p.cliquer("btnTousIntersOn");
-    p.cliquer("btnTousIntersOff");
-    p.choisirLigne(2);
-    p.choisirLigne(4);
-    p.choisirLigne(3);
-    p.executer();
+    exemplesApresToutA1(p);
     p.choisirPort(2);
     p.choisirLigne(2);
 }
@@ -192,13 +193,8 @@ void scenarioCarte(Pilote& p, bool joignable) {
     p.marquerItems();
     p.choisirPort(4);
     p.cliquer("btnTousIntersOn");
-    if (joignable) {
-        p.cliquer("btnTousIntersOff");
-        p.choisirLigne(2);
-        p.choisirLigne(4);
-        p.choisirLigne(3);
-        p.executer();
-    }
+    if (joignable)
+        exemplesApresToutA1(p);
     p.choisirPort(2);
     p.choisirLigne(2);
 }
