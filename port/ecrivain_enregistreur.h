@@ -18,10 +18,12 @@ public:
 
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
+    void liberer(quint16 adresse) override { liberations.append(adresse); }
 
     QList<PortNoyau> portsSupplementaires() const override { return supplementaires; }
 
     QList<Ecriture> ecritures;
+    QList<quint16> liberations;
     bool refuser = false;
     QList<PortNoyau> supplementaires;
 };

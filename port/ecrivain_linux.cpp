@@ -42,6 +42,9 @@ EcrivainPort& EcrivainLinux::route(quint16 adresse) {
             candidate->preparer(adresse);
             routes_.insert(cle, candidate);
             return *candidate;
+        } catch (const RefusSansDetour&) {
+            // Another program holds the port through the kernel: raw output would write under it.
+            throw;
         } catch (const Erreur& e) {
             reponses.append(e.detail());
         }
@@ -55,6 +58,11 @@ void EcrivainLinux::preparer(quint16 adresse) {
 
 void EcrivainLinux::ecrire(quint16 adresse, quint8 octet) {
     route(adresse).ecrire(adresse, octet);
+}
+
+void EcrivainLinux::liberer(quint16 adresse) {
+    if (EcrivainPort* choisie = routes_.value(cleDuPort(adresse)))
+        choisie->liberer(adresse);
 }
 
 QList<PortNoyau> EcrivainLinux::portsSupplementaires() const {

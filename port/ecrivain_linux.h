@@ -11,7 +11,8 @@
 // it: the kernel's parallel-port device first, raw port output second, the latter for the three
 // legacy ports only. When no route can reach the port, preparer() throws
 // Erreur("Instruction privilégiée") whose detail gives what each route answered and how to get
-// the right.
+// the right. A port that another program holds through the kernel's device is refused as it is,
+// never written the raw way under that program.
 class EcrivainLinux final : public EcrivainPort {
 public:
     // The real routes: /dev/parportN, then ioperm + outb.
@@ -21,6 +22,7 @@ public:
 
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
+    void liberer(quint16 adresse) override;
     // Those of the kernel's device route.
     QList<PortNoyau> portsSupplementaires() const override;
 

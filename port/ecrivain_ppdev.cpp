@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ecrivain_ppdev.h"
 
+#include "attente_bornee.h"
 #include "erreur.h"
+#include "occupant_port.h"
 #include "raison_systeme.h"
 
 #include <QDir>
@@ -55,6 +57,10 @@ int CommandesPpdev::reclamer(int fd) {
     return ::ioctl(fd, PPCLAIM);
 }
 
+int CommandesPpdev::relacher(int fd) {
+    return ::ioctl(fd, PPRELEASE);
+}
+
 int CommandesPpdev::ecrireDonnees(int fd, quint8 octet) {
     unsigned char valeur = octet;
     return ::ioctl(fd, PPWDATA, &valeur);
@@ -73,8 +79,7 @@ EcrivainPpdev::EcrivainPpdev(QString racineParports, QString racineDev,
 
 EcrivainPpdev::~EcrivainPpdev() {
     for (const auto& [base, port] : ports_)
-        if (port.fd >= 0)
-            ::close(port.fd);
+        ::close(port.fd);
 }
 
 std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cibleDe(quint16 adresse) {
@@ -112,63 +117,132 @@ std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cibleSupplementaire(quint16 a
         return std::nullopt;
     };
     for (const auto& [base, port] : ports_)
-        if (port.fd >= 0)
-            if (const std::optional<Cible> cible = cibleSur(base))
-                return cible;
+        if (const std::optional<Cible> cible = cibleSur(base))
+            return cible;
     for (const PortNoyau& port : portsSupplementaires())
         if (const std::optional<Cible> cible = cibleSur(port.base))
             return cible;
     return std::nullopt;
 }
 
-EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible) {
+std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cible(quint16 adresse) const {
     std::optional<Cible> trouvee = cibleDe(adresse);
     if (!trouvee)
         trouvee = cibleSupplementaire(adresse);
+    return trouvee;
+}
+
+EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible, bool verifier) {
+    const std::optional<Cible> trouvee = this->cible(adresse);
     if (!trouvee)
         throw refus(QStringLiteral("Port parallèle du noyau (ppdev) : l'adresse %1 n'est ni un "
                                    "registre de données ni un registre de commande de LPT1, LPT2, "
                                    "LPT3 ou d'un autre port connu du noyau dans %2.")
                         .arg(hex(adresse), racineParports_));
     cible = *trouvee;
-    Port& port = ports_[cible.base];
-    if (port.fd >= 0)
-        return port;
+    const auto ouvert = ports_.find(cible.base);
+    if (ouvert == ports_.end())
+        return ouvrir(cible.base);
 
-    port.peripherique = peripheriqueDe(cible.base);
-    if (port.peripherique.isEmpty())
+    // The kernel goes on taking writes on the descriptor of a port it removed, without an
+    // error: only its entry tells. One look-up, a few microseconds.
+    if (verifier && ::access(ouvert->second.presence.constData(), F_OK) != 0) {
+        const QString peripherique = ouvert->second.peripherique;
+        fermer(ouvert);
+        throw RefusSansDetour(
+            QStringLiteral("Instruction privilégiée"),
+            QStringLiteral("Port parallèle du noyau (ppdev) : le port %1 de %2 a disparu du noyau "
+                           "(pilote détaché, carte retirée ou mise en veille). Rien n'y a été "
+                           "écrit. Dès que le noyau aura de nouveau un port à l'adresse %1, "
+                           "l'écriture suivante le reprendra, sous son nouveau numéro.")
+                .arg(hex(cible.base), peripherique));
+    }
+    if (!ouvert->second.reclame)
+        reclamer(ouvert, cible.base);
+    return ouvert->second;
+}
+
+EcrivainPpdev::Port& EcrivainPpdev::ouvrir(quint16 base) {
+    const std::optional<PortNoyau> noyau = [&]() -> std::optional<PortNoyau> {
+        for (const PortNoyau& port : lirePortsNoyau(racineParports_))
+            if (port.base == base)
+                return port;
+        return std::nullopt;
+    }();
+    if (!noyau)
         throw refus(QStringLiteral("Port parallèle du noyau (ppdev) : aucun port n'a l'adresse de "
                                    "base %1 dans %2. Les modules parport_pc et ppdev sont-ils "
                                    "chargés ?")
-                        .arg(hex(cible.base), racineParports_));
-
-    const int fd = ::open(QFile::encodeName(port.peripherique).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+                        .arg(hex(base), racineParports_));
+    Port port;
+    port.peripherique = QDir(racineDev_).filePath(noyau->nom());
+    port.dossier = QDir(racineParports_).filePath(noyau->nom());
+    port.presence = QFile::encodeName(port.dossier);
+    port.fd = ::open(QFile::encodeName(port.peripherique).constData(), O_RDWR | O_CLOEXEC);
+    if (port.fd < 0) {
         const int erreur = errno;
         throw refus(QStringLiteral("Ouverture de %1 (port %2) : %3.%4")
-                        .arg(port.peripherique, hex(cible.base),
-                             raisonSysteme(erreur, Debut::Minuscule), remedeOuverture(erreur)));
+                        .arg(port.peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule),
+                             remedeOuverture(erreur)));
     }
-    // A failed claim restores nothing, so the next preparer() may try again.
-    if (commandes_->reclamer(fd) != 0) {
-        const int erreur = errno;
-        ::close(fd);
-        throw refus(
-            QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
-                .arg(port.peripherique, hex(cible.base), raisonSysteme(erreur, Debut::Minuscule)));
+    const auto ouvert = ports_.insert_or_assign(base, std::move(port)).first;
+    reclamer(ouvert, base);
+    return ouvert->second;
+}
+
+void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
+    Port& port = ouvert->second;
+    int erreur = 0;
+    {
+        // The claim sleeps in the kernel while another device holds the port; the window's
+        // thread must not.
+        const AttenteBornee attente(DelaiReservationMs);
+        if (!attente.armee()) {
+            erreur = errno != 0 ? errno : EAGAIN;
+        } else {
+            while (commandes_->reclamer(port.fd) != 0) {
+                erreur = errno;
+                // Another signal (a child's end) may cut the wait too: go on until the delay.
+                if (erreur != EINTR || attente.echue())
+                    break;
+                erreur = 0;
+            }
+        }
     }
-    port.fd = fd;
-    return port;
+    if (erreur == 0) {
+        port.reclame = true;
+        return;
+    }
+    // Closing withdraws a claim still queued in the kernel.
+    const QString peripherique = port.peripherique;
+    const QString dossier = port.dossier;
+    fermer(ouvert);
+    if (erreur != EINTR)
+        throw refus(QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
+                        .arg(peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule)));
+    const QString qui = occupantPort(dossier, peripherique);
+    throw RefusSansDetour(
+        QStringLiteral("Instruction privilégiée"),
+        QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : un autre programme tient le port "
+                       "et ne l'a pas rendu en %3 s.%4 Fermez l'autre programme, ou choisissez "
+                       "un autre port ; l'écriture suivante essaiera de nouveau.")
+            .arg(peripherique, hex(base), QString::number(DelaiReservationMs / 1000),
+                 qui.isEmpty() ? QString() : QLatin1Char(' ') + qui));
+}
+
+void EcrivainPpdev::fermer(Ports::iterator port) {
+    ::close(port->second.fd);
+    ports_.erase(port);
 }
 
 void EcrivainPpdev::preparer(quint16 adresse) {
     Cible cible{};
-    portPret(adresse, cible);
+    portPret(adresse, cible, true);
 }
 
 void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
     Cible cible{};
-    const Port& port = portPret(adresse, cible);
+    const Port& port = portPret(adresse, cible, false);
     const int resultat = cible.registre == Registre::Donnees
                              ? commandes_->ecrireDonnees(port.fd, octet)
                              : commandes_->ecrireControle(port.fd, octet);
@@ -178,4 +252,18 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
             QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
                 .arg(port.peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
     }
+}
+
+void EcrivainPpdev::liberer(quint16 adresse) {
+    const std::optional<Cible> trouvee = cible(adresse);
+    if (!trouvee)
+        return;
+    const auto ouvert = ports_.find(trouvee->base);
+    if (ouvert == ports_.end() || !ouvert->second.reclame)
+        return;
+    // A release the kernel refuses is done by closing: the port must not stay held.
+    if (commandes_->relacher(ouvert->second.fd) == 0)
+        ouvert->second.reclame = false;
+    else
+        fermer(ouvert);
 }

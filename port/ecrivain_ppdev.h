@@ -10,13 +10,14 @@
 #include <memory>
 #include <optional>
 
-// The three ppdev requests the writer makes. They sit behind this seam so that the claim and the
+// The four ppdev requests the writer makes. They sit behind this seam so that the claim and the
 // writes can be checked without a port; the default ones are the real ioctl calls. Each returns
 // 0, or -1 with errno set, like ioctl.
 class CommandesPpdev {
 public:
     virtual ~CommandesPpdev() = default;
     virtual int reclamer(int fd);
+    virtual int relacher(int fd);
     virtual int ecrireDonnees(int fd, quint8 octet);
     virtual int ecrireControle(int fd, quint8 octet);
 };
@@ -24,9 +25,13 @@ public:
 // Writes through the kernel's parallel-port device, /dev/parportN. The kernel numbers its ports
 // in the order it found them, so the device of a port is found by the base address the kernel
 // reports for each port: the three legacy ports, and the ports of PCI and PCIe cards at other
-// bases. A device is opened and claimed at the first preparer() or ecrire() for its port and stays
-// claimed while the writer lives: every claim makes the kernel restore a saved control byte on the
-// pins, so it must happen once only. One writer serves the whole process.
+// bases. A device is opened and claimed at the first preparer() or ecrire() for its port, and stays
+// claimed until liberer(); the next preparer() claims it again on the same descriptor, and the
+// kernel then puts back the program's own control byte. A claim waits at most DelaiReservationMs
+// for another holder to let go; one given up closes its descriptor, so that the kernel keeps no
+// claim queued to grant later. Before each preparer() the port's kernel entry is looked at: a port
+// that went away is refused and forgotten, and its base is looked for afresh at the next call,
+// under whatever number the kernel gives it then. One writer serves the whole process.
 class EcrivainPpdev final : public EcrivainPort {
 public:
     enum class Registre { Donnees, Controle };
@@ -37,6 +42,8 @@ public:
     };
 
     static constexpr std::array<quint16, 3> BasesLegacy{0x3BC, 0x378, 0x278};
+    // Long enough for a printer driver between two pages, short enough for the window.
+    static constexpr int DelaiReservationMs = 1000;
 
     // `racineParports` holds one directory per kernel port (parportN/base-addr); `racineDev` holds
     // the devices. Nothing is read or opened here.
@@ -55,22 +62,34 @@ public:
     QString peripheriqueDe(quint16 base) const;
 
     void preparer(quint16 adresse) override;
+    // Writes without looking at the kernel's entry again: the pair's preparer() has just done so.
     void ecrire(quint16 adresse, quint8 octet) override;
+    void liberer(quint16 adresse) override;
     QList<PortNoyau> portsSupplementaires() const override;
 
 private:
+    // An open device; a port is in ports_ only while its descriptor is open.
     struct Port {
         QString peripherique;
+        QString dossier;     // the kernel's directory of the port, parportN
+        QByteArray presence; // the same, encoded once for the check before each pattern
         int fd = -1;
+        bool reclame = false;
     };
-    // The register of an address on a port at another base: one claimed here, or one the
-    // kernel knows now.
+    using Ports = std::map<quint16, Port>;
+
+    // The register of an address on a port at another base: one open here, or one the kernel
+    // knows now.
     std::optional<Cible> cibleSupplementaire(quint16 adresse) const;
-    Port& portPret(quint16 adresse, Cible& cible);
+    std::optional<Cible> cible(quint16 adresse) const;
+    Port& portPret(quint16 adresse, Cible& cible, bool verifier);
+    Port& ouvrir(quint16 base);
+    void reclamer(Ports::iterator port, quint16 base);
+    void fermer(Ports::iterator port);
 
     QString racineParports_;
     QString racineDev_;
     std::unique_ptr<CommandesPpdev> commandes_;
     // By base address.
-    std::map<quint16, Port> ports_;
+    Ports ports_;
 };

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 // No test opens a real device: the ppdev writer is pointed at this small tree, where the devices
 // are regular files, and its requests go to a spy that notes the file each one reached.
@@ -41,6 +44,12 @@ public:
                QByteArray::number(base) + '\t' + QByteArray::number(base + 0x400) + '\n');
     }
     void creerPeripherique(int n) const { ecrire(peripherique(n), {}); }
+    // What the kernel names as the port's active device ("none" when no one holds it).
+    void actif(int n, const QByteArray& nom) const {
+        const QString dossier = parports() + QStringLiteral("/parport%1/devices").arg(n);
+        QDir().mkpath(dossier);
+        ecrire(dossier + QStringLiteral("/active"), nom + '\n');
+    }
     // A port that the kernel no longer has, its device gone with it.
     void retirer(int n) const {
         QDir(parports() + QStringLiteral("/parport%1").arg(n)).removeRecursively();
@@ -70,6 +79,29 @@ struct Journal {
     QStringList appels;
     int reclamationsARefuser = 0; // how many of the next claims fail
     int refusReclamation = 0;     // with this errno
+
+    // Another holder: while `occupe`, a claim sleeps as the kernel's does, until lacher() or a
+    // signal that cuts it (EINTR).
+    std::atomic<bool> occupe = false;
+    std::atomic<bool> enAttente = false;
+    std::atomic<int> attentes = 0; // claims that began to sleep
+    int tube[2] = {-1, -1};
+    QList<int> descripteursReclames;
+
+    Journal() { QVERIFY(::pipe2(tube, O_CLOEXEC) == 0); }
+    ~Journal() {
+        ::close(tube[0]);
+        ::close(tube[1]);
+    }
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // The other holder lets go: a sleeping claim, or the next one, is granted.
+    void lacher() {
+        occupe = false;
+        const char un = 1;
+        QVERIFY(::write(tube[1], &un, 1) == 1);
+    }
 };
 
 class CommandesEspion final : public CommandesPpdev {
@@ -78,11 +110,28 @@ public:
         : journal_(journal) {}
     int reclamer(int fd) override {
         journal_.appels.append(QStringLiteral("PPCLAIM ") + fichier(fd));
+        journal_.descripteursReclames.append(fd);
         if (journal_.reclamationsARefuser > 0) {
             --journal_.reclamationsARefuser;
             errno = journal_.refusReclamation;
             return -1;
         }
+        if (journal_.occupe) {
+            journal_.enAttente = true;
+            ++journal_.attentes;
+            char octet = 0;
+            const ssize_t lu = ::read(journal_.tube[0], &octet, 1);
+            const int erreur = errno;
+            journal_.enAttente = false;
+            if (lu != 1) {
+                errno = erreur;
+                return -1;
+            }
+        }
+        return 0;
+    }
+    int relacher(int fd) override {
+        journal_.appels.append(QStringLiteral("PPRELEASE ") + fichier(fd));
         return 0;
     }
     int ecrireDonnees(int fd, quint8 octet) override { return noter("PPWDATA", fd, octet); }
@@ -103,4 +152,17 @@ private:
 
 inline QString reclamation(const QString& peripherique) {
     return QStringLiteral("PPCLAIM ") + peripherique;
+}
+
+inline QString liberation(const QString& peripherique) {
+    return QStringLiteral("PPRELEASE ") + peripherique;
+}
+
+// Whether this process holds the file open.
+inline bool ouvertIci(const QString& chemin) {
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() == chemin)
+            return true;
+    return false;
 }

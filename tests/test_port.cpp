@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QtTest>
 
+#include <thread>
+
 #include <cap-ng.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <grp.h>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +176,14 @@ private Q_SLOTS:
     void refusPpdev_data();
     void refusPpdev();
     void reclamationRefuseeReessayee();
+    void portTenuAilleurs_data();
+    void portTenuAilleurs();
+    void occupantNomme();
+    void autreSignalPendantLaReservation();
+    void portTenuJamaisEnAccesDirect();
+    void liberationPuisReprise();
+    void portDisparu_data();
+    void portDisparu();
     void ioctlSurUnFichierOrdinaire();
     void choixDeRoute_data();
     void choixDeRoute();
@@ -489,7 +501,7 @@ void TestPort::reclamationRefuseeReessayee() {
     Arbre arbre;
     arbre.deuxPorts();
     Journal journal;
-    journal.refusReclamation = EINTR;
+    journal.refusReclamation = ENXIO;
     journal.reclamationsARefuser = 1;
     EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
                            std::make_unique<CommandesEspion>(journal));
@@ -499,6 +511,287 @@ void TestPort::reclamationRefuseeReessayee() {
     ecrivain.preparer(0x37A);
     QCOMPARE(journal.appels,
              QStringList({reclamation(arbre.peripherique(1)), reclamation(arbre.peripherique(1))}));
+}
+
+namespace {
+
+// The four signals that end the program, and the one a timer of the system would send.
+const int SignauxSurveilles[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGALRM};
+
+QList<quintptr> gestionnaires() {
+    QList<quintptr> liste;
+    for (const int s : SignauxSurveilles) {
+        struct sigaction actuelle {};
+        sigaction(s, nullptr, &actuelle);
+        liste.append(quintptr(actuelle.sa_handler));
+    }
+    return liste;
+}
+
+// Lets go for the other holder once a claim has slept `attentes` times, or after `secours`
+// seconds so that a writer that never gives up still ends the test.
+class AutreDetenteur {
+public:
+    AutreDetenteur(Journal& journal, int attentes, int secours = 10)
+        : fil_([&journal, attentes, secours, this] {
+            for (int i = 0; i < secours * 1000 && !fini_; ++i) {
+                if (attentes > 0 && journal.attentes >= attentes && journal.enAttente) {
+                    journal.lacher();
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (!fini_)
+                journal.lacher();
+        }) {}
+    ~AutreDetenteur() {
+        fini_ = true;
+        fil_.join();
+    }
+
+private:
+    std::atomic<bool> fini_ = false;
+    std::thread fil_;
+};
+
+} // namespace
+
+void TestPort::portTenuAilleurs_data() {
+    QTest::addColumn<bool>("rendu"); // the other holder lets go during the wait
+    QTest::newRow("jamais rendu") << false;
+    QTest::newRow("rendu pendant l'attente") << true;
+}
+
+void TestPort::portTenuAilleurs() {
+    QFETCH(bool, rendu);
+
+    Arbre arbre;
+    arbre.deuxPorts();
+    arbre.actif(1, "ppdev0");
+    Journal journal;
+    journal.occupe = true;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    const QString lpt2 = arbre.peripherique(1);
+    const QList<quintptr> avant = gestionnaires();
+    try {
+        const AutreDetenteur autre(journal, rendu ? 1 : 0);
+        ecrivain.preparer(0x378);
+        QVERIFY2(rendu, "le port tenu ailleurs devait être refusé");
+    } catch (const RefusSansDetour& e) {
+        QVERIFY2(!rendu, qPrintable(e.detail()));
+        QCOMPARE(e.message(), Refus);
+        for (const QString& attendu :
+             {lpt2 + QStringLiteral(" (port 0x378, PPCLAIM)"),
+              QStringLiteral("un autre programme tient le port"), QStringLiteral("« ppdev0 »"),
+              QStringLiteral("Fermez l'autre programme, ou choisissez un autre port")})
+            QVERIFY2(e.detail().contains(attendu), qPrintable(e.detail()));
+        // The claim given up is withdrawn: its descriptor is closed.
+        QVERIFY(!ouvertIci(lpt2));
+    }
+    // Cut by a signal of the program's own: none of those that end it, nor SIGALRM, was taken.
+    QCOMPARE(gestionnaires(), avant);
+    QCOMPARE(journal.appels, QStringList{reclamation(lpt2)});
+
+    // Once the port is free, the next write claims it and goes out.
+    journal.lacher();
+    ecrivain.ecrire(0x378, 0x55);
+    QCOMPARE(journal.appels.constLast(), QStringLiteral("PPWDATA %1 0x55").arg(lpt2));
+    QCOMPARE(journal.appels.count(reclamation(lpt2)), rendu ? 1 : 2);
+    QVERIFY(ouvertIci(lpt2));
+}
+
+void TestPort::occupantNomme() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    const QString lpt2 = arbre.peripherique(1);
+    // Another program of this user holds the device open, and is named by its process.
+    int fin[2];
+    int pret[2];
+    QVERIFY(::pipe(fin) == 0 && ::pipe(pret) == 0);
+    const pid_t autre = ::fork();
+    QVERIFY(autre >= 0);
+    if (autre == 0) {
+        ::prctl(PR_SET_NAME, "autre_banc", 0, 0, 0);
+        const int fd = ::open(QFile::encodeName(lpt2).constData(), O_RDWR);
+        ::close(fin[1]);
+        const char un = 1;
+        const bool dit = ::write(pret[1], &un, 1) == 1;
+        // Holds the device until the test ends.
+        char octet = 0;
+        const ssize_t lu = ::read(fin[0], &octet, 1);
+        ::_exit(fd >= 0 && dit && lu == 0 ? 0 : 1);
+    }
+    ::close(fin[0]);
+    ::close(pret[1]);
+    char octet = 0;
+    QCOMPARE(::read(pret[0], &octet, 1), ssize_t(1));
+    ::close(pret[0]);
+
+    Journal journal;
+    journal.occupe = true;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    QString detail;
+    try {
+        const AutreDetenteur secours(journal, 0);
+        ecrivain.preparer(0x37A);
+    } catch (const Erreur& e) {
+        detail = e.detail();
+    }
+    ::close(fin[1]);
+    int statut = 0;
+    ::waitpid(autre, &statut, 0);
+    QVERIFY(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
+    QVERIFY2(
+        detail.contains(
+            QStringLiteral("%1 est ouvert par autre_banc (processus %2).").arg(lpt2).arg(autre)),
+        qPrintable(detail));
+    // No device named active by the kernel: nothing is said of it.
+    QVERIFY2(!detail.contains(QLatin1String("périphérique actif")), qPrintable(detail));
+}
+
+void TestPort::autreSignalPendantLaReservation() {
+    // A signal that is not the writer's (a child that ends) cuts the kernel's wait too; the claim
+    // goes on waiting, and is granted when the other holder lets go.
+    struct sigaction action {};
+    action.sa_handler = [](int) {
+    };
+    sigemptyset(&action.sa_mask);
+    struct sigaction avant {};
+    QVERIFY(sigaction(SIGUSR1, &action, &avant) == 0);
+
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    journal.occupe = true;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    const pthread_t fenetre = pthread_self();
+    std::thread signaleur([&] {
+        for (int i = 0; i < 5000 && !(journal.attentes == 1 && journal.enAttente); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        pthread_kill(fenetre, SIGUSR1);
+    });
+    std::optional<QString> refus;
+    try {
+        const AutreDetenteur autre(journal, 2);
+        ecrivain.preparer(0x378);
+    } catch (const Erreur& e) {
+        refus = e.detail();
+    }
+    signaleur.join();
+    sigaction(SIGUSR1, &avant, nullptr);
+    QVERIFY2(!refus, qPrintable(*refus));
+    QCOMPARE(journal.attentes.load(), 2);
+    QVERIFY(ouvertIci(arbre.peripherique(1)));
+}
+
+void TestPort::portTenuJamaisEnAccesDirect() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    journal.occupe = true;
+    auto brut = std::make_unique<EcrivainEnregistreur>();
+    EcrivainEnregistreur& b = *brut;
+    EcrivainLinux ecrivain(
+        std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
+                                        std::make_unique<CommandesEspion>(journal)),
+        std::move(brut));
+    try {
+        const AutreDetenteur secours(journal, 0);
+        ecrivain.preparer(0x378);
+        QFAIL("le port tenu ailleurs devait être refusé");
+    } catch (const Erreur& e) {
+        QCOMPARE(e.message(), Refus);
+        // The kernel's answer alone: the raw route, which would accept, was not asked.
+        QVERIFY2(!e.detail().contains(QLatin1Char('\n')), qPrintable(e.detail()));
+    }
+    journal.lacher();
+    QVERIFY_THROWS_NO_EXCEPTION(ecrivain.ecrire(0x378, 0x00));
+    QVERIFY(b.ecritures.isEmpty());
+}
+
+void TestPort::liberationPuisReprise() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    auto brut = std::make_unique<EcrivainEnregistreur>();
+    EcrivainLinux ecrivain(
+        std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
+                                        std::make_unique<CommandesEspion>(journal)),
+        std::move(brut));
+    const QString lpt2 = arbre.peripherique(1);
+    const QString lpt3 = arbre.peripherique(0);
+
+    // Nothing held yet: nothing to let go.
+    ecrivain.liberer(0x378);
+    QVERIFY(journal.appels.isEmpty());
+
+    ecrivain.preparer(0x378);
+    ecrivain.preparer(0x278);
+    ecrivain.liberer(0x37A);
+    // Let go once; the device stays open, the other port stays held.
+    ecrivain.liberer(0x378);
+    QCOMPARE(journal.appels, QStringList({reclamation(lpt2), reclamation(lpt3), liberation(lpt2)}));
+    QVERIFY(ouvertIci(lpt2));
+
+    // The next write claims it again, on the same descriptor.
+    ecrivain.preparer(0x378);
+    ecrivain.ecrire(0x378, 0x03);
+    QCOMPARE(journal.appels.mid(3),
+             QStringList({reclamation(lpt2), QStringLiteral("PPWDATA %1 0x03").arg(lpt2)}));
+    QCOMPARE(journal.descripteursReclames.constLast(), journal.descripteursReclames.constFirst());
+}
+
+void TestPort::portDisparu_data() {
+    QTest::addColumn<int>("nouveauNumero"); // the number the port comes back under
+    QTest::newRow("revenu sous un autre numéro") << 2;
+    QTest::newRow("revenu sous le même numéro") << 1;
+}
+
+void TestPort::portDisparu() {
+    QFETCH(int, nouveauNumero);
+
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    const QString avant = arbre.peripherique(1);
+    ecrivain.preparer(0x378);
+    ecrivain.ecrire(0x378, 0x00);
+    journal.appels.clear();
+
+    // The driver lets the port go: its entry and its device vanish.
+    arbre.retirer(1);
+    for (const quint16 adresse : {quint16(0x378), quint16(0x37A)}) {
+        try {
+            ecrivain.preparer(adresse);
+            QFAIL("un port disparu ne doit pas être écrit");
+        } catch (const Erreur& e) {
+            QCOMPARE(e.message(), Refus);
+            QVERIFY2(e.detail().contains(QLatin1String("a disparu du noyau")) ||
+                         e.detail().contains(QLatin1String("aucun port n'a l'adresse de base "
+                                                           "0x378")),
+                     qPrintable(e.detail()));
+        }
+    }
+    // The first refusal says it went away and lets the device go; the next finds no port.
+    QVERIFY(!ouvertIci(avant));
+    QVERIFY(journal.appels.isEmpty());
+
+    // Back at the same base: the next write opens and claims it and goes on.
+    arbre.port(nouveauNumero, 0x378);
+    arbre.creerPeripherique(nouveauNumero);
+    const QString apres = arbre.peripherique(nouveauNumero);
+    ecrivain.preparer(0x378);
+    ecrivain.preparer(0x37A);
+    ecrivain.ecrire(0x378, 0xFF);
+    ecrivain.ecrire(0x37A, 0x04);
+    QCOMPARE(journal.appels,
+             QStringList({reclamation(apres), QStringLiteral("PPWDATA %1 0xff").arg(apres),
+                          QStringLiteral("PPWCONTROL %1 0x04").arg(apres)}));
 }
 
 void TestPort::ioctlSurUnFichierOrdinaire() {

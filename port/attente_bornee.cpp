@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "attente_bornee.h"
+
+#include <algorithm>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace {
+
+// Once the delay is over, the signal comes back this often: a call begun just after one signal
+// still returns soon.
+constexpr long RelanceNs = 20'000'000;
+
+void rienAFaire(int) {}
+
+void installerGestionnaire() {
+    static const bool installe = [] {
+        struct sigaction action {};
+        action.sa_handler = rienAFaire;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: the interrupted call must return.
+        action.sa_flags = 0;
+        return sigaction(AttenteBornee::signal(), &action, nullptr) == 0;
+    }();
+    (void)installe;
+}
+
+timespec maintenant() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t;
+}
+
+} // namespace
+
+int AttenteBornee::signal() {
+    return SIGRTMIN;
+}
+
+AttenteBornee::AttenteBornee(int millisecondes) {
+    installerGestionnaire();
+    const long ms = std::max(millisecondes, 1);
+    fin_ = maintenant();
+    fin_.tv_sec += ms / 1000;
+    fin_.tv_nsec += (ms % 1000) * 1'000'000;
+    if (fin_.tv_nsec >= 1'000'000'000) {
+        ++fin_.tv_sec;
+        fin_.tv_nsec -= 1'000'000'000;
+    }
+
+    sigevent evenement{};
+    evenement.sigev_notify = SIGEV_THREAD_ID;
+    evenement.sigev_signo = signal();
+    evenement._sigev_un._tid = ::gettid();
+    if (timer_create(CLOCK_MONOTONIC, &evenement, &minuterie_) == 0) {
+        itimerspec quand{};
+        quand.it_value = {ms / 1000, (ms % 1000) * 1'000'000};
+        quand.it_interval = {0, RelanceNs};
+        armee_ = timer_settime(minuterie_, 0, &quand, nullptr) == 0;
+        if (!armee_)
+            timer_delete(minuterie_);
+    }
+
+    sigset_t seul;
+    sigemptyset(&seul);
+    sigaddset(&seul, signal());
+    pthread_sigmask(SIG_UNBLOCK, &seul, &avant_);
+}
+
+AttenteBornee::~AttenteBornee() {
+    if (armee_)
+        timer_delete(minuterie_);
+    pthread_sigmask(SIG_SETMASK, &avant_, nullptr);
+}
+
+bool AttenteBornee::echue() const {
+    const timespec t = maintenant();
+    return t.tv_sec != fin_.tv_sec ? t.tv_sec > fin_.tv_sec : t.tv_nsec >= fin_.tv_nsec;
+}
