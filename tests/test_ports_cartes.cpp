@@ -12,8 +12,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QListView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include "voyant.h"
+
+#include <thread>
 
 namespace {
 
@@ -79,6 +84,41 @@ struct BancCartes {
     void cliquer(const char* bouton) const {
         QTest::mouseClick(controle<QToolButton>(QString::fromLatin1(bouton)), Qt::LeftButton);
     }
+    // Picks an item in the open drop-down list with the mouse, as a user does, even the item
+    // already chosen.
+    void choisirALaSouris(int index) const {
+        liste()->showPopup();
+        QAbstractItemView* vue = liste()->view();
+        QVERIFY(QTest::qWaitForWindowExposed(vue->window()));
+        const QRect item = vue->visualRect(vue->model()->index(index, 0));
+        QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!vue->isVisible());
+        QCOMPARE(liste()->currentIndex(), index);
+    }
+    QColor couleurLed(int n) const {
+        return controle<Voyant>(QStringLiteral("Led%1").arg(n))->couleur();
+    }
+};
+
+// Lets go for the other holder after `secours` seconds, so that a claim that never gives up
+// still ends the test.
+class Secours {
+public:
+    explicit Secours(Journal& journal, int secours = 10)
+        : fil_([&journal, secours, this] {
+            for (int i = 0; i < secours * 1000 && !fini_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!fini_)
+                journal.lacher();
+        }) {}
+    ~Secours() {
+        fini_ = true;
+        fil_.join();
+    }
+
+private:
+    std::atomic<bool> fini_ = false;
+    std::thread fil_;
 };
 
 const QStringList Fixes = {QStringLiteral("Ne rien envoyer (test)"),
@@ -106,6 +146,10 @@ private Q_SLOTS:
     void carteChoisieDisparue();
     void refusDeLaCarte_data();
     void refusDeLaCarte();
+    void liberationAuChangementDeChoix_data();
+    void liberationAuChangementDeChoix();
+    void portTenuAilleurs();
+    void carteRevenueSousUnAutreNumero();
 };
 
 void TestPortsCartes::items_data() {
@@ -146,12 +190,13 @@ void TestPortsCartes::carteChoisieAuClavier() {
                           ecriture("PPWCONTROL", legacy, 0x0B)}));
     banc.journal.appels.clear();
 
-    // From LPT2, two steps down: LPT3, then the card. Choosing writes nothing.
+    // From LPT2, two steps down: LPT3, then the card. Choosing writes nothing; LPT2 is let go.
     banc.choisirAuClavier(2);
     QCOMPARE(banc.liste()->currentIndex(), 4);
     QCOMPARE(banc.fenetre->PortDonnees(), quint16(0xD010));
     QCOMPARE(banc.fenetre->PortControle(), quint16(0xD012));
-    QVERIFY(banc.journal.appels.isEmpty());
+    QCOMPARE(banc.journal.appels, QStringList{liberation(legacy)});
+    banc.journal.appels.clear();
 
     banc.cliquer("btnTousIntersOn");
     QCOMPARE(banc.journal.appels, QStringList({reclamation(carte), ecriture("PPWDATA", carte, 0xFF),
@@ -167,13 +212,15 @@ void TestPortsCartes::carteChoisieAuClavier() {
     QVERIFY(banc.dialogues.erreurs.isEmpty());
     QVERIFY(banc.brut->ecritures.isEmpty());
 
-    // Back up to LPT2: the card keeps its bytes, the next pattern goes to LPT2 only.
+    // Back up to LPT2: the card keeps its bytes and is let go, the next pattern claims LPT2
+    // again and goes there only.
     banc.journal.appels.clear();
     QTest::keyClick(banc.liste(), Qt::Key_Up);
     QTest::keyClick(banc.liste(), Qt::Key_Up);
     banc.cliquer("btnTousIntersOff");
-    QCOMPARE(banc.journal.appels, QStringList({ecriture("PPWDATA", legacy, 0x00),
-                                               ecriture("PPWCONTROL", legacy, 0x0B)}));
+    QCOMPARE(banc.journal.appels,
+             QStringList({liberation(carte), reclamation(legacy), ecriture("PPWDATA", legacy, 0x00),
+                          ecriture("PPWCONTROL", legacy, 0x0B)}));
 }
 
 void TestPortsCartes::carteChoisieALaSouris() {
@@ -188,6 +235,8 @@ void TestPortsCartes::carteChoisieALaSouris() {
     QTRY_VERIFY(!vue->isVisible());
     QCOMPARE(liste->currentIndex(), 4);
     QCOMPARE(banc.fenetre->PortDonnees(), quint16(0xE800));
+    QCOMPARE(banc.journal.appels, QStringList{liberation(banc.arbre.peripherique(0))});
+    banc.journal.appels.clear();
 
     banc.cliquer("btnTousIntersOn");
     const QString carte = banc.arbre.peripherique(1);
@@ -218,8 +267,8 @@ void TestPortsCartes::listeLueAChaqueOuverture() {
 
 void TestPortsCartes::carteChoisieDisparue() {
     BancCartes banc({{0, 0x378}, {1, 0xD010}, {2, 0xE800}, {3, 0xCCD8}});
-    banc.journal.appels.clear();
     banc.choisirAuClavier(3); // LPT3, parport1, parport2
+    banc.journal.appels.clear();
     QCOMPARE(banc.liste()->currentText(), QStringLiteral("Envoyer sur parport2 (0xE800)"));
 
     // The chosen port and another one go away, a new one comes.
@@ -271,10 +320,10 @@ void TestPortsCartes::refusDeLaCarte() {
     QFETCH(QStringList, attendus);
 
     BancCartes banc({{0, 0x378}, {1, 0xD010, peripherique}});
+    banc.choisirAuClavier(2);
     banc.journal.appels.clear();
     banc.journal.refusReclamation = refusReclamation;
     banc.journal.reclamationsARefuser = refusReclamation ? 1000 : 0;
-    banc.choisirAuClavier(2);
     banc.cliquer("btnTousIntersOn");
 
     QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
@@ -285,6 +334,129 @@ void TestPortsCartes::refusDeLaCarte() {
     for (const QString& appel : std::as_const(banc.journal.appels))
         QVERIFY2(appel.startsWith(QStringLiteral("PPCLAIM ")), qPrintable(appel));
     QVERIFY(banc.brut->ecritures.isEmpty());
+}
+
+void TestPortsCartes::liberationAuChangementDeChoix_data() {
+    QTest::addColumn<int>("choix");
+    QTest::addColumn<bool>("libere");
+
+    QTest::newRow("mode test") << 0 << true;
+    QTest::newRow("LPT1") << 1 << true;
+    QTest::newRow("même item") << 2 << false;
+    QTest::newRow("LPT3") << 3 << true;
+    QTest::newRow("carte") << 4 << true;
+}
+
+void TestPortsCartes::liberationAuChangementDeChoix() {
+    QFETCH(int, choix);
+    QFETCH(bool, libere);
+
+    BancCartes banc({{0, 0x378}, {1, 0x278}, {2, 0xD010}});
+    const QString lpt2 = banc.arbre.peripherique(0);
+    banc.journal.appels.clear();
+
+    // The start-up write holds LPT2; another choice lets it go and writes nothing.
+    banc.choisirALaSouris(choix);
+    QCOMPARE(banc.journal.appels, libere ? QStringList{liberation(lpt2)} : QStringList{});
+    QVERIFY(ouvertIci(lpt2));
+
+    // Back on LPT2, the next pattern claims it again on the same device, then writes.
+    banc.choisirALaSouris(2);
+    banc.journal.appels.clear();
+    banc.cliquer("btnTousIntersOn");
+    const QStringList paire{ecriture("PPWDATA", lpt2, 0xFF), ecriture("PPWCONTROL", lpt2, 0x04)};
+    QCOMPARE(banc.journal.appels, libere ? QStringList{reclamation(lpt2)} + paire : paire);
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+}
+
+void TestPortsCartes::portTenuAilleurs() {
+    BancCartes banc({{0, 0x378}});
+    const QString lpt2 = banc.arbre.peripherique(0);
+    // The user leaves LPT2 a moment; a printer driver takes it meanwhile.
+    banc.choisirALaSouris(0);
+    banc.journal.occupe = true;
+    banc.arbre.actif(0, "lp");
+    banc.choisirALaSouris(2);
+    banc.journal.appels.clear();
+
+    // The claim waits in the kernel and the window handles nothing meanwhile: an event already
+    // queued runs only once the click is over.
+    bool clicEnCours = false;
+    bool vu = false;
+    bool pendantLeClic = false;
+    QTimer::singleShot(0, banc.fenetre.get(), [&] {
+        vu = true;
+        pendantLeClic = clicEnCours || banc.journal.enAttente;
+    });
+    {
+        const Secours secours(banc.journal);
+        clicEnCours = true;
+        banc.controle<QToolButton>(QStringLiteral("btnTousIntersOn"))->click();
+        clicEnCours = false;
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(vu);
+    QVERIFY(!pendantLeClic);
+
+    // Refused as any refused write, saying who holds the port and what to do.
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
+    const QString detail = banc.dialogues.erreurs.constFirst().detail;
+    for (const QString& attendu :
+         {QStringLiteral("un autre programme tient le port"), QStringLiteral("« lp »"),
+          QStringLiteral("Fermez l'autre programme, ou choisissez un autre port")})
+        QVERIFY2(detail.contains(attendu), qPrintable(detail));
+    QCOMPARE(banc.journal.appels, QStringList{reclamation(lpt2)});
+    // Nothing shown that did not go out, and no claim left behind until the next write.
+    QCOMPARE(banc.couleurLed(1), QColor(0x00, 0xFF, 0x00));
+    QVERIFY(!ouvertIci(lpt2));
+    QVERIFY(banc.brut->ecritures.isEmpty());
+
+    // Once the other lets go, the next write claims the port and goes out.
+    banc.journal.lacher();
+    banc.cliquer("btnTousIntersOn");
+    QCOMPARE(banc.journal.appels.mid(1),
+             QStringList({reclamation(lpt2), ecriture("PPWDATA", lpt2, 0xFF),
+                          ecriture("PPWCONTROL", lpt2, 0x04)}));
+    QCOMPARE(banc.couleurLed(1), QColor(0xFF, 0x00, 0x00));
+    QCOMPARE(banc.dialogues.erreurs.size(), 1);
+}
+
+void TestPortsCartes::carteRevenueSousUnAutreNumero() {
+    BancCartes banc({{0, 0x378}, {1, 0xD010}, {2, 0xE800}});
+    banc.choisirALaSouris(4);
+    banc.cliquer("btnTousIntersOn");
+    const QString avant = banc.arbre.peripherique(1);
+    QCOMPARE(banc.journal.appels.constLast(), ecriture("PPWCONTROL", avant, 0x04));
+    banc.journal.appels.clear();
+
+    // The card's driver is unbound and bound again: the kernel gives its port a new number.
+    banc.arbre.retirer(1);
+    banc.arbre.port(3, 0xD010);
+    banc.arbre.creerPeripherique(3);
+    const QString apres = banc.arbre.peripherique(3);
+
+    // The next write is refused: the port it was writing to is gone. The lights keep what the
+    // port last received.
+    banc.cliquer("btnTousIntersOff");
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
+    QVERIFY2(banc.dialogues.erreurs.constFirst().detail.contains(QLatin1String("a disparu")),
+             qPrintable(banc.dialogues.erreurs.constFirst().detail));
+    QVERIFY(banc.journal.appels.isEmpty());
+    QCOMPARE(banc.couleurLed(1), QColor(0xFF, 0x00, 0x00));
+
+    // The one after finds the same base under its new number.
+    banc.cliquer("btnTousIntersOff");
+    QCOMPARE(banc.journal.appels, QStringList({reclamation(apres), ecriture("PPWDATA", apres, 0x00),
+                                               ecriture("PPWCONTROL", apres, 0x0B)}));
+    QCOMPARE(banc.couleurLed(1), QColor(0x00, 0xFF, 0x00));
+
+    // Its item shows the new number; no second item for the same base, the choice unchanged.
+    banc.ouvrirEtFermer();
+    QCOMPARE(banc.items(), Fixes + QStringList({"Envoyer sur parport2 (0xE800)",
+                                                "Envoyer sur parport3 (0xD010)"}));
+    QCOMPARE(banc.liste()->currentText(), QStringLiteral("Envoyer sur parport3 (0xD010)"));
+    QCOMPARE(banc.fenetre->PortDonnees(), quint16(0xD010));
+    QCOMPARE(banc.dialogues.erreurs.size(), 1);
 }
 
 QTEST_MAIN(TestPortsCartes)

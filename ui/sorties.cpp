@@ -33,9 +33,15 @@ void TfmPrincipale::actualiserPorts() {
     QList<PortNoyau> ports = services_.port.portsSupplementaires();
     const int choisi = cbListeActionPort->currentIndex() - registres::NombreChoix;
     const bool supplementaireChoisi = choisi >= 0 && choisi < portsSupplementaires_.size();
+    // An item stands for a base address: the port that comes back there under another number
+    // keeps its item, which shows the new number.
+    const auto aLaBase = [&ports](quint16 base) {
+        return std::find_if(ports.begin(), ports.end(),
+                            [base](const PortNoyau& p) { return p.base == base; });
+    };
     // The chosen port stays while it is chosen, even when the kernel no longer has it: the next
-    // write then reports the refusal, and the choice never moves to another port by itself.
-    if (supplementaireChoisi && !ports.contains(portsSupplementaires_.at(choisi))) {
+    // write then reports the refusal, and the choice never moves to another address by itself.
+    if (supplementaireChoisi && aLaBase(portsSupplementaires_.at(choisi).base) == ports.end()) {
         const PortNoyau& garde = portsSupplementaires_.at(choisi);
         ports.insert(std::find_if(ports.begin(), ports.end(),
                                   [&](const PortNoyau& p) { return p.numero > garde.numero; }),
@@ -44,30 +50,36 @@ void TfmPrincipale::actualiserPorts() {
     if (ports == portsSupplementaires_)
         return;
 
-    const PortNoyau courant = supplementaireChoisi ? portsSupplementaires_.at(choisi) : PortNoyau{};
     const QSignalBlocker silence(cbListeActionPort);
     while (cbListeActionPort->count() > registres::NombreChoix)
         cbListeActionPort->removeItem(cbListeActionPort->count() - 1);
     for (const PortNoyau& port : ports)
         cbListeActionPort->addItem(QStringLiteral("Envoyer sur %1 (0x%2)")
                                        .arg(port.nom(), QString::number(port.base, 16).toUpper()));
-    portsSupplementaires_ = ports;
     if (supplementaireChoisi)
-        cbListeActionPort->setCurrentIndex(registres::NombreChoix + int(ports.indexOf(courant)));
+        cbListeActionPort->setCurrentIndex(
+            registres::NombreChoix +
+            int(aLaBase(portsSupplementaires_.at(choisi).base) - ports.begin()));
+    portsSupplementaires_ = ports;
 }
 
 void TfmPrincipale::cbListeActionPortChange() {
+    const quint16 avant = PortDonnees_;
     const int supplementaire = cbListeActionPort->currentIndex() - registres::NombreChoix;
     if (supplementaire >= 0 && supplementaire < portsSupplementaires_.size()) {
         PortDonnees_ = portsSupplementaires_.at(supplementaire).base;
         PortControle_ = PortDonnees_ + 2;
-        return;
+    } else {
+        registres::AdressesPort adresses{PortDonnees_, PortControle_};
+        if (registres::adressesDuChoix(cbListeActionPort->currentIndex(), adresses)) {
+            PortDonnees_ = adresses.donnees;
+            PortControle_ = adresses.controle;
+        }
     }
-    registres::AdressesPort adresses{PortDonnees_, PortControle_};
-    if (registres::adressesDuChoix(cbListeActionPort->currentIndex(), adresses)) {
-        PortDonnees_ = adresses.donnees;
-        PortControle_ = adresses.controle;
-    }
+    // The port left behind keeps its pins but is no longer held, so that another program may
+    // use it; the same item picked again holds on.
+    if (avant != 0 && PortDonnees_ != avant)
+        services_.port.liberer(avant);
 }
 
 void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif) {
