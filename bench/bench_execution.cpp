@@ -5,10 +5,15 @@
 // It runs under its own Xvfb and offscreen, on a quiet machine and with every core kept busy,
 // and prints the figures beside their goals.
 //
+// It also times the look-up that the ppdev writer makes before each pattern, that its port is still
+// in the kernel's table.
+//
 // bench_execution [steps]              all four cases (default 60 steps of 1 s)
 // bench_execution --mesurer N [XPID]   one case on the current platform (used by the above)
+// bench_execution --verification       the look-up before each pattern only
 #include "dialogues.h"
 #include "ecrivain_port.h"
+#include "ecrivain_ppdev.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "tfmprincipale.h"
@@ -21,6 +26,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
@@ -29,6 +35,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -256,7 +263,66 @@ QString chiffre(double v, const char* unite) {
     return std::isnan(v) ? QStringLiteral("-") : QString::asprintf("%.3f %s", v, unite);
 }
 
+// The ppdev requests made free, so that only the writer's own work is timed.
+class CommandesNulles final : public CommandesPpdev {
+public:
+    int reclamer(int) override { return 0; }
+    int relacher(int) override { return 0; }
+    int ecrireDonnees(int, quint8) override { return 0; }
+    int ecrireControle(int, quint8) override { return 0; }
+};
+
+// Median time of `tour`, in microseconds, over many rounds.
+template <typename Tour> double microsecondes(Tour&& tour) {
+    constexpr int Rounds = 200'000;
+    std::vector<double> durees;
+    durees.reserve(Rounds / 100);
+    for (int k = 0; k < Rounds / 100; ++k) {
+        const auto t0 = Horloge::now();
+        for (int i = 0; i < 100; ++i)
+            tour();
+        durees.push_back(std::chrono::duration<double, std::micro>(Horloge::now() - t0).count() /
+                         100);
+    }
+    std::sort(durees.begin(), durees.end());
+    return durees[durees.size() / 2];
+}
+
+// The look-up before each pattern: once on the kernel's own table (a port's entry when the
+// machine has one, else another entry of the same table), and the two preparations of a pattern
+// through the whole writer, on a port tree in a temporary folder.
+void mesurerVerification() {
+    QByteArray entree = "/proc/sys/dev/parport/parport0";
+    if (::access(entree.constData(), F_OK) != 0)
+        entree = "/proc/sys/dev/tty";
+    const double noyau = ::access(entree.constData(), F_OK) == 0
+                             ? microsecondes([&] { (void)::access(entree.constData(), F_OK); })
+                             : NAN;
+
+    QTemporaryDir arbre;
+    QDir(arbre.path()).mkpath(QStringLiteral("parport/parport0"));
+    QFile base(arbre.filePath(QStringLiteral("parport/parport0/base-addr")));
+    QFile peripherique(arbre.filePath(QStringLiteral("parport0")));
+    double paire = NAN;
+    if (base.open(QIODevice::WriteOnly) && base.write("888\t1912\n") > 0 &&
+        peripherique.open(QIODevice::WriteOnly)) {
+        base.close();
+        EcrivainPpdev ecrivain(arbre.filePath(QStringLiteral("parport")), arbre.path(),
+                               std::make_unique<CommandesNulles>());
+        ecrivain.preparer(0x378);
+        paire = microsecondes([&] {
+            ecrivain.preparer(0x378);
+            ecrivain.preparer(0x37A);
+        });
+    }
+    std::printf("%-38s %-10s %s (%s)\n", "port still there, one look-up", "<= 5 us",
+                qPrintable(chiffre(noyau, "us")), entree.constData());
+    std::printf("%-38s %-10s %s\n\n", "both preparations of a pattern", "<= 10 us",
+                qPrintable(chiffre(paire, "us")));
+}
+
 int piloter(int etapes) {
+    mesurerVerification();
     const int coeurs = QThread::idealThreadCount();
     ServeurX serveur;
     const bool x = serveur.demarrer();
@@ -347,5 +413,9 @@ int main(int argc, char* argv[]) {
         return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0);
     }
     QCoreApplication application(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], "--verification") == 0) {
+        mesurerVerification();
+        return 0;
+    }
     return piloter(argc > 1 ? std::max(2, std::atoi(argv[1])) : 60);
 }
