@@ -5,8 +5,8 @@
 // It runs under its own Xvfb and offscreen, on a quiet machine and with every core kept busy,
 // and prints the figures beside their goals.
 //
-// It also times the look-up that the ppdev writer makes before each pattern, that its port is still
-// in the kernel's table.
+// It also times the look-up that the ppdev writer makes before each pattern, that its port's
+// device is still the one it opened.
 //
 // bench_execution [steps]              all four cases (default 60 steps of 1 s)
 // bench_execution --mesurer N [XPID]   one case on the current platform (used by the above)
@@ -38,6 +38,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -288,15 +289,16 @@ template <typename Tour> double microsecondes(Tour&& tour) {
     return durees[durees.size() / 2];
 }
 
-// The look-up before each pattern: once on the kernel's own table (a port's entry when the
-// machine has one, else another entry of the same table), and the two preparations of a pattern
-// through the whole writer, on a port tree in a temporary folder.
+// The look-up before each pattern: once on the system's device folder (a port's device when the
+// machine has one, else another device there), and the two preparations of a pattern through the
+// whole writer, on a port tree in a temporary folder.
 void mesurerVerification() {
-    QByteArray entree = "/proc/sys/dev/parport/parport0";
+    QByteArray entree = "/dev/parport0";
     if (::access(entree.constData(), F_OK) != 0)
-        entree = "/proc/sys/dev/tty";
-    const double noyau = ::access(entree.constData(), F_OK) == 0
-                             ? microsecondes([&] { (void)::access(entree.constData(), F_OK); })
+        entree = "/dev/null";
+    struct stat etat {};
+    const double noyau = ::stat(entree.constData(), &etat) == 0
+                             ? microsecondes([&] { (void)::stat(entree.constData(), &etat); })
                              : NAN;
 
     QTemporaryDir arbre;

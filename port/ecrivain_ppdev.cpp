@@ -16,6 +16,7 @@
 #include <linux/ppdev.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -144,9 +145,7 @@ EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible, bool
     if (ouvert == ports_.end())
         return ouvrir(cible.base);
 
-    // The kernel goes on taking writes on the descriptor of a port it removed, without an
-    // error: only its entry tells. One look-up, a few microseconds.
-    if (verifier && ::access(ouvert->second.presence.constData(), F_OK) != 0) {
+    if (verifier && !present(ouvert->second)) {
         const QString peripherique = ouvert->second.peripherique;
         fermer(ouvert);
         throw RefusSansDetour(
@@ -177,13 +176,18 @@ EcrivainPpdev::Port& EcrivainPpdev::ouvrir(quint16 base) {
     Port port;
     port.peripherique = QDir(racineDev_).filePath(noyau->nom());
     port.dossier = QDir(racineParports_).filePath(noyau->nom());
-    port.presence = QFile::encodeName(port.dossier);
-    port.fd = ::open(QFile::encodeName(port.peripherique).constData(), O_RDWR | O_CLOEXEC);
+    port.chemin = QFile::encodeName(port.peripherique);
+    port.fd = ::open(port.chemin.constData(), O_RDWR | O_CLOEXEC);
     if (port.fd < 0) {
         const int erreur = errno;
         throw refus(QStringLiteral("Ouverture de %1 (port %2) : %3.%4")
                         .arg(port.peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule),
                              remedeOuverture(erreur)));
+    }
+    struct stat etat {};
+    if (::fstat(port.fd, &etat) == 0) {
+        port.systeme = etat.st_dev;
+        port.inode = etat.st_ino;
     }
     const auto ouvert = ports_.insert_or_assign(base, std::move(port)).first;
     reclamer(ouvert, base);
@@ -228,6 +232,15 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
                        "un autre port ; l'écriture suivante essaiera de nouveau.")
             .arg(peripherique, hex(base), QString::number(DelaiReservationMs / 1000),
                  qui.isEmpty() ? QString() : QLatin1Char(' ') + qui));
+}
+
+bool EcrivainPpdev::present(const Port& port) {
+    // The kernel goes on taking writes on the descriptor of a port it removed, without an error,
+    // and its directory of the port may outlive it while the device is open; but the device's
+    // file goes at once. One look-up, a few microseconds.
+    struct stat etat {};
+    return ::stat(port.chemin.constData(), &etat) == 0 && etat.st_dev == port.systeme &&
+           etat.st_ino == port.inode;
 }
 
 void EcrivainPpdev::fermer(Ports::iterator port) {

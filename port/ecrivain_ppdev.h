@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sys/types.h>
 
 // The four ppdev requests the writer makes. They sit behind this seam so that the claim and the
 // writes can be checked without a port; the default ones are the real ioctl calls. Each returns
@@ -29,7 +30,7 @@ public:
 // claimed until liberer(); the next preparer() claims it again on the same descriptor, and the
 // kernel then puts back the program's own control byte. A claim waits at most DelaiReservationMs
 // for another holder to let go; one given up closes its descriptor, so that the kernel keeps no
-// claim queued to grant later. Before each preparer() the port's kernel entry is looked at: a port
+// claim queued to grant later. Before each preparer() the port's device is looked at: a port
 // that went away is refused and forgotten, and its base is looked for afresh at the next call,
 // under whatever number the kernel gives it then. One writer serves the whole process.
 class EcrivainPpdev final : public EcrivainPort {
@@ -71,11 +72,15 @@ private:
     // An open device; a port is in ports_ only while its descriptor is open.
     struct Port {
         QString peripherique;
-        QString dossier;     // the kernel's directory of the port, parportN
-        QByteArray presence; // the same, encoded once for the check before each pattern
+        QString dossier;   // the kernel's directory of the port, parportN
+        QByteArray chemin; // the device, encoded once for the check before each pattern
+        dev_t systeme = 0; // the device's file as it was opened
+        ino_t inode = 0;
         int fd = -1;
         bool reclame = false;
     };
+    // Whether the device's file is still the one that was opened.
+    static bool present(const Port& port);
     using Ports = std::map<quint16, Port>;
 
     // The register of an address on a port at another base: one open here, or one the kernel

@@ -746,12 +746,18 @@ void TestPort::liberationPuisReprise() {
 
 void TestPort::portDisparu_data() {
     QTest::addColumn<int>("nouveauNumero"); // the number the port comes back under
-    QTest::newRow("revenu sous un autre numéro") << 2;
-    QTest::newRow("revenu sous le même numéro") << 1;
+    QTest::addColumn<bool>("revenuAvant");  // back before the next write already
+
+    QTest::newRow("revenu sous un autre numéro") << 2 << false;
+    QTest::newRow("revenu sous le même numéro") << 1 << false;
+    QTest::newRow("revenu avant l'écriture suivante") << 2 << true;
+    // The kernel keeps the old directory while the device is open; the device's file is new.
+    QTest::newRow("périphérique recréé sous le même nom") << 1 << true;
 }
 
 void TestPort::portDisparu() {
     QFETCH(int, nouveauNumero);
+    QFETCH(bool, revenuAvant);
 
     Arbre arbre;
     arbre.deuxPorts();
@@ -765,33 +771,49 @@ void TestPort::portDisparu() {
 
     // The driver lets the port go: its entry and its device vanish.
     arbre.retirer(1);
+    const auto revenir = [&] {
+        arbre.port(nouveauNumero, 0x378);
+        arbre.creerPeripherique(nouveauNumero);
+    };
+    if (revenuAvant)
+        revenir();
+    QStringList refus;
     for (const quint16 adresse : {quint16(0x378), quint16(0x37A)}) {
         try {
             ecrivain.preparer(adresse);
-            QFAIL("un port disparu ne doit pas être écrit");
+        } catch (const RefusSansDetour& e) {
+            QCOMPARE(e.message(), Refus);
+            refus.append(e.detail());
         } catch (const Erreur& e) {
             QCOMPARE(e.message(), Refus);
-            QVERIFY2(e.detail().contains(QLatin1String("a disparu du noyau")) ||
-                         e.detail().contains(QLatin1String("aucun port n'a l'adresse de base "
-                                                           "0x378")),
-                     qPrintable(e.detail()));
+            refus.append(e.detail());
         }
     }
-    // The first refusal says it went away and lets the device go; the next finds no port.
-    QVERIFY(!ouvertIci(avant));
-    QVERIFY(journal.appels.isEmpty());
+    // The first write after is refused and says why; the next finds no port, or the new one.
+    QCOMPARE(refus.size(), revenuAvant ? 1 : 2);
+    QVERIFY2(
+        refus.at(0).contains(QStringLiteral("le port 0x378 de %1 a disparu du noyau").arg(avant)),
+        qPrintable(refus.at(0)));
+    if (!revenuAvant)
+        QVERIFY2(refus.at(1).contains(QLatin1String("aucun port n'a l'adresse de base 0x378")),
+                 qPrintable(refus.at(1)));
+    QVERIFY(!ouvertIci(avant) || revenuAvant);
+    QCOMPARE(journal.appels, revenuAvant
+                                 ? QStringList{reclamation(arbre.peripherique(nouveauNumero))}
+                                 : QStringList{});
+    journal.appels.clear();
 
     // Back at the same base: the next write opens and claims it and goes on.
-    arbre.port(nouveauNumero, 0x378);
-    arbre.creerPeripherique(nouveauNumero);
+    if (!revenuAvant)
+        revenir();
     const QString apres = arbre.peripherique(nouveauNumero);
     ecrivain.preparer(0x378);
     ecrivain.preparer(0x37A);
     ecrivain.ecrire(0x378, 0xFF);
     ecrivain.ecrire(0x37A, 0x04);
-    QCOMPARE(journal.appels,
-             QStringList({reclamation(apres), QStringLiteral("PPWDATA %1 0xff").arg(apres),
-                          QStringLiteral("PPWCONTROL %1 0x04").arg(apres)}));
+    const QStringList paire{QStringLiteral("PPWDATA %1 0xff").arg(apres),
+                            QStringLiteral("PPWCONTROL %1 0x04").arg(apres)};
+    QCOMPARE(journal.appels, revenuAvant ? paire : QStringList{reclamation(apres)} + paire);
 }
 
 void TestPort::ioctlSurUnFichierOrdinaire() {
