@@ -237,13 +237,16 @@ def comparer(observes, attendus):
     for i in range(max(len(observes), len(attendus))):
         obs = observes[i] if i < len(observes) else None
         att = attendus[i] if i < len(attendus) else None
-        bon = obs is not None and att is not None and concorde(att[0], obs[0]) and obs[2] == att[1]
+        # None: writes of the kernel's own that the case does not check (a driver's probe).
+        bon = (obs is not None and att is not None and concorde(att[0], obs[0])
+               and (att[1] is None or obs[2] == att[1]))
         ecarts += not bon
         texte = obs[0] if obs else "(missing)"
         print(f"  {'ok  ' if bon else 'FAIL'} @{texte}: {ecritures_txt(obs[2]) if obs else '-'}")
         if not bon:
             motif = att[0].pattern if att and isinstance(att[0], re.Pattern) else (att[0] if att else "(none)")
-            print(f"       expected @{motif}: {ecritures_txt(att[1]) if att else '-'}")
+            attendues = "-" if not att else "not checked" if att[1] is None else ecritures_txt(att[1])
+            print(f"       expected @{motif}: {attendues}")
     return ecarts
 
 

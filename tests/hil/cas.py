@@ -45,6 +45,10 @@ class Brut:
         return []
 
     @staticmethod
+    def reprise(base, octet):
+        return []
+
+    @staticmethod
     def controle(octet):
         return octet
 
@@ -55,13 +59,18 @@ class Ppdev:
     Play does, as on most PCs) its claim turns the interrupt on, bit 4, and it stays on. The
     claim also puts the control register in the idle state of a new device (Init and Select In
     set) twice, when it restores the device's state and when it enables the interrupt: both come
-    before the program's first pair, at the first write to that port."""
+    before the program's first pair, at the first write to that port. The program lets a port go
+    when another item is chosen; the claim at the next write to it puts back, twice in the same
+    way, the control byte that the program wrote there last."""
 
     def __init__(self, interruption):
         self.bit4 = 0x10 if interruption else 0
 
     def reclamation(self, base):
         return [(base + 2, 0x0C | self.bit4)] * 2
+
+    def reprise(self, base, octet):
+        return [(base + 2, self.controle(octet))] * 2
 
     def controle(self, octet):
         return octet | self.bit4
@@ -99,6 +108,11 @@ def premier_motif(route, base, m):
     return route.reclamation(base) + motif(route, base, m)
 
 
+def motif_repris(route, base, dernier, m):
+    """The first pattern on a port that the program let go, whose last pattern was `dernier`."""
+    return route.reprise(base, EXEMPLES[dernier][1]) + motif(route, base, m)
+
+
 def scenario_lpt2(qui, route):
     L = LPT2
     return [
@@ -116,7 +130,7 @@ def scenario_lpt2(qui, route):
         ("btnTousIntersOn", []),
         # ...and neither does coming back (through LPT1) until the next pattern.
         ("choix 2", []),
-        ("ligne 2", motif(route, L, LIGNES[2])),
+        ("ligne 2", motif_repris(route, L, LIGNES[7], LIGNES[2])),
         ("fin lpt2", []),
         ("sortie 0", []),
     ]
@@ -136,7 +150,7 @@ def scenario_lpt3(qui, route):
         ("btnExecuter", execution(route, LPT3, 3)),
         # Back to LPT2: nothing until the next pattern, which goes to LPT2 only.
         ("choix 2", []),
-        ("ligne 2", motif(route, LPT2, LIGNES[2])),
+        ("ligne 2", motif_repris(route, LPT2, "000000000000", LIGNES[2])),
         ("fin lpt3", []),
         ("sortie 0", []),
     ]
@@ -166,7 +180,7 @@ def scenario_carte(qui, route):
     ] + sur_la_carte + [
         # Back to LPT2: nothing until the next pattern, which goes to LPT2 only.
         ("choix 2", []),
-        ("ligne 2", motif(lpt2, LPT2, LIGNES[2])),
+        ("ligne 2", motif_repris(lpt2, LPT2, "000000000000", LIGNES[2])),
         (f"fin {'carte' if route else 'carte_refusee'}", []),
         ("sortie 0", []),
     ]
@@ -185,9 +199,101 @@ def scenario_refus(qui):
     ]
 
 
+def detail_occupe(numero):
+    """What the refusal says when another program holds the port: the kernel's name of the
+    holder's device, the holder's process, and what to do."""
+    return re.compile(
+        rf"detail Réservation de /dev/parport{numero} \(port 0x378, PPCLAIM\) : un autre programme"
+        rf" tient le port et ne l'a pas rendu en 1 s\. Le noyau nomme « ppdev{numero} » le"
+        rf" périphérique actif du port\. /dev/parport{numero} est ouvert par autre_detenteur"
+        rf" \(processus \d+\)\. Fermez l'autre programme, ou choisissez un autre port ;"
+        rf" l'écriture suivante essaiera de nouveau\.")
+
+
+def scenario_deux(qui, route):
+    """Another program holds LPT2 from before the start, then again while the window runs."""
+    L = LPT2
+    return [
+        (qui, []),
+        ("autre tient le port", route.reclamation(L)),
+        # The start-up write waits about a second, is refused, and the window opens.
+        ("demarrage", []),
+        (QUESTION, []),
+        (REFUS, []),
+        (detail_occupe(0), []),
+        ("fenetre vivante", []),
+        ("autre lache le port", []),
+        ("btnTousIntersOn", premier_motif(route, L, "111111111111")),
+        # Test mode lets LPT2 go: the other program gets it at once.
+        ("choix 0", []),
+        ("autre tient le port", route.reclamation(L)),
+        ("choix 2", []),
+        ("btnTousIntersOff", []),
+        (REFUS, []),
+        (detail_occupe(0), []),
+        ("fenetre vivante", []),
+        ("autre lache le port", []),
+        ("btnTousIntersOff", premier_motif(route, L, "000000000000")),
+        ("ligne 2", motif(route, L, LIGNES[2])),
+        ("fin deux", []),
+        ("sortie 0", []),
+    ]
+
+
+# The writes of the driver's own probe when it is bound again: the kernel's, not checked.
+SONDE = None
+
+
+def scenario_debranche(qui, route):
+    L = LPT2
+    return [
+        (qui, []),
+        ("demarrage", premier_motif(route, L, "000000000000")),
+        (QUESTION, []),
+        ("btnTousIntersOn", motif(route, L, "111111111111")),
+        ("rebrancher", []),
+        ("pilote detache", SONDE),
+        ("pilote rattache", []),
+        # The port comes back at its base under another number.
+        ("parport1 base 378 irq 7", []),
+        # The next write is refused: the device the program had open is gone.
+        ("btnTousIntersOff", []),
+        (REFUS, []),
+        (re.compile(r"detail Port parallèle du noyau \(ppdev\) : le port 0x378 de /dev/parport0 a"
+                    r" disparu du noyau .*"), []),
+        # The one after finds the base again, under its new number.
+        ("btnTousIntersOff", premier_motif(route, L, "000000000000")),
+        ("ligne 2", motif(route, L, LIGNES[2])),
+        ("fin debranche", []),
+        ("sortie 0", []),
+    ]
+
+
 DUREES = [("demarrage", "fin lpt2"), ("btnExecuter", "choix 0")]
 
 CAS = {
+    "deux": {
+        "description": "another program holds LPT2 through its own ppdev device, from before the"
+                       " start and again while the window runs: each write is refused within"
+                       " about a second, the window stays alive, and the next write after the"
+                       " other lets go goes out",
+        "ports": [(LPT2, 7)],
+        "etapes": [("cas deux", [])]
+        + etat_noyau("none", (0, LPT2, 7))
+        + scenario_deux(OPERATEUR, Ppdev(interruption=True))
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": [("demarrage", QUESTION), ("choix 2", REFUS)],
+    },
+    "debranche": {
+        "description": "the parallel-port driver unbound from LPT2 and bound again while the"
+                       " program holds it: the next write is refused, the one after finds the"
+                       " port at 0x378 under its new number",
+        "ports": [(LPT2, 7)],
+        "etapes": [("cas debranche", [])]
+        + etat_noyau("none", (0, LPT2, 7))
+        + scenario_debranche(OPERATEUR, Ppdev(interruption=True))
+        + [(relu(LPT2), []), ("fin", [])],
+    },
     "lpt2_ppdev": {
         "description": "LPT2 through ppdev, as a user of group lp without any capability",
         "ports": [(LPT2, 7)],

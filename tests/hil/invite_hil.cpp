@@ -5,11 +5,12 @@
 // own, waiting until the marker has left, so that the host can cut QEMU's trace of the port's
 // register writes into one piece per action and compare each piece with what it must hold.
 //
-//   invite_hil lpt2|lpt3|carte|carte_refusee|refus
+//   invite_hil lpt2|lpt3|carte|carte_refusee|refus|deux|debranche
 //                                  one scenario, as the user that the guest's init chose
 #include "dialogues_scriptees.h"
 #include "droits_port.h"
 #include "ecrivain_linux.h"
+#include "ecrivain_ppdev.h"
 #include "tfmprincipale.h"
 #include "tic.h"
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QListView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cerrno>
@@ -25,6 +27,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/ppdev.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -72,6 +78,68 @@ void marquerIdentite() {
                .arg(::getuid())
                .arg(::getgid())
                .arg(groupes.isEmpty() ? QStringLiteral("-") : groupes, capacites));
+}
+
+// Another program that holds a port through its own ppdev device, from its creation until
+// lacher(): a child process, which does nothing else.
+class AutreDetenteur {
+public:
+    explicit AutreDetenteur(quint16 base) {
+        const QByteArray peripherique = QFile::encodeName(EcrivainPpdev().peripheriqueDe(base));
+        marque(QStringLiteral("autre tient le port"));
+        int pret[2];
+        if (peripherique.isEmpty() || ::pipe(ordre_) != 0 || ::pipe(pret) != 0)
+            abandon(QStringLiteral("autre detenteur impossible"));
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_NAME, "autre_detenteur", 0, 0, 0);
+            // Another program shares no descriptor with this one, least of all its device.
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != ordre_[0] && fd != pret[1])
+                    ::close(fd);
+            const int fd = ::open(peripherique.constData(), O_RDWR);
+            const char reponse = fd >= 0 && ::ioctl(fd, PPCLAIM) == 0 ? 'o' : 'n';
+            if (::write(pret[1], &reponse, 1) != 1)
+                ::_exit(1);
+            char octet = 0;
+            // Until the other end closes.
+            if (::read(ordre_[0], &octet, 1) != 0)
+                ::_exit(1);
+            ::ioctl(fd, PPRELEASE);
+            ::close(fd);
+            ::_exit(0);
+        }
+        ::close(ordre_[0]);
+        ::close(pret[1]);
+        char reponse = 0;
+        if (pid_ < 0 || ::read(pret[0], &reponse, 1) != 1 || reponse != 'o')
+            abandon(QStringLiteral("l'autre detenteur n'a pas le port"));
+        ::close(pret[0]);
+    }
+
+    void lacher() {
+        marque(QStringLiteral("autre lache le port"));
+        ::close(ordre_[1]);
+        int statut = 0;
+        if (::waitpid(pid_, &statut, 0) != pid_ || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0)
+            abandon(QStringLiteral("l'autre detenteur a mal fini"));
+    }
+
+private:
+    int ordre_[2] = {-1, -1};
+    pid_t pid_ = -1;
+};
+
+// Asks the guest's init, which runs as root, for what only root may do, and waits until it is
+// done: the two named pipes are its.
+void demanderAInit(const char* ordre) {
+    QFile ordres(QStringLiteral("/tmp/ordres"));
+    if (!ordres.open(QIODevice::WriteOnly) || ordres.write(QByteArray(ordre) + '\n') <= 0)
+        abandon(QStringLiteral("ordre non transmis"));
+    ordres.close();
+    QFile faits(QStringLiteral("/tmp/faits"));
+    if (!faits.open(QIODevice::ReadOnly) || faits.readLine().trimmed() != "fait")
+        abandon(QStringLiteral("ordre non fait"));
 }
 
 class Pilote {
@@ -133,6 +201,21 @@ public:
         for (int i = 4; i < liste->count(); ++i)
             items.append(liste->itemText(i));
         marque(QStringLiteral("items ") + items.join(QStringLiteral(" | ")));
+    }
+
+    // What the last error box said besides its message.
+    void marquerDetail(const QString& prefixe) {
+        if (dialogues_.erreurs.isEmpty())
+            abandon(QStringLiteral("aucune erreur"));
+        marque(prefixe + dialogues_.erreurs.constLast().detail);
+    }
+
+    // The window handles events again: one queued before this call runs.
+    void verifierVivante() {
+        bool vu = false;
+        QTimer::singleShot(0, fenetre_.get(), [&vu] { vu = true; });
+        QCoreApplication::processEvents();
+        marque(vu ? QStringLiteral("fenetre vivante") : QStringLiteral("fenetre figee"));
     }
 
     // The run is a loop inside the start button's handler: the click returns when it has ended.
@@ -204,11 +287,43 @@ void scenarioRefus(Pilote& p) {
     p.cliquer("btnTousIntersOn");
 }
 
+// Another program holds LPT2 from before the start: the start-up write is refused within about a
+// second and the window opens; once the other lets go, the next write goes out. Then the same
+// while the window runs, after the program let LPT2 go for the test mode.
+void scenarioDeux(Pilote& p, AutreDetenteur& autre) {
+    p.marquerDetail(QStringLiteral("detail "));
+    p.verifierVivante();
+    autre.lacher();
+    p.cliquer("btnTousIntersOn");
+    p.choisirPort(0);
+    AutreDetenteur second(0x378);
+    p.choisirPort(2);
+    p.cliquer("btnTousIntersOff");
+    p.marquerDetail(QStringLiteral("detail "));
+    p.verifierVivante();
+    second.lacher();
+    p.cliquer("btnTousIntersOff");
+    p.choisirLigne(2);
+}
+
+// The port's driver is unbound and bound again under the program: the next write is refused, the
+// one after finds the port at its base under its new number.
+void scenarioDebranche(Pilote& p) {
+    p.cliquer("btnTousIntersOn");
+    marque(QStringLiteral("rebrancher"));
+    demanderAInit("rebrancher");
+    p.cliquer("btnTousIntersOff");
+    p.marquerDetail(QStringLiteral("detail "));
+    p.cliquer("btnTousIntersOff");
+    p.choisirLigne(2);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s lpt2|lpt3|carte|carte_refusee|refus\n", argv[0]);
+        std::fprintf(stderr, "usage: %s lpt2|lpt3|carte|carte_refusee|refus|deux|debranche\n",
+                     argv[0]);
         return 2;
     }
     const QByteArray scenario = argv[1];
@@ -220,8 +335,15 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
 
+    std::optional<AutreDetenteur> autre;
+    if (scenario == "deux")
+        autre.emplace(0x378);
     Pilote pilote;
-    if (scenario == "lpt2")
+    if (scenario == "deux")
+        scenarioDeux(pilote, *autre);
+    else if (scenario == "debranche")
+        scenarioDebranche(pilote);
+    else if (scenario == "lpt2")
         scenarioLpt2(pilote);
     else if (scenario == "lpt3")
         scenarioLpt3(pilote);
