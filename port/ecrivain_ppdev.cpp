@@ -261,9 +261,11 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
                              : commandes_->ecrireControle(port.fd, octet);
     if (resultat != 0) {
         const int erreur = errno;
-        throw refus(
-            QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
-                .arg(port.peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
+        const QString peripherique = port.peripherique;
+        // The kernel refused the device: it is opened afresh at the next call.
+        fermer(ports_.find(cible.base));
+        throw refus(QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
+                        .arg(peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
     }
 }
 

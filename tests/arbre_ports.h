@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 // No test opens a real device: the ppdev writer is pointed at this small tree, where the devices
 // are regular files, and its requests go to a spy that notes the file each one reached.
@@ -79,6 +80,7 @@ struct Journal {
     QStringList appels;
     int reclamationsARefuser = 0; // how many of the next claims fail
     int refusReclamation = 0;     // with this errno
+    int refusEcriture = 0;        // errno of the next write, 0 to accept
 
     // Another holder: while `occupe`, a claim sleeps as the kernel's does, until lacher() or a
     // signal that cuts it (EINTR).
@@ -142,6 +144,10 @@ private:
         return QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
     }
     int noter(const char* quoi, int fd, quint8 octet) {
+        if (journal_.refusEcriture != 0) {
+            errno = std::exchange(journal_.refusEcriture, 0);
+            return -1;
+        }
         journal_.appels.append(QStringLiteral("%1 %2 0x%3")
                                    .arg(QLatin1String(quoi), fichier(fd))
                                    .arg(octet, 2, 16, QLatin1Char('0')));

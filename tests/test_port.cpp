@@ -184,6 +184,7 @@ private Q_SLOTS:
     void liberationPuisReprise();
     void portDisparu_data();
     void portDisparu();
+    void ecritureRefuseeParLeNoyau();
     void ioctlSurUnFichierOrdinaire();
     void choixDeRoute_data();
     void choixDeRoute();
@@ -814,6 +815,30 @@ void TestPort::portDisparu() {
     const QStringList paire{QStringLiteral("PPWDATA %1 0xff").arg(apres),
                             QStringLiteral("PPWCONTROL %1 0x04").arg(apres)};
     QCOMPARE(journal.appels, revenuAvant ? paire : QStringList{reclamation(apres)} + paire);
+}
+
+void TestPort::ecritureRefuseeParLeNoyau() {
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    EcrivainPpdev ecrivain(arbre.parports(), arbre.dev(),
+                           std::make_unique<CommandesEspion>(journal));
+    const QString lpt2 = arbre.peripherique(1);
+    ecrivain.preparer(0x378);
+    journal.refusEcriture = ENODEV;
+    try {
+        ecrivain.ecrire(0x378, 0x0F);
+        QFAIL("l'écriture refusée par le noyau devait l'être ici aussi");
+    } catch (const Erreur& e) {
+        QCOMPARE(e.message(), Refus);
+        QVERIFY2(e.detail().contains(QStringLiteral("Écriture sur %1 (adresse 0x378)").arg(lpt2)),
+                 qPrintable(e.detail()));
+    }
+    // The device the kernel refused is let go, and opened and claimed afresh at the next write.
+    QVERIFY(!ouvertIci(lpt2));
+    ecrivain.ecrire(0x378, 0x0F);
+    QCOMPARE(journal.appels, QStringList({reclamation(lpt2), reclamation(lpt2),
+                                          QStringLiteral("PPWDATA %1 0x0f").arg(lpt2)}));
 }
 
 void TestPort::ioctlSurUnFichierOrdinaire() {

@@ -28,6 +28,27 @@ struct PortArbre {
     bool peripherique = true;
 };
 
+// Lets go for the other holder after `secours` seconds, so that a claim that never gives up
+// still ends the test.
+class Secours {
+public:
+    explicit Secours(Journal& journal, int secours = 10)
+        : fil_([&journal, secours, this] {
+            for (int i = 0; i < secours * 1000 && !fini_; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!fini_)
+                journal.lacher();
+        }) {}
+    ~Secours() {
+        fini_ = true;
+        fil_.join();
+    }
+
+private:
+    std::atomic<bool> fini_ = false;
+    std::thread fil_;
+};
+
 // The real window on the program's Linux writer, whose device route reads the fake tree and
 // whose requests reach the spy; the raw route records, so that any use of it shows.
 struct BancCartes {
@@ -39,7 +60,9 @@ struct BancCartes {
     TicControle tic;
     std::unique_ptr<TfmPrincipale> fenetre;
 
-    explicit BancCartes(const QList<PortArbre>& ports) {
+    // `occupe`: another program holds the ports when the window starts.
+    explicit BancCartes(const QList<PortArbre>& ports, bool occupe = false) {
+        journal.occupe = occupe;
         for (const PortArbre& p : ports) {
             arbre.port(p.numero, p.base);
             if (p.peripherique)
@@ -52,7 +75,12 @@ struct BancCartes {
                                             std::make_unique<CommandesEspion>(journal)),
             std::move(enregistreur));
         dialogues.reponses.enqueue(Bouton::Non);
-        fenetre = std::make_unique<TfmPrincipale>(Services{*port, dialogues, tic});
+        {
+            std::optional<Secours> secours;
+            if (occupe)
+                secours.emplace(journal);
+            fenetre = std::make_unique<TfmPrincipale>(Services{*port, dialogues, tic});
+        }
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
     }
@@ -100,27 +128,6 @@ struct BancCartes {
     }
 };
 
-// Lets go for the other holder after `secours` seconds, so that a claim that never gives up
-// still ends the test.
-class Secours {
-public:
-    explicit Secours(Journal& journal, int secours = 10)
-        : fil_([&journal, secours, this] {
-            for (int i = 0; i < secours * 1000 && !fini_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (!fini_)
-                journal.lacher();
-        }) {}
-    ~Secours() {
-        fini_ = true;
-        fil_.join();
-    }
-
-private:
-    std::atomic<bool> fini_ = false;
-    std::thread fil_;
-};
-
 const QStringList Fixes = {QStringLiteral("Ne rien envoyer (test)"),
                            QStringLiteral("Envoyer sur LPT1"), QStringLiteral("Envoyer sur LPT2"),
                            QStringLiteral("Envoyer sur LPT3")};
@@ -149,6 +156,7 @@ private Q_SLOTS:
     void liberationAuChangementDeChoix_data();
     void liberationAuChangementDeChoix();
     void portTenuAilleurs();
+    void demarrageSurPortTenu();
     void carteRevenueSousUnAutreNumero();
 };
 
@@ -419,6 +427,29 @@ void TestPortsCartes::portTenuAilleurs() {
                           ecriture("PPWCONTROL", lpt2, 0x04)}));
     QCOMPARE(banc.couleurLed(1), QColor(0xFF, 0x00, 0x00));
     QCOMPARE(banc.dialogues.erreurs.size(), 1);
+}
+
+void TestPortsCartes::demarrageSurPortTenu() {
+    // Another program holds LPT2 when the program starts: the start-up write is refused after the
+    // claim's delay, as any refused write, and the window opens on LPT2.
+    BancCartes banc({{0, 0x378}}, true);
+    const QString lpt2 = banc.arbre.peripherique(0);
+    QCOMPARE(banc.dialogues.textesQuestions(),
+             QStringList{"Une imprimante est-elle connectée à votre ordinateur?"});
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
+    QVERIFY2(banc.dialogues.erreurs.constFirst().detail.contains(
+                 QLatin1String("un autre programme tient le port")),
+             qPrintable(banc.dialogues.erreurs.constFirst().detail));
+    QVERIFY(banc.fenetre->isVisible());
+    QCOMPARE(banc.liste()->currentIndex(), 2);
+    QCOMPARE(banc.journal.appels, QStringList{reclamation(lpt2)});
+    QVERIFY(!ouvertIci(lpt2));
+
+    banc.journal.lacher();
+    banc.cliquer("btnTousIntersOn");
+    QCOMPARE(banc.journal.appels.mid(1),
+             QStringList({reclamation(lpt2), ecriture("PPWDATA", lpt2, 0xFF),
+                          ecriture("PPWCONTROL", lpt2, 0x04)}));
 }
 
 void TestPortsCartes::carteRevenueSousUnAutreNumero() {
