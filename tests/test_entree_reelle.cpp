@@ -6,6 +6,7 @@
 #include "banc_fenetre.h"
 #include "registres.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListView>
 #include <QProcess>
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void flecheTenue();
     void ctrlFleches_data();
     void ctrlFleches();
+    void choixDuPortALaSouris_data();
+    void choixDuPortALaSouris();
 };
 
 void TestEntreeReelle::initTestCase() {
@@ -165,6 +168,7 @@ void TestEntreeReelle::moletteSansFocus() {
     QCOMPARE(banc.champ()->value(), 10);
     QVERIFY(banc.liste()->hasFocus());
     QCOMPARE(banc.port.ecritures, QList<Ecriture>());
+    QCOMPARE(banc.port.liberations, QList<quint16>());
     QVERIFY(!banc.fenetre->Modifie());
 }
 
@@ -293,6 +297,38 @@ void TestEntreeReelle::ctrlFleches() {
     QTRY_VERIFY(banc.champ()->hasFocus());
     agir(banc.champ(), QEvent::KeyRelease, {QStringLiteral("key"), touche});
     QCOMPARE(banc.champ()->value(), apres);
+}
+
+void TestEntreeReelle::choixDuPortALaSouris_data() {
+    QTest::addColumn<int>("choix");
+    QTest::addColumn<QList<quint16>>("liberations");
+    QTest::newRow("LPT3") << 3 << QList<quint16>{Donnees};
+    QTest::newRow("mode test") << 0 << QList<quint16>{Donnees};
+    QTest::newRow("même item") << 2 << QList<quint16>{};
+}
+
+void TestEntreeReelle::choixDuPortALaSouris() {
+    QFETCH(int, choix);
+    QFETCH(QList<quint16>, liberations);
+    Banc banc;
+    banc.montrer();
+    QComboBox* liste = banc.choixPort();
+
+    // A click opens the list, a click on an item picks it: the port left behind is let go, and
+    // nothing is written anywhere.
+    // The press opens the list, whose popup then takes the release.
+    agir(liste, QEvent::MouseButtonPress,
+         vers(liste->mapToGlobal(liste->rect().center())) + QStringList{"click", "1"});
+    QAbstractItemView* vue = liste->view();
+    QTRY_VERIFY(vue->isVisible());
+    const QRect item = vue->visualRect(vue->model()->index(choix, 0));
+    agir(vue->viewport(), QEvent::MouseButtonRelease,
+         vers(vue->viewport()->mapToGlobal(item.center())) + QStringList{"click", "1"});
+    QTRY_VERIFY(!vue->isVisible());
+
+    QCOMPARE(liste->currentIndex(), choix);
+    QCOMPARE(banc.port.liberations, liberations);
+    QCOMPARE(banc.port.ecritures, QList<Ecriture>());
 }
 
 QTEST_MAIN(TestEntreeReelle)
