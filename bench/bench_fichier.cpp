@@ -2,6 +2,7 @@
 // Open and Save of a 1,000,000-line sequence file, against reading and writing the same bytes
 // with a plain std::ifstream / std::ofstream loop in the same run. Goal: within 2x of the plain
 // copy.
+#include "enregistrement.h"
 #include "fichier_sequence.h"
 
 #include <QElapsedTimer>

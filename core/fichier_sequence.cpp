@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fichier_sequence.h"
 
+#include "descripteur.h"
 #include "erreur.h"
 #include "raison_systeme.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,10 +24,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-// Bytes handed to the file in one write: large enough to keep system calls few, small enough
-// that a million-line list is never copied into one giant buffer.
-constexpr qsizetype tailleBloc = 64 * 1024;
 
 // What a line costs beyond its bytes: its slot in the list, the block header and the allocator's
 // rounding. Used to refuse a file before its lines exhaust the memory, not to account exactly.
@@ -101,194 +97,9 @@ qint64 memoirePhysique() {
     return plafond;
 }
 
-// An open file, closed on every way out.
-struct Descripteur {
-    int fd;
-    explicit Descripteur(int f)
-        : fd(f) {}
-    Descripteur(const Descripteur&) = delete;
-    Descripteur& operator=(const Descripteur&) = delete;
-    ~Descripteur() { fermer(); }
-    bool valide() const { return fd >= 0; }
-    // The answer of close(), which is where a network file system may report a lost write.
-    bool fermer() {
-        if (fd < 0)
-            return true;
-        const bool ok = ::close(fd) == 0;
-        fd = -1;
-        return ok;
-    }
-};
-
-QString natureNonOrdinaire(mode_t mode) {
-    const char* nature = S_ISDIR(mode)    ? "un dossier"
-                         : S_ISFIFO(mode) ? "un tube nommé"
-                         : S_ISSOCK(mode) ? "une prise (socket)"
-                         : S_ISCHR(mode)  ? "un périphérique en mode caractère"
-                         : S_ISBLK(mode)  ? "un périphérique en mode bloc"
-                                          : "un objet inconnu";
-    return QStringLiteral("Ce n'est pas un fichier ordinaire, c'est %1.")
-        .arg(QString::fromUtf8(nature));
-}
-
-// Opens `chemin` without waiting on a pipe's writer or a device, and keeps it only when it is a
-// regular file: anything else is refused with `impossible` and why. The descriptor then blocks
-// again for what follows.
-void ouvrirOrdinaire(Descripteur& f, const QByteArray& chemin, int acces, const QString& impossible,
-                     struct stat& etat) {
-    f.fd = ::open(chemin.constData(), acces | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (!f.valide())
-        throw Erreur(impossible, raisonSysteme(errno));
-    if (::fstat(f.fd, &etat) != 0)
-        throw Erreur(impossible, raisonSysteme(errno));
-    if (!S_ISREG(etat.st_mode))
-        throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
-    ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
-}
-
-Erreur erreurEcriture(const QString& detail) {
-    return Erreur(QStringLiteral("Erreur d'écriture dans le flux"), detail);
-}
-
-// The file form of a list, written in blocks straight from its lines.
-class Contenu {
-public:
-    explicit Contenu(const Lignes& lignes)
-        : lignes_(lignes) {
-        for (const QByteArray& ligne : lignes_)
-            taille_ += ligne.size() + 2;
-    }
-
-    qint64 taille() const { return taille_; }
-
-    // Every byte from the descriptor's position on. A write onto a full disk can take only part
-    // of the bytes; the rest is offered again, and the disk's refusal then says why.
-    void ecrire(int fd) const {
-        std::vector<char> bloc(static_cast<size_t>(tailleBloc));
-        qsizetype rempli = 0;
-        const auto vider = [&](const char* octets, qsizetype nombre) {
-            while (nombre > 0) {
-                const ssize_t n = ::write(fd, octets, size_t(nombre));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    throw erreurEcriture(raisonSysteme(n < 0 ? errno : ENOSPC));
-                octets += n;
-                nombre -= n;
-            }
-        };
-        const auto ajouter = [&](const char* octets, qsizetype nombre) {
-            if (rempli + nombre > tailleBloc) {
-                vider(bloc.data(), rempli);
-                rempli = 0;
-            }
-            if (nombre >= tailleBloc) {
-                vider(octets, nombre);
-                return;
-            }
-            std::memcpy(bloc.data() + rempli, octets, size_t(nombre));
-            rempli += nombre;
-        };
-        for (const QByteArray& ligne : lignes_) {
-            ajouter(ligne.constData(), ligne.size());
-            ajouter("\r\n", 2);
-        }
-        vider(bloc.data(), rempli);
-    }
-
-private:
-    const Lignes& lignes_;
-    qint64 taille_ = 0;
-};
-
-// The bytes reach the disk before the file counts as saved.
-void terminer(Descripteur& f) {
-    if (::fsync(f.fd) != 0 && errno != EINVAL)
-        throw erreurEcriture(raisonSysteme(errno));
-    if (!f.fermer())
-        throw erreurEcriture(raisonSysteme(errno));
-}
-
-mode_t droitsNouveauFichier() {
-    const mode_t masque = ::umask(0);
-    ::umask(masque);
-    return 0666 & ~masque;
-}
-
-enum class Remplacement { Fait, SurPlace };
-
-// Writes a new file beside `cible` and puts it in its place once every byte is on the disk, so
-// a failure leaves the old file as it was. The new file takes the old one's mode, owner and
-// group; when it cannot (or the folder takes no new file), the old file is left untouched and
-// SurPlace says it must take the bytes itself.
-Remplacement remplacer(const QByteArray& cible, const struct stat* ancien,
-                       const QString& impossible, const Contenu& contenu) {
-    const qsizetype barre = cible.lastIndexOf('/');
-    QByteArray temporaire = cible.left(barre + 1) + '.' + cible.mid(barre + 1) + ".XXXXXX";
-    Descripteur f(::mkostemp(temporaire.data(), O_CLOEXEC));
-    if (!f.valide()) {
-        if (ancien && (errno == EACCES || errno == EPERM))
-            return Remplacement::SurPlace;
-        throw Erreur(impossible, raisonSysteme(errno));
-    }
-    struct Effacer {
-        const QByteArray* nom;
-        ~Effacer() {
-            if (nom)
-                ::unlink(nom->constData());
-        }
-    } effacer{&temporaire};
-
-    const mode_t droits = ancien ? ancien->st_mode & 07777 : droitsNouveauFichier();
-    if (ancien) {
-        // Owner and group first: giving them clears the set-user and set-group bits.
-        struct stat neuf {};
-        if (::fstat(f.fd, &neuf) != 0)
-            throw Erreur(impossible, raisonSysteme(errno));
-        if ((neuf.st_uid != ancien->st_uid || neuf.st_gid != ancien->st_gid) &&
-            ::fchown(f.fd, ancien->st_uid, ancien->st_gid) != 0)
-            return Remplacement::SurPlace;
-    }
-    if (::fchmod(f.fd, droits) != 0) {
-        if (ancien)
-            return Remplacement::SurPlace;
-        throw Erreur(impossible, raisonSysteme(errno));
-    }
-    if (ancien) {
-        // The set-group bit of a group we are not in is dropped without a word.
-        struct stat neuf {};
-        if (::fstat(f.fd, &neuf) != 0 || (neuf.st_mode & 07777) != droits)
-            return Remplacement::SurPlace;
-    }
-
-    contenu.ecrire(f.fd);
-    terminer(f);
-    if (::rename(temporaire.constData(), cible.constData()) != 0)
-        throw Erreur(impossible, raisonSysteme(errno));
-    effacer.nom = nullptr;
-    return Remplacement::Fait;
-}
-
-// The old file takes the new bytes: same inode, so its links, owner, group and mode stay. Room
-// for every byte is asked for first where the file system allows, so that a full disk is found
-// before the old content is touched.
-void ecrireSurPlace(const QByteArray& cible, const QString& impossible, const Contenu& contenu) {
-    Descripteur f(-1);
-    struct stat etat {};
-    ouvrirOrdinaire(f, cible, O_WRONLY, impossible, etat);
-
-    if (contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
-        const int numero = errno;
-        if (::ftruncate(f.fd, etat.st_size) != 0) {
-            // The old size is what is at stake; the refusal above says why already.
-        }
-        throw erreurEcriture(raisonSysteme(numero));
-    }
-    contenu.ecrire(f.fd);
-    if (::ftruncate(f.fd, off_t(contenu.taille())) != 0)
-        throw erreurEcriture(raisonSysteme(errno));
-    terminer(f);
+// Numbers in messages as the French write them, whatever the machine's language.
+QString enFrancais(qint64 nombre) {
+    return QLocale(QLocale::French, QLocale::France).toString(nombre);
 }
 
 } // namespace
@@ -311,43 +122,60 @@ QByteArray assemblerLignes(const Lignes& lignes) {
     return texte;
 }
 
-Lignes lireFichier(const QString& chemin, qsizetype capacite) {
+Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite) {
     const QString impossible = QStringLiteral("Impossible d'ouvrir le fichier %1").arg(chemin);
     const qint64 memoire = memoirePhysique();
     const auto tropGrand = [&](qint64 besoin) {
         return Erreur(impossible,
                       QStringLiteral("Le fichier est trop grand pour tenir en mémoire : "
-                                     "il faudrait %L1 octets, la machine en a %L2.")
-                          .arg(besoin)
-                          .arg(memoire));
+                                     "il faudrait %1 octets, la machine en a %2.")
+                          .arg(enFrancais(besoin), enFrancais(memoire)));
+    };
+    const auto auDelaDeLaLimite = [&](const QString& detail) {
+        return Erreur(QStringLiteral("Le fichier %1 dépasse %2, la taille maximale d'une séquence")
+                          .arg(chemin, texteTailleMaximale()),
+                      detail);
     };
 
-    Descripteur f(-1);
+    const QByteArray nom = QFile::encodeName(chemin);
+    const bool lien = estUnLien(nom);
+    Descripteur f;
     struct stat etat {};
-    ouvrirOrdinaire(f, QFile::encodeName(chemin), O_RDONLY, impossible, etat);
+    ouvrirOrdinaire(f, nom, O_RDONLY, impossible, etat);
     if (etat.st_size > TailleMaximale)
-        throw Erreur(QStringLiteral("Le fichier %1 dépasse %2, la taille maximale d'une séquence")
-                         .arg(chemin, texteTailleMaximale()),
-                     QStringLiteral("Il fait %L1 octets.").arg(qint64(etat.st_size)));
+        throw auDelaDeLaLimite(
+            QStringLiteral("Il fait %1 octets.").arg(enFrancais(qint64(etat.st_size))));
 
-    // The size it has now, and no more: a file that grows meanwhile cannot fill the memory.
-    const qint64 taille = etat.st_size;
-    if (taille > memoire)
-        throw tropGrand(taille);
-    qint64 demande = taille; // what the allocation under way asks for, for the message
+    // The size it has now, and no more: a file that grows meanwhile cannot fill the memory. A
+    // file that says it is empty (a kernel's file under /proc) may still hold text: it is read
+    // to its end, one byte beyond the limit at most.
+    const bool tailleConnue = etat.st_size > 0;
+    const qint64 taille = tailleConnue ? etat.st_size : TailleMaximale + 1;
+    qint64 demande = tailleConnue ? taille : 0; // the allocation under way, for the message
+    if (demande > memoire)
+        throw tropGrand(demande);
     try {
-        QByteArray contenu(qsizetype(taille), Qt::Uninitialized);
+        QByteArray contenu;
         qint64 lus = 0;
         while (lus < taille) {
-            const ssize_t n = ::read(f.fd, contenu.data() + lus, size_t(taille - lus));
+            if (lus == contenu.size()) {
+                demande = tailleConnue ? taille : std::min(taille, std::max<qint64>(lus * 2, 4096));
+                if (demande > memoire)
+                    throw tropGrand(demande);
+                contenu.resize(qsizetype(demande));
+            }
+            const ssize_t n = ::read(f.fd, contenu.data() + lus, size_t(contenu.size() - lus));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 throw Erreur(impossible, raisonSysteme(errno));
             if (n == 0)
-                break; // shortened meanwhile
+                break; // shortened meanwhile, or the end of a file of unknown size
             lus += n;
         }
+        if (lus > TailleMaximale)
+            throw auDelaDeLaLimite(
+                QStringLiteral("Il fait plus de %1 octets.").arg(enFrancais(TailleMaximale)));
         contenu.truncate(qsizetype(lus));
         f.fermer();
 
@@ -355,13 +183,14 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite) {
         const qsizetype nombre = compterLignes(texte);
         if (nombre > capacite)
             throw Erreur(QStringLiteral("Impossible d'insérer une ligne"),
-                         QStringLiteral("Le fichier compte %L1 lignes ; la liste ne peut en "
-                                        "recevoir que %L2.")
-                             .arg(nombre)
-                             .arg(capacite));
+                         QStringLiteral("Le fichier compte %1 lignes ; la liste ne peut en "
+                                        "recevoir que %2.")
+                             .arg(enFrancais(nombre), enFrancais(capacite)));
         demande = contenu.size() + texte.size() + nombre * surcoutParLigne;
         if (demande > memoire)
             throw tropGrand(demande);
+        if (identite)
+            *identite = identiteDe(etat, lien);
         return decouper(texte, nombre);
     } catch (const std::bad_alloc&) {
         throw tropGrand(demande);
@@ -370,47 +199,6 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite) {
 
 QString texteTailleMaximale() {
     return QStringLiteral("%1 Mio").arg(TailleMaximale / (1024 * 1024));
-}
-
-void ecrireFichier(const QString& chemin, const Lignes& lignes) {
-    const QString impossible = QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
-    const QByteArray nom = QFile::encodeName(chemin);
-
-    // A link is followed: the file it names is the one that is saved.
-    QByteArray cible = nom;
-    struct stat etat {};
-    const bool existe = ::stat(nom.constData(), &etat) == 0;
-    if (existe) {
-        // Replacing a device or a pipe by a regular file would destroy what the name stood for.
-        if (S_ISDIR(etat.st_mode))
-            throw Erreur(impossible, raisonSysteme(EISDIR));
-        if (!S_ISREG(etat.st_mode))
-            throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
-        // A read-only file stays so, even where its folder would let a new one replace it.
-        if (::faccessat(AT_FDCWD, nom.constData(), W_OK, AT_EACCESS) != 0)
-            throw Erreur(impossible, raisonSysteme(errno));
-        if (char* reel = ::realpath(nom.constData(), nullptr)) {
-            cible = reel;
-            std::free(reel);
-        }
-    } else if (errno != ENOENT) {
-        throw Erreur(impossible, raisonSysteme(errno));
-    }
-
-    const Contenu contenu{lignes};
-    // A new file would cut a hard link off, or take our identity instead of the owner's: then
-    // the old file itself takes the new bytes, as an editor does.
-    if (existe && (etat.st_nlink > 1 || etat.st_uid != ::geteuid())) {
-        ecrireSurPlace(cible, impossible, contenu);
-        return;
-    }
-    switch (remplacer(cible, existe ? &etat : nullptr, impossible, contenu)) {
-    case Remplacement::Fait:
-        return;
-    case Remplacement::SurPlace:
-        ecrireSurPlace(cible, impossible, contenu);
-        return;
-    }
 }
 
 } // namespace fichier

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "identite_fichier.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// The sequence file: one line per list line, each followed by CR LF, bytes as they stand.
+// The sequence format: one line per list line, each followed by CR LF, bytes as they stand.
 namespace fichier {
 
 using Lignes = QList<QByteArray>;
@@ -23,23 +25,14 @@ constexpr qint64 TailleMaximale = qint64(256) * 1024 * 1024;
 // "256 Mio", as the messages and the README write it.
 QString texteTailleMaximale();
 
-// Reads a regular file, as large as it is when opened. Throws
+// Reads a regular file, as large as it is when opened (to its end when it says it is empty), and
+// notes in `identite`, when given, what the name stood for. Throws
 // Erreur("Impossible d'ouvrir le fichier <chemin>") when it cannot be opened or read, is not a
 // regular file (a pipe, a device, a folder: refused at once, without waiting), or is too large to
 // hold in memory, the detail saying why; Erreur("Le fichier <chemin> dépasse 256 Mio, la taille
 // maximale d'une séquence") above TailleMaximale; and Erreur("Impossible d'insérer une ligne")
 // when it has more than `capacite` lines, the most the caller's list can still take. Either way
 // nothing has been handed over.
-Lignes lireFichier(const QString& chemin, qsizetype capacite);
-
-// Writes the lines to `chemin`, keeping the identity of the file it replaces. Commonly through a
-// new file that takes the old one's place only once everything is written, so a failure leaves
-// the old file intact; it gets the old file's mode, owner and group. The old file takes the bytes
-// itself when a new one could not be the same file to its users: it has other hard links, it is
-// not ours, its owner, group or mode cannot be given, or its folder takes no new file.
-// Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
-// replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than
-// given; the detail gives the system's answer in French.
-void ecrireFichier(const QString& chemin, const Lignes& lignes);
+Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite = nullptr);
 
 } // namespace fichier

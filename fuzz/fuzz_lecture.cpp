@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the sequence file reader: reading must never crash, and saving what was
 // read must give back the input cut at its first NUL, with every line end turned into CR LF.
+#include "enregistrement.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
 
@@ -75,11 +76,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
             echec("cannot write the input file");
     }
     try {
+        fichier::Identite lue;
         const fichier::Lignes lus =
-            fichier::lireFichier(chemin, std::numeric_limits<qsizetype>::max());
+            fichier::lireFichier(chemin, std::numeric_limits<qsizetype>::max(), &lue);
         if (lus != lignes)
             echec("reading the file differs from splitting its bytes");
-        fichier::ecrireFichier(chemin, lus);
+        if (fichier::changementDepuis(chemin, lue).nature != fichier::Changement::Nature::Aucun)
+            echec("the file read counts as changed since");
+        const fichier::Identite ecrite = fichier::ecrireFichier(chemin, lus);
+        if (fichier::changementDepuis(chemin, ecrite).nature != fichier::Changement::Nature::Aucun)
+            echec("the file saved counts as changed since");
     } catch (const Erreur& e) {
         echec(e.what());
     }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "enregistrement.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "outils_fichiers.h"
@@ -13,6 +14,8 @@
 
 #include <QtTest>
 
+#include <acl/libacl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -20,11 +23,14 @@
 #include <grp.h>
 #include <limits>
 #include <pwd.h>
+#include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using fichier::Lignes;
@@ -116,6 +122,44 @@ QString creerImpossible(const QString& chemin) {
 
 const QString erreurEcriture = QStringLiteral("Erreur d'écriture dans le flux");
 
+// The file's ACL in its short text form, "" when it has none beyond its mode.
+QByteArray aclDe(const QString& chemin) {
+    acl_t acl = acl_get_file(QFile::encodeName(chemin).constData(), ACL_TYPE_ACCESS);
+    if (acl == nullptr)
+        return "<illisible>";
+    char* texte = acl_to_any_text(acl, nullptr, ',', TEXT_ABBREVIATE);
+    const QByteArray resultat = texte ? QByteArray(texte) : QByteArray("<illisible>");
+    acl_free(texte);
+    acl_free(acl);
+    return resultat;
+}
+
+bool donnerAcl(const QString& chemin, const char* texte) {
+    acl_t acl = acl_from_text(texte);
+    if (acl == nullptr)
+        return false;
+    const bool ok = acl_set_file(QFile::encodeName(chemin).constData(), ACL_TYPE_ACCESS, acl) == 0;
+    acl_free(acl);
+    return ok;
+}
+
+QByteArray attributDe(const QString& chemin, const char* nom) {
+    char valeur[256];
+    const ssize_t n = ::getxattr(QFile::encodeName(chemin).constData(), nom, valeur, sizeof valeur);
+    return n < 0 ? QByteArray("<absent>") : QByteArray(valeur, n);
+}
+
+QByteArray cibleDuLien(const QString& chemin) {
+    char cible[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(chemin).constData(), cible, sizeof cible);
+    return n < 0 ? QByteArray("<pas un lien>") : QByteArray(cible, n);
+}
+
+// Numbers as the messages write them whatever the locale: groups of three, U+202F between them.
+QString enFrancais(qint64 nombre) {
+    return QLocale(QLocale::French).toString(nombre);
+}
+
 // A long list of typical step lines, many 64 KiB blocks long on disk.
 Lignes lignesEtapes(int nombre) {
     Lignes lignes;
@@ -128,10 +172,26 @@ Lignes lignesEtapes(int nombre) {
 
 } // namespace
 
+// What happens to the file between its reading and the save.
+enum class Retouche {
+    Aucune,
+    MemeTailleAutreHeure,
+    Rallonge,
+    RemplaceParUnAutre,
+    Efface,
+    DevenuLien,
+    CibleDuLienEffacee,
+    LienRedirige,
+    LienDevenuFichier
+};
+
+Q_DECLARE_METATYPE(Retouche)
+
 class TestFichierSequence : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
 
     void decouperLignes_data();
@@ -171,10 +231,28 @@ private Q_SLOTS:
     void raisonsEnFrancais_data();
     void raisonsEnFrancais();
 
+    void aclEtAttributsGardes_data();
+    void aclEtAttributsGardes();
+    void nomsLongs_data();
+    void nomsLongs();
+    void lienSuivi_data();
+    void lienSuivi();
+    void lienRemplace();
+    void pasDePlacePourUnNouveauFichier_data();
+    void pasDePlacePourUnNouveauFichier();
+    void changementDepuis_data();
+    void changementDepuis();
+    void tailleAnnonceeNulle();
+
 private:
     std::unique_ptr<QTemporaryDir> dossier_;
     QString chemin(const QString& nom) const { return dossier_->filePath(nom); }
 };
+
+void TestFichierSequence::initTestCase() {
+    // The messages must not follow the machine's language.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
 
 void TestFichierSequence::init() {
     dossier_ = std::make_unique<QTemporaryDir>();
@@ -597,9 +675,8 @@ void TestFichierSequence::tropDeLignes() {
         QCOMPARE(lus.size(), nombre);
     } else {
         QCOMPARE(issue.message, QStringLiteral("Impossible d'insérer une ligne"));
-        QVERIFY2(issue.detail.contains(QLocale().toString(nombre) + " lignes"),
-                 qPrintable(issue.detail));
-        QVERIFY2(issue.detail.contains(QLocale().toString(capacite)), qPrintable(issue.detail));
+        QVERIFY2(issue.detail.contains(enFrancais(nombre) + " lignes"), qPrintable(issue.detail));
+        QVERIFY2(issue.detail.contains(enFrancais(capacite)), qPrintable(issue.detail));
         QVERIFY(lus.isEmpty());
     }
     QCOMPARE(contenuDe(f), contenu);
@@ -607,10 +684,13 @@ void TestFichierSequence::tropDeLignes() {
 
 void TestFichierSequence::tropGrand_data() {
     QTest::addColumn<qint64>("taille");
+    QTest::addColumn<QString>("detail");
 
     const qint64 memoire = qint64(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE);
-    QTest::newRow("un octet au-delà de la limite") << fichier::TailleMaximale + 1;
-    QTest::newRow("deux fois la mémoire de la machine") << 2 * memoire;
+    QTest::newRow("un octet au-delà de la limite")
+        << fichier::TailleMaximale + 1 << QStringLiteral("Il fait 268\u202F435\u202F457 octets.");
+    QTest::newRow("deux fois la mémoire de la machine")
+        << 2 * memoire << QStringLiteral("Il fait %1 octets.").arg(enFrancais(2 * memoire));
 }
 
 // A sparse file over the limit: refused with its own message before any byte is read.
@@ -627,7 +707,8 @@ void TestFichierSequence::tropGrand() {
     QCOMPARE(
         issue.message,
         QStringLiteral("Le fichier %1 dépasse 256 Mio, la taille maximale d'une séquence").arg(f));
-    QCOMPARE(issue.detail, QStringLiteral("Il fait %L1 octets.").arg(taille));
+    QFETCH(QString, detail);
+    QCOMPARE(issue.detail, detail);
     QCOMPARE(QFileInfo(f).size(), taille);
 }
 
@@ -716,6 +797,269 @@ void TestFichierSequence::raisonsEnFrancais() {
     QFETCH(Debut, debut);
     QFETCH(QString, raison);
     QCOMPARE(raisonSysteme(numero, debut), raison);
+}
+
+void TestFichierSequence::aclEtAttributsGardes_data() {
+    QTest::addColumn<QByteArray>("acl");      // empty: none beyond the mode
+    QTest::addColumn<QByteArray>("attribut"); // empty: none
+    QTest::addColumn<bool>("lienPhysique");   // then written in place
+
+    const QByteArray partage = "u::rw,u:nobody:rw,g::r,m::rw,o::-";
+    QTest::newRow("ACL et attribut") << partage << QByteArray("atelier B") << false;
+    QTest::newRow("ACL seule") << partage << QByteArray() << false;
+    QTest::newRow("attribut seul") << QByteArray() << QByteArray("atelier B") << false;
+    QTest::newRow("ACL et attribut, avec un lien physique")
+        << partage << QByteArray("atelier B") << true;
+}
+
+// A file shared with a named user and tagged by a user attribute stays so after a save.
+void TestFichierSequence::aclEtAttributsGardes() {
+    QFETCH(QByteArray, acl);
+    QFETCH(QByteArray, attribut);
+    QFETCH(bool, lienPhysique);
+    const QString f = chemin("partage.dat");
+    const QByteArray nom = QFile::encodeName(f);
+    QVERIFY(ecrireBrut(f, "ANCIEN\r\n"));
+    QVERIFY(::chmod(nom.constData(), 0640) == 0);
+    if (!acl.isEmpty() && !donnerAcl(f, acl.constData()))
+        QSKIP("this file system takes no ACL");
+    if (!attribut.isEmpty() && ::setxattr(nom.constData(), "user.brivaune.test",
+                                          attribut.constData(), size_t(attribut.size()), 0) != 0)
+        QSKIP("this file system takes no user attribute");
+    if (lienPhysique)
+        QVERIFY(::link(nom.constData(), QFile::encodeName(chemin("autre.dat")).constData()) == 0);
+    const QByteArray aclAvant = aclDe(f);
+    struct stat avant {};
+    QVERIFY(::stat(nom.constData(), &avant) == 0);
+
+    fichier::ecrireFichier(f, lignesExemple);
+
+    QCOMPARE(contenuDe(f), octetsExemple);
+    QCOMPARE(aclDe(f), aclAvant);
+    if (!acl.isEmpty())
+        QVERIFY2(aclDe(f).contains("u:nobody:rw-"), aclDe(f).constData());
+    QCOMPARE(attributDe(f, "user.brivaune.test"),
+             attribut.isEmpty() ? QByteArray("<absent>") : attribut);
+    struct stat apres {};
+    QVERIFY(::stat(nom.constData(), &apres) == 0);
+    QCOMPARE(apres.st_mode, avant.st_mode);
+    QCOMPARE(apres.st_ino == avant.st_ino, lienPhysique);
+    QCOMPARE(fichiersDe(dossier_->path()),
+             lienPhysique ? QStringList({"autre.dat", "partage.dat"}) : QStringList{"partage.dat"});
+}
+
+void TestFichierSequence::nomsLongs_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<bool>("existe");
+
+    const QString ascii255 = QString(251, u'a') + ".dat";
+    const QString ascii248 = QString(244, u'b') + ".dat";
+    // 125 two-byte characters: 254 bytes.
+    const QString accents254 = QString(125, u'é') + ".dat";
+    QTest::newRow("248 octets, nouveau") << ascii248 << false;
+    QTest::newRow("248 octets, existant") << ascii248 << true;
+    QTest::newRow("255 octets, nouveau") << ascii255 << false;
+    QTest::newRow("255 octets, existant") << ascii255 << true;
+    QTest::newRow("254 octets accentués, existant") << accents254 << true;
+}
+
+// Every name the file system takes can be saved: the temporary name is short whatever it is.
+void TestFichierSequence::nomsLongs() {
+    QFETCH(QString, nom);
+    QFETCH(bool, existe);
+    const QString f = chemin(nom);
+    if (existe)
+        QVERIFY(ecrireBrut(f, "ANCIEN\r\n"));
+
+    const Issue issue = essayer([&] { fichier::ecrireFichier(f, lignesExemple); });
+
+    QCOMPARE(issue.detail, QString());
+    QCOMPARE(issue.message, QString());
+    QCOMPARE(contenuDe(f), octetsExemple);
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList{nom});
+}
+
+void TestFichierSequence::lienSuivi_data() {
+    QTest::addColumn<QString>("lien");  // what the link holds
+    QTest::addColumn<QString>("cible"); // the file written, from the test's folder
+    QTest::addColumn<bool>("cibleExiste");
+
+    QTest::newRow("vers un fichier") << "ailleurs/vrai.dat"
+                                     << "ailleurs/vrai.dat" << true;
+    QTest::newRow("pendant, cible effacée") << "ailleurs/vrai.dat"
+                                            << "ailleurs/vrai.dat" << false;
+    QTest::newRow("pendant, relatif") << "../ailleurs/vrai.dat"
+                                      << "ailleurs/vrai.dat" << false;
+    QTest::newRow("pendant, par un second lien") << "relais.dat"
+                                                 << "ailleurs/vrai.dat" << false;
+}
+
+// The link the user opened through stays, and the file it leads to is written, created when it
+// went away.
+void TestFichierSequence::lienSuivi() {
+    QFETCH(QString, lien);
+    QFETCH(QString, cible);
+    QFETCH(bool, cibleExiste);
+    QDir d(dossier_->path());
+    QVERIFY(d.mkdir("ailleurs") && d.mkdir("ici"));
+    const auto absolu = [&](const QString& n) {
+        return n.startsWith("..") ? n : chemin(n);
+    };
+    if (lien == QLatin1String("relais.dat"))
+        QVERIFY(QFile::link(chemin(cible), chemin("relais.dat")));
+    if (cibleExiste)
+        QVERIFY(ecrireBrut(chemin(cible), "ANCIEN\r\n"));
+    const QString l = chemin("ici/sequence.dat");
+    QVERIFY(::symlink(QFile::encodeName(absolu(lien)).constData(),
+                      QFile::encodeName(l).constData()) == 0);
+
+    fichier::ecrireFichier(l, lignesExemple);
+
+    QCOMPARE(cibleDuLien(l), QFile::encodeName(absolu(lien)));
+    QCOMPARE(contenuDe(chemin(cible)), octetsExemple);
+    QCOMPARE(fichiersDe(chemin("ici")), QStringList{"sequence.dat"});
+    QCOMPARE(fichiersDe(chemin("ailleurs")), QStringList{"vrai.dat"});
+}
+
+// Told not to follow it, a save replaces the link with a plain file and leaves its target alone.
+void TestFichierSequence::lienRemplace() {
+    const QString cible = chemin("a_soi.txt");
+    QVERIFY(ecrireBrut(cible, "PRECIEUX"));
+    const QString l = chemin("sequence.dat");
+    QVERIFY(QFile::link(cible, l));
+
+    fichier::ecrireFichier(l, lignesExemple, fichier::Lien::Remplacer);
+
+    QCOMPARE(cibleDuLien(l), QByteArray("<pas un lien>"));
+    QCOMPARE(contenuDe(l), octetsExemple);
+    QCOMPARE(contenuDe(cible), QByteArray("PRECIEUX"));
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList({"a_soi.txt", "sequence.dat"}));
+}
+
+void TestFichierSequence::pasDePlacePourUnNouveauFichier_data() {
+    QTest::addColumn<bool>("existe");
+    QTest::newRow("fichier existant : réécrit sur place") << true;
+    QTest::newRow("nouveau fichier : refusé") << false;
+}
+
+// A folder on a file system out of inodes: the existing file takes the bytes itself.
+void TestFichierSequence::pasDePlacePourUnNouveauFichier() {
+    QFETCH(bool, existe);
+    if (geteuid() != 0)
+        QSKIP("only root can mount the small file system this case needs");
+    const QString point = chemin("petit");
+    QVERIFY(QDir().mkdir(point));
+    const QByteArray p = QFile::encodeName(point);
+    // Two inodes: the root folder and one file.
+    if (::mount("tmpfs", p.constData(), "tmpfs", 0, "size=1m,nr_inodes=2") != 0)
+        QSKIP("this machine lets no tmpfs be mounted here");
+    struct Demonter {
+        QByteArray p;
+        ~Demonter() { ::umount2(p.constData(), MNT_DETACH); }
+    } demonter{p};
+    const QString f = point + "/sequence.dat";
+    const QString autre = point + "/autre.dat";
+    QVERIFY(ecrireBrut(f, "ANCIEN\r\n"));
+
+    const QString cible = existe ? f : autre;
+    const Issue issue = essayer([&] { fichier::ecrireFichier(cible, lignesEtapes(1000)); });
+
+    if (existe) {
+        QCOMPARE(issue.message, QString());
+        QCOMPARE(contenuDe(f), fichier::assemblerLignes(lignesEtapes(1000)));
+    } else {
+        QCOMPARE(issue.message, creerImpossible(autre));
+        QCOMPARE(issue.detail, QStringLiteral("Plus de place sur le support (ENOSPC)"));
+        QCOMPARE(contenuDe(f), QByteArray("ANCIEN\r\n"));
+    }
+    QCOMPARE(fichiersDe(point), QStringList{"sequence.dat"});
+}
+
+void TestFichierSequence::changementDepuis_data() {
+    using Nature = fichier::Changement::Nature;
+    QTest::addColumn<bool>("parUnLien"); // opened through a symbolic link
+    QTest::addColumn<Retouche>("retouche");
+    QTest::addColumn<int>("nature");
+
+    QTest::newRow("inchangé") << false << Retouche::Aucune << int(Nature::Aucun);
+    QTest::newRow("réécrit, même taille")
+        << false << Retouche::MemeTailleAutreHeure << int(Nature::Modifie);
+    QTest::newRow("rallongé") << false << Retouche::Rallonge << int(Nature::Modifie);
+    QTest::newRow("remplacé par un autre fichier")
+        << false << Retouche::RemplaceParUnAutre << int(Nature::Modifie);
+    QTest::newRow("effacé") << false << Retouche::Efface << int(Nature::Modifie);
+    QTest::newRow("devenu un lien") << false << Retouche::DevenuLien << int(Nature::DevenuLien);
+    QTest::newRow("par un lien, inchangé") << true << Retouche::Aucune << int(Nature::Aucun);
+    QTest::newRow("par un lien, cible effacée")
+        << true << Retouche::CibleDuLienEffacee << int(Nature::Modifie);
+    QTest::newRow("par un lien, redirigé")
+        << true << Retouche::LienRedirige << int(Nature::Modifie);
+    QTest::newRow("par un lien, devenu un fichier")
+        << true << Retouche::LienDevenuFichier << int(Nature::Modifie);
+}
+
+// What was read is compared with what the name stands for at the save.
+void TestFichierSequence::changementDepuis() {
+    QFETCH(bool, parUnLien);
+    QFETCH(Retouche, retouche);
+    QFETCH(int, nature);
+    const QString vrai = chemin("vrai.dat");
+    const QString autre = chemin("autre.dat");
+    const QString f = parUnLien ? chemin("lien.dat") : vrai;
+    QVERIFY(ecrireBrut(vrai, "ANCIEN\r\n"));
+    QVERIFY(ecrireBrut(autre, "AUTRE\r\n"));
+    if (parUnLien)
+        QVERIFY(QFile::link(vrai, f));
+    fichier::Identite lue;
+    QCOMPARE(fichier::lireFichier(f, sansLimite, &lue), Lignes{"ANCIEN"});
+    QCOMPARE(lue.lien, parUnLien);
+
+    const QByteArray n = QFile::encodeName(f);
+    switch (retouche) {
+    case Retouche::Aucune:
+        break;
+    case Retouche::MemeTailleAutreHeure: {
+        QVERIFY(ecrireBrut(f, "NOUVEL\r\n"));
+        // A clock as coarse as a second must not hide the change.
+        const timespec heures[2] = {{0, UTIME_OMIT}, {lue.modification.tv_sec + 1, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, n.constData(), heures, 0) == 0);
+        break;
+    }
+    case Retouche::Rallonge:
+        QVERIFY(ecrireBrut(f, "ANCIEN\r\nSUITE\r\n"));
+        break;
+    case Retouche::RemplaceParUnAutre:
+        QVERIFY(::rename(QFile::encodeName(autre).constData(), n.constData()) == 0);
+        break;
+    case Retouche::Efface:
+    case Retouche::CibleDuLienEffacee:
+        QVERIFY(QFile::remove(vrai));
+        break;
+    case Retouche::DevenuLien:
+        QVERIFY(QFile::remove(f) && QFile::link(autre, f));
+        break;
+    case Retouche::LienRedirige:
+        QVERIFY(QFile::remove(f) && QFile::link(autre, f));
+        break;
+    case Retouche::LienDevenuFichier:
+        QVERIFY(QFile::remove(f) && ecrireBrut(f, "ANCIEN\r\n"));
+        break;
+    }
+
+    const fichier::Changement changement = fichier::changementDepuis(f, lue);
+    QCOMPARE(int(changement.nature), nature);
+    QCOMPARE(changement.cible, retouche == Retouche::DevenuLien ? autre : QString());
+}
+
+// A file that says it is empty, as the kernel's own files do, is read to its end.
+void TestFichierSequence::tailleAnnonceeNulle() {
+    const QString f = QStringLiteral("/proc/self/mountinfo");
+    struct stat etat {};
+    if (::stat(QFile::encodeName(f).constData(), &etat) != 0 || etat.st_size != 0)
+        QSKIP("no /proc here that reports a size of 0");
+    const Lignes lues = fichier::lireFichier(f, sansLimite);
+    QVERIFY(!lues.isEmpty());
+    QVERIFY2(lues.constFirst().contains(' '), lues.constFirst().constData());
 }
 
 QTEST_APPLESS_MAIN(TestFichierSequence)

@@ -4,9 +4,12 @@
 
 #include "bouton_souris.h"
 #include "dialogues.h"
+#include "enregistrement.h"
 #include "fichier_sequence.h"
 #include "modele_sequence.h"
 #include "par_programme.h"
+#include "signaux_fin.h"
+#include "vue_sequence.h"
 
 #include <QMenu>
 
@@ -14,6 +17,8 @@ namespace {
 const QString SansNom = QStringLiteral("Sans_Nom.dat");
 const QString QuestionOuvrir = QStringLiteral("Sauver d'abord les changements ?");
 const QString QuestionQuitter = QStringLiteral("Sauver les changements avant de quitter?");
+const QString QuestionEcraser = QStringLiteral(
+    "Le fichier %1 a été modifié par un autre programme depuis son ouverture. L'écraser ?");
 
 // The file name part of a path: after the last backslash, colon or slash.
 QString partieNom(const QString& chemin) {
@@ -56,6 +61,7 @@ void TfmPrincipale::mnuNouveauClick() {
         ParProgramme parProgramme(selectionParProgramme_);
         modele_->vider();
     }
+    identite_.reset();
     AfficherTitre(SansNom);
     Modifie_ = false;
 }
@@ -70,11 +76,13 @@ void TfmPrincipale::mnuOuvrirClick() {
 }
 
 void TfmPrincipale::ouvrirDocument(const QString& chemin) {
-    fichier::Lignes lignes = fichier::lireFichier(chemin, modele_->capacite());
+    fichier::Identite identite;
+    fichier::Lignes lignes = fichier::lireFichier(chemin, modele_->capacite(), &identite);
     {
         ParProgramme parProgramme(selectionParProgramme_);
         modele_->remplacerTout(std::move(lignes));
     }
+    identite_ = identite;
     AfficherTitre(chemin);
     Modifie_ = false;
 }
@@ -100,8 +108,31 @@ void TfmPrincipale::mnuInsererFichierClick() {
 bool TfmPrincipale::mnuEnregistrerClick() {
     if (NomFichier_ == SansNom)
         return mnuEnregistrerSousClick();
-    ecrireDocument(NomFichier_);
+    fichier::Lien lien = fichier::Lien::Suivre;
+    if (!ecraserPermis(lien))
+        return false;
+    ecrireDocument(NomFichier_, lien);
     Modifie_ = false;
+    return true;
+}
+
+bool TfmPrincipale::ecraserPermis(fichier::Lien& lien) {
+    if (!identite_)
+        return true;
+    using Nature = fichier::Changement::Nature;
+    const fichier::Changement changement = fichier::changementDepuis(NomFichier_, *identite_);
+    if (changement.nature == Nature::Aucun)
+        return true;
+    const QString nom = changement.nature == Nature::DevenuLien
+                            ? QStringLiteral("%1 (désormais un lien symbolique vers %2)")
+                                  .arg(NomFichier_, changement.cible)
+                            : NomFichier_;
+    if (services_.dialogues.message(QuestionEcraser.arg(nom), GenreMessage::Confirmation,
+                                    Bouton::Oui | Bouton::Non) != Bouton::Oui)
+        return false;
+    // The link was not the user's choice: it gives way, and nothing is written through it.
+    if (changement.nature == Nature::DevenuLien)
+        lien = fichier::Lien::Remplacer;
     return true;
 }
 
@@ -109,14 +140,17 @@ bool TfmPrincipale::mnuEnregistrerSousClick() {
     const std::optional<QString> chemin = services_.dialogues.fichierAEnregistrer(NomFichier_);
     if (!chemin)
         return false;
-    ecrireDocument(*chemin);
+    // The save dialog has asked about overwriting already.
+    ecrireDocument(*chemin, fichier::Lien::Suivre);
     AfficherTitre(*chemin);
     Modifie_ = false;
     return true;
 }
 
-void TfmPrincipale::ecrireDocument(const QString& chemin) {
-    fichier::ecrireFichier(chemin, modele_->lignes());
+void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien) {
+    // A signal that ends the program waits for the save's end, so that no half-made file stays.
+    const SignauxDeFinRetenus retenus;
+    identite_ = fichier::ecrireFichier(chemin, modele_->lignes(), lien);
 }
 
 void TfmPrincipale::mnuQuitterClick() {

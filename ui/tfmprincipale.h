@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "enregistrement.h"
 #include "ports_noyau.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -126,7 +128,10 @@ private:
     void selectionnerLigne(int index);
     void modeExecution(bool actif);
     bool sauverSiModifie(const QString& question);
-    void ecrireDocument(const QString& chemin);
+    // False when the user would rather not overwrite a file that changed since it was read or
+    // saved; `lien` then says how to treat a name that has become a symbolic link.
+    bool ecraserPermis(fichier::Lien& lien);
+    void ecrireDocument(const QString& chemin, fichier::Lien lien);
     // Open's reading of a chosen file into the list, the caption and the state.
     void ouvrirDocument(const QString& chemin);
 
@@ -134,6 +139,8 @@ private:
 
     QString NomFichier_;
     bool Modifie_ = false;
+    // What NomFichier_ stood for when it was last read or saved; nothing for an untitled document.
+    std::optional<fichier::Identite> identite_;
     bool Arreter_ = false;
     quint16 PortDonnees_ = 0;
     quint16 PortControle_ = 0;

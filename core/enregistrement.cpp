@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "enregistrement.h"
+
+#include "descripteur.h"
+#include "erreur.h"
+#include "raison_systeme.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace fichier {
+
+namespace {
+
+// Bytes handed to the file in one write: large enough to keep system calls few, small enough
+// that a million-line list is never copied into one giant buffer.
+constexpr qsizetype tailleBloc = 64 * 1024;
+
+// The most links followed to reach the file, as the kernel allows.
+constexpr int liensMaximum = 40;
+
+Erreur erreurEcriture(const QString& detail) {
+    return Erreur(QStringLiteral("Erreur d'écriture dans le flux"), detail);
+}
+
+// The file form of a list, written in blocks straight from its lines.
+class Contenu {
+public:
+    explicit Contenu(const Lignes& lignes)
+        : lignes_(lignes) {
+        for (const QByteArray& ligne : lignes_)
+            taille_ += ligne.size() + 2;
+    }
+
+    qint64 taille() const { return taille_; }
+
+    // Every byte from the descriptor's position on. A write onto a full disk can take only part
+    // of the bytes; the rest is offered again, and the disk's refusal then says why.
+    void ecrire(int fd) const {
+        std::vector<char> bloc(static_cast<size_t>(tailleBloc));
+        qsizetype rempli = 0;
+        const auto vider = [&](const char* octets, qsizetype nombre) {
+            while (nombre > 0) {
+                const ssize_t n = ::write(fd, octets, size_t(nombre));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    throw erreurEcriture(raisonSysteme(n < 0 ? errno : ENOSPC));
+                octets += n;
+                nombre -= n;
+            }
+        };
+        const auto ajouter = [&](const char* octets, qsizetype nombre) {
+            if (rempli + nombre > tailleBloc) {
+                vider(bloc.data(), rempli);
+                rempli = 0;
+            }
+            if (nombre >= tailleBloc) {
+                vider(octets, nombre);
+                return;
+            }
+            std::memcpy(bloc.data() + rempli, octets, size_t(nombre));
+            rempli += nombre;
+        };
+        for (const QByteArray& ligne : lignes_) {
+            ajouter(ligne.constData(), ligne.size());
+            ajouter("\r\n", 2);
+        }
+        vider(bloc.data(), rempli);
+    }
+
+private:
+    const Lignes& lignes_;
+    qint64 taille_ = 0;
+};
+
+// The bytes reach the disk before the file counts as saved; what the file then is, is noted
+// from it.
+Identite surLeDisque(const Descripteur& f, bool lien) {
+    if (::fsync(f.fd) != 0 && errno != EINVAL)
+        throw erreurEcriture(raisonSysteme(errno));
+    struct stat etat {};
+    if (::fstat(f.fd, &etat) != 0)
+        throw erreurEcriture(raisonSysteme(errno));
+    return identiteDe(etat, lien);
+}
+
+void fermer(Descripteur& f) {
+    if (!f.fermer())
+        throw erreurEcriture(raisonSysteme(errno));
+}
+
+mode_t droitsNouveauFichier() {
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    return 0666 & ~masque;
+}
+
+QByteArray dossierDe(const QByteArray& chemin) {
+    const qsizetype barre = chemin.lastIndexOf('/');
+    return barre < 0 ? QByteArray(".") : barre == 0 ? QByteArray("/") : chemin.left(barre);
+}
+
+// Where the chain of symbolic links that starts at `nom` ends: the file to write, which may
+// not exist (any more).
+QByteArray boutDesLiens(QByteArray nom, const QString& impossible) {
+    for (int i = 0; i <= liensMaximum; ++i) {
+        struct stat etat {};
+        if (::lstat(nom.constData(), &etat) != 0 || !S_ISLNK(etat.st_mode))
+            return nom;
+        QByteArray cible(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(nom.constData(), cible.data(), size_t(cible.size()));
+        if (n < 0)
+            throw Erreur(impossible, raisonSysteme(errno));
+        cible.truncate(qsizetype(n));
+        nom = cible.startsWith('/') ? cible : dossierDe(nom) + '/' + cible;
+    }
+    throw Erreur(impossible, raisonSysteme(ELOOP));
+}
+
+// A hidden name of 18 bytes, far within any file system's limit whatever the saved file's name.
+QByteArray nomTemporaire(const QByteArray& dossier) {
+    return dossier + "/.brivaune-" +
+           QByteArray::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, '0');
+}
+
+// The new file while it is written. Unnamed, so that a save killed midway leaves nothing; it
+// gets a short name just before it takes the old one's place. Where the file system has no
+// unnamed files (vfat, exFAT, NFS, CIFS), a short hidden name from the start, removed on every
+// way out.
+class Temporaire {
+public:
+    explicit Temporaire(QByteArray dossier)
+        : dossier_(std::move(dossier)) {}
+    Temporaire(const Temporaire&) = delete;
+    Temporaire& operator=(const Temporaire&) = delete;
+    ~Temporaire() {
+        if (!nom_.isEmpty())
+            ::unlink(nom_.constData());
+    }
+
+    // False with errno when the folder takes no new file.
+    bool creer() {
+        f_.fd = ::open(dossier_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (f_.valide() || (errno != EOPNOTSUPP && errno != EISDIR))
+            return f_.valide();
+        QByteArray modele = dossier_ + "/.brivaune-XXXXXX";
+        f_.fd = ::mkostemp(modele.data(), O_CLOEXEC);
+        if (f_.valide())
+            nom_ = modele;
+        return f_.valide();
+    }
+
+    Descripteur& descripteur() { return f_; }
+    // For the libraries' messages, which nobody reads here.
+    const char* nomAffiche() const { return nom_.isEmpty() ? "(sans nom)" : nom_.constData(); }
+
+    // Gives the written file a name, if it has none yet. Call while the descriptor is open.
+    void nommer(const QString& impossible) {
+        if (!nom_.isEmpty())
+            return;
+        const QByteArray parProc = "/proc/self/fd/" + QByteArray::number(f_.fd);
+        for (int essai = 0; essai < 100; ++essai) {
+            const QByteArray nom = nomTemporaire(dossier_);
+            int r = ::linkat(f_.fd, "", AT_FDCWD, nom.constData(), AT_EMPTY_PATH);
+            if (r != 0 && errno != EEXIST) // that way needs a privilege
+                r = ::linkat(AT_FDCWD, parProc.constData(), AT_FDCWD, nom.constData(),
+                             AT_SYMLINK_FOLLOW);
+            if (r == 0) {
+                nom_ = nom;
+                return;
+            }
+            if (errno != EEXIST)
+                throw Erreur(impossible, raisonSysteme(errno));
+        }
+        throw Erreur(impossible, raisonSysteme(EEXIST));
+    }
+
+    void placer(const QByteArray& cible, const QString& impossible) {
+        if (::rename(nom_.constData(), cible.constData()) != 0)
+            throw Erreur(impossible, raisonSysteme(errno));
+        nom_.clear();
+    }
+
+private:
+    QByteArray dossier_;
+    QByteArray nom_;
+    Descripteur f_;
+};
+
+// The old file, as a new one must take it over.
+struct Ancien {
+    QByteArray chemin;
+    struct stat etat;
+    int fd; // open for reading
+};
+
+// Gives the new file everything the old one had: owner and group first (giving them clears the
+// set-user and set-group bits), then ACL and extended attributes, then the mode again for those
+// bits. False when any of it cannot be given.
+bool reprendre(Temporaire& t, const Ancien& ancien) {
+    const int fd = t.descripteur().fd;
+    struct stat neuf {};
+    if (::fstat(fd, &neuf) != 0)
+        return false;
+    if ((neuf.st_uid != ancien.etat.st_uid || neuf.st_gid != ancien.etat.st_gid) &&
+        ::fchown(fd, ancien.etat.st_uid, ancien.etat.st_gid) != 0)
+        return false;
+    if (::perm_copy_fd(ancien.chemin.constData(), ancien.fd, t.nomAffiche(), fd, nullptr) != 0)
+        return false;
+    if (::attr_copy_fd(ancien.chemin.constData(), ancien.fd, t.nomAffiche(), fd, nullptr,
+                       nullptr) != 0)
+        return false;
+    const mode_t droits = ancien.etat.st_mode & 07777;
+    if (::fchmod(fd, droits) != 0)
+        return false;
+    // The set-group bit of a group we are not in is dropped without a word.
+    return ::fstat(fd, &neuf) == 0 && (neuf.st_mode & 07777) == droits;
+}
+
+// Writes a new file beside `cible` and puts it in its place once every byte is on the disk, so
+// a failure leaves the old file as it was. When the new file cannot be the old one to its users
+// (or the folder takes no new file), the old file is left untouched and nothing is answered:
+// it must take the bytes itself.
+std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien, bool lien,
+                                  const QString& impossible, const Contenu& contenu) {
+    Temporaire t(dossierDe(cible));
+    if (!t.creer()) {
+        if (ancien && (errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT))
+            return std::nullopt;
+        throw Erreur(impossible, raisonSysteme(errno));
+    }
+    Descripteur& f = t.descripteur();
+    if (ancien) {
+        if (!reprendre(t, *ancien))
+            return std::nullopt;
+    } else if (::fchmod(f.fd, droitsNouveauFichier()) != 0) {
+        throw Erreur(impossible, raisonSysteme(errno));
+    }
+
+    contenu.ecrire(f.fd);
+    const Identite ecrit = surLeDisque(f, lien);
+    t.nommer(impossible);
+    fermer(f);
+    t.placer(cible, impossible);
+    return ecrit;
+}
+
+// The old file takes the new bytes: same inode, so its links, owner, group, mode, ACL and
+// attributes stay. Room for every byte is asked for first where the file system allows, so that
+// a full disk is found before the old content is touched.
+Identite ecrireSurPlace(const QByteArray& cible, bool lien, const QString& impossible,
+                        const Contenu& contenu) {
+    Descripteur f;
+    struct stat etat {};
+    ouvrirOrdinaire(f, cible, O_WRONLY | O_NOFOLLOW, impossible, etat);
+
+    if (contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        const int numero = errno;
+        if (::ftruncate(f.fd, etat.st_size) != 0) {
+            // The old size is what is at stake; the refusal above says why already.
+        }
+        throw erreurEcriture(raisonSysteme(numero));
+    }
+    contenu.ecrire(f.fd);
+    if (::ftruncate(f.fd, off_t(contenu.taille())) != 0)
+        throw erreurEcriture(raisonSysteme(errno));
+    const Identite ecrit = surLeDisque(f, lien);
+    fermer(f);
+    return ecrit;
+}
+
+} // namespace
+
+Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien) {
+    const QString impossible = QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+    const QByteArray nom = QFile::encodeName(chemin);
+
+    const bool parLien = lien == Lien::Suivre && estUnLien(nom);
+    const QByteArray cible = parLien ? boutDesLiens(nom, impossible) : nom;
+    struct stat etat {};
+    bool existe = ::lstat(cible.constData(), &etat) == 0;
+    if (!existe && errno != ENOENT)
+        throw Erreur(impossible, raisonSysteme(errno));
+    // A link that is not to be followed is only a name to take over.
+    if (existe && S_ISLNK(etat.st_mode))
+        existe = false;
+    if (existe) {
+        // Replacing a device or a pipe by a regular file would destroy what the name stood for.
+        if (S_ISDIR(etat.st_mode))
+            throw Erreur(impossible, raisonSysteme(EISDIR));
+        if (!S_ISREG(etat.st_mode))
+            throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+        // A read-only file stays so, even where its folder would let a new one replace it.
+        if (::faccessat(AT_FDCWD, cible.constData(), W_OK, AT_EACCESS) != 0)
+            throw Erreur(impossible, raisonSysteme(errno));
+    }
+
+    const Contenu contenu{lignes};
+    // A new file would cut a hard link off, or take our identity instead of the owner's: then
+    // the old file itself takes the new bytes, as an editor does.
+    if (existe && (etat.st_nlink > 1 || etat.st_uid != ::geteuid()))
+        return ecrireSurPlace(cible, parLien, impossible, contenu);
+    if (!existe) // without an old file, a new one is made or the save fails
+        return remplacer(cible, nullptr, parLien, impossible, contenu).value();
+
+    // What the new file must take over is read from the old one; one we cannot read keeps it
+    // all by taking the bytes itself.
+    Descripteur lu;
+    try {
+        ouvrirOrdinaire(lu, cible, O_RDONLY | O_NOFOLLOW, impossible, etat);
+    } catch (const Erreur&) {
+        return ecrireSurPlace(cible, parLien, impossible, contenu);
+    }
+    const Ancien ancien{cible, etat, lu.fd};
+    if (const std::optional<Identite> fait =
+            remplacer(cible, &ancien, parLien, impossible, contenu))
+        return *fait;
+    return ecrireSurPlace(cible, parLien, impossible, contenu);
+}
+
+} // namespace fichier

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "fichier_sequence.h"
+#include "identite_fichier.h"
+
+// Saving a sequence so that the file stays the same file to everyone who uses it, and so that
+// no failure or end of the program leaves half a file or debris behind.
+namespace fichier {
+
+// What to do with a name that is a symbolic link.
+enum class Lien {
+    Suivre,    // the file it leads to is written, created when it went away; the link stays
+    Remplacer, // the link itself gives way to a plain file; nothing is written through it
+};
+
+// Writes the lines to `chemin` and answers what the name now stands for.
+//
+// Commonly through a new, unnamed file in the same folder that takes the old one's place only
+// once everything is on the disk, so that a failure leaves the old file intact and a killed save
+// leaves nothing; where the file system has no unnamed files, a short hidden name stands in,
+// removed on every way out. The new file gets the old one's mode, owner, group, ACL and extended
+// attributes. The old file takes the bytes itself when a new one could not be the same file to
+// its users: it has other hard links, it is not ours, one of these cannot be given, or its folder
+// takes no new file (no right, no room); room for the new size is then reserved first.
+//
+// Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
+// replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than
+// given; the detail gives the system's answer in French.
+Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien = Lien::Suivre);
+
+} // namespace fichier
