@@ -35,6 +35,12 @@ const QString QuestionOuvrir = QStringLiteral("Sauver d'abord les changements ?"
 const QString QuestionQuitter = QStringLiteral("Sauver les changements avant de quitter?");
 const QString ErreurEcriture = QStringLiteral("Erreur d'écriture dans le flux");
 const QString InsertionImpossible = QStringLiteral("Impossible d'insérer une ligne");
+QString questionEcraser(const QString& nom) {
+    return QStringLiteral(
+               "Le fichier %1 a été modifié par un autre programme depuis son ouverture. "
+               "L'écraser ?")
+        .arg(nom);
+}
 
 QString titre(const QString& nom) {
     return nom + QStringLiteral(" - Brivaune");
@@ -201,6 +207,10 @@ enum class Obstacle {
     DisquePleinGrosseEcriture
 };
 enum class Lecture { Ouvrir, Inserer };
+// What another program does to the document's file between its opening and the save.
+enum class Retouche { Aucune, Reecrit, Efface, DevenuLien, CibleDuLienEffacee };
+// The command whose save meets the change.
+enum class Declencheur { Enregistrer, Quitter, Nouveau, Ouvrir };
 enum class Hostile { Tube, Dossier, Peripherique, TropGrand, LigneDe8Mo };
 
 } // namespace
@@ -210,6 +220,8 @@ Q_DECLARE_METATYPE(Commande)
 Q_DECLARE_METATYPE(Sauvegarde)
 Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Lecture)
+Q_DECLARE_METATYPE(Retouche)
+Q_DECLARE_METATYPE(Declencheur)
 Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -262,6 +274,9 @@ private Q_SLOTS:
     void enregistrerDansUnDossierFerme();
 
     void fermetureRefuseePendantExecution();
+
+    void ecraserUnFichierChange_data();
+    void ecraserUnFichierChange();
 
 private:
     QString chemin(const QString& nom) const { return dossier_->filePath(nom); }
@@ -1286,6 +1301,147 @@ void TestDocument::fermetureRefuseePendantExecution() {
     choisir(banc, "mnuQuitter");
     QCOMPARE(banc.dialogues.textesQuestions(), QStringList{QuestionQuitter});
     QVERIFY(!banc.fenetre->isVisible());
+}
+
+// --- A file changed behind the program's back ---
+
+void TestDocument::ecraserUnFichierChange_data() {
+    QTest::addColumn<Retouche>("retouche");
+    QTest::addColumn<Declencheur>("declencheur");
+    QTest::addColumn<Bouton>("reponse");
+
+    const std::pair<Retouche, const char*> retouches[] = {
+        {Retouche::Reecrit, "réécrit par un autre programme"},
+        {Retouche::Efface, "effacé"},
+        {Retouche::DevenuLien, "remplacé par un lien"},
+        {Retouche::CibleDuLienEffacee, "ouvert par un lien dont la cible a disparu"}};
+    for (const auto& [retouche, nom] : retouches)
+        for (const Bouton reponse : {Bouton::Oui, Bouton::Non})
+            QTest::addRow("Enregistrer, %s, %s", nom, reponse == Bouton::Oui ? "Oui" : "Non")
+                << retouche << Declencheur::Enregistrer << reponse;
+    const std::pair<Declencheur, const char*> declencheurs[] = {{Declencheur::Quitter, "Quitter"},
+                                                                {Declencheur::Nouveau, "Nouveau"},
+                                                                {Declencheur::Ouvrir, "Ouvrir"}};
+    for (const auto& [declencheur, nom] : declencheurs)
+        for (const Bouton reponse : {Bouton::Oui, Bouton::Non})
+            QTest::addRow("%s, réécrit, %s", nom, reponse == Bouton::Oui ? "Oui" : "Non")
+                << Retouche::Reecrit << declencheur << reponse;
+    QTest::newRow("témoin : Enregistrer, inchangé")
+        << Retouche::Aucune << Declencheur::Enregistrer << Bouton::Oui;
+    QTest::newRow("témoin : Quitter, inchangé")
+        << Retouche::Aucune << Declencheur::Quitter << Bouton::Oui;
+}
+
+// Save asks before overwriting what changed since the file was opened. Non is a cancelled save:
+// nothing is written and the command that asked for the save goes no further. Oui never writes
+// through a link that took the file's place, and writes through the link the user opened.
+void TestDocument::ecraserUnFichierChange() {
+    QFETCH(Retouche, retouche);
+    QFETCH(Declencheur, declencheur);
+    QFETCH(Bouton, reponse);
+
+    QDir d(dossier_->path());
+    QVERIFY(d.mkdir(QStringLiteral("ailleurs")));
+    const QString vrai = fichier(QStringLiteral("ailleurs/vrai.dat"), LignesL);
+    const QString precieux = fichier(QStringLiteral("a_soi.txt"), LignesO);
+    const bool parUnLien = retouche == Retouche::CibleDuLienEffacee;
+    const QString f = parUnLien ? chemin(QStringLiteral("lien.dat"))
+                                : fichier(QStringLiteral("sequence.dat"), LignesL);
+    if (parUnLien)
+        QVERIFY(QFile::link(vrai, f));
+
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->NomFichier(), f);
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+
+    QString nomDansLaQuestion = f;
+    switch (retouche) {
+    case Retouche::Aucune:
+        break;
+    case Retouche::Reecrit:
+        QVERIFY(ecrireBrut(f, enCrLf(LignesF)));
+        break;
+    case Retouche::Efface:
+        QVERIFY(QFile::remove(f));
+        break;
+    case Retouche::DevenuLien:
+        QVERIFY(QFile::remove(f) && QFile::link(precieux, f));
+        nomDansLaQuestion =
+            QStringLiteral("%1 (désormais un lien symbolique vers %2)").arg(f, precieux);
+        break;
+    case Retouche::CibleDuLienEffacee:
+        QVERIFY(QFile::remove(vrai));
+        break;
+    }
+    const QByteArray contenuTiers = contenuDe(parUnLien ? vrai : f);
+    banc.dialogues.questions.clear();
+    banc.dialogues.dialoguesOuvrir = 0;
+    if (declencheur != Declencheur::Enregistrer)
+        banc.dialogues.reponses.enqueue(Bouton::Oui); // to saving the changes first
+    banc.dialogues.reponses.enqueue(reponse);
+    banc.dialogues.fichiersAOuvrir.enqueue(fichier(QStringLiteral("ouverte.dat"), LignesO));
+
+    switch (declencheur) {
+    case Declencheur::Enregistrer:
+        choisir(banc, "mnuEnregistrer");
+        break;
+    case Declencheur::Quitter:
+        choisir(banc, "mnuQuitter");
+        break;
+    case Declencheur::Nouveau:
+        choisir(banc, "mnuNouveau");
+        break;
+    case Declencheur::Ouvrir:
+        choisir(banc, "mnuOuvrir");
+        break;
+    }
+
+    QStringList attendues;
+    if (declencheur == Declencheur::Quitter)
+        attendues.append(QuestionQuitter);
+    else if (declencheur != Declencheur::Enregistrer)
+        attendues.append(QuestionOuvrir);
+    const bool change = retouche != Retouche::Aucune;
+    if (change)
+        attendues.append(questionEcraser(nomDansLaQuestion));
+    QCOMPARE(banc.dialogues.textesQuestions(), attendues);
+    if (change) {
+        QCOMPARE(banc.dialogues.questions.constLast().genre, GenreMessage::Confirmation);
+        QVERIFY(banc.dialogues.questions.constLast().boutons == (Bouton::Oui | Bouton::Non));
+    }
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+
+    const bool ecrit = !change || reponse == Bouton::Oui;
+    QCOMPARE(contenuDe(parUnLien ? vrai : f), ecrit ? enCrLf(avant) : contenuTiers);
+    // Whatever the answer, a link's target that is not the document's file stays as it was.
+    QCOMPARE(contenuDe(precieux), enCrLf(LignesO));
+    if (retouche == Retouche::DevenuLien)
+        QCOMPARE(QFileInfo(f).isSymLink(), !ecrit);
+    if (parUnLien)
+        QVERIFY(QFileInfo(f).isSymLink());
+    QCOMPARE(fichiersDe(chemin(QStringLiteral("ailleurs"))),
+             ecrit || retouche != Retouche::CibleDuLienEffacee ? QStringList{"vrai.dat"}
+                                                               : QStringList{});
+
+    // Non abandons the command as a failed save does.
+    QCOMPARE(banc.fenetre->isVisible(), !(ecrit && declencheur == Declencheur::Quitter));
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, ecrit && declencheur == Declencheur::Ouvrir ? 1 : 0);
+    if (!ecrit) {
+        QCOMPARE(banc.fenetre->modele().lignes(), avant);
+        QCOMPARE(banc.fenetre->NomFichier(), f);
+        QVERIFY(banc.fenetre->Modifie());
+    } else if (declencheur == Declencheur::Enregistrer) {
+        QVERIFY(!banc.fenetre->Modifie());
+        // What was just saved counts as unchanged: a second save asks nothing.
+        cliquer(banc, "btnAjouterLigne");
+        choisir(banc, "mnuEnregistrer");
+        QCOMPARE(banc.dialogues.textesQuestions(), attendues);
+        QCOMPARE(contenuDe(parUnLien ? vrai : f), enCrLf(banc.fenetre->modele().lignes()));
+    }
 }
 
 QTEST_MAIN(TestDocument)
