@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -277,6 +278,8 @@ private Q_SLOTS:
 
     void ecraserUnFichierChange_data();
     void ecraserUnFichierChange();
+    void premiereLigneEnHaut_data();
+    void premiereLigneEnHaut();
 
 private:
     QString chemin(const QString& nom) const { return dossier_->filePath(nom); }
@@ -1442,6 +1445,52 @@ void TestDocument::ecraserUnFichierChange() {
         QCOMPARE(banc.dialogues.textesQuestions(), attendues);
         QCOMPARE(contenuDe(parUnLien ? vrai : f), enCrLf(banc.fenetre->modele().lignes()));
     }
+}
+
+void TestDocument::premiereLigneEnHaut_data() {
+    QTest::addColumn<bool>("nouveau"); // New, then the short file inserted; else Open of it
+    QTest::newRow("Ouvrir") << false;
+    QTest::newRow("Nouveau") << true;
+}
+
+// After a long list scrolled to its end, the next document shows its first line at the top, and
+// a click on the top row picks that line.
+void TestDocument::premiereLigneEnHaut() {
+    QFETCH(bool, nouveau);
+    Lignes longues;
+    for (int i = 0; i < 200; ++i)
+        longues.append(etape(i % 12 + 1, i + 1));
+    Lignes courtes;
+    for (int i = 0; i < 10; ++i)
+        courtes.append(etape(i % 12 + 1, 1000 + i));
+    const QString l = fichier(QStringLiteral("longue.dat"), longues);
+    const QString c = fichier(QStringLiteral("courte.dat"), courtes);
+
+    BancFenetre banc;
+    banc.afficher();
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    banc.dialogues.fichiersAOuvrir.enqueue(l);
+    choisir(banc, "mnuOuvrir");
+    liste->scrollToBottom();
+    QCoreApplication::processEvents();
+    QVERIFY(liste->verticalScrollBar()->value() > 0);
+
+    banc.dialogues.fichiersAOuvrir.enqueue(c);
+    if (nouveau) {
+        choisir(banc, "mnuNouveau");
+        choisir(banc, "mnuInsererFichier");
+    } else {
+        choisir(banc, "mnuOuvrir");
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(banc.fenetre->modele().lignes(), courtes);
+    QVERIFY2(liste->verticalScrollBar()->maximum() > 0, "the short file must still need a scroll");
+
+    QCOMPARE(liste->verticalScrollBar()->value(), 0);
+    QCOMPARE(liste->indexAt(QPoint(2, 2)).row(), 0);
+    banc.port.ecritures.clear();
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, QPoint(20, 4));
+    QCOMPARE(banc.fenetre->indexSelectionne(), 0);
 }
 
 QTEST_MAIN(TestDocument)

@@ -61,6 +61,8 @@ void TfmPrincipale::mnuNouveauClick() {
         ParProgramme parProgramme(selectionParProgramme_);
         modele_->vider();
     }
+    // A new document starts at its top, whatever the last one showed.
+    ListeSeq->scrollToTop();
     identite_.reset();
     AfficherTitre(SansNom);
     Modifie_ = false;
@@ -82,6 +84,7 @@ void TfmPrincipale::ouvrirDocument(const QString& chemin) {
         ParProgramme parProgramme(selectionParProgramme_);
         modele_->remplacerTout(std::move(lignes));
     }
+    ListeSeq->scrollToTop();
     identite_ = identite;
     AfficherTitre(chemin);
     Modifie_ = false;
