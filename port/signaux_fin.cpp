@@ -5,7 +5,12 @@
 
 namespace {
 
-constexpr int signauxDeFin[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// Every signal whose default is to end the program and that another program (or a timer, a
+// closed pipe, a limit) sends. Faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT, SIGTRAP, SIGSYS) cannot wait: they are left to the system.
+constexpr int signauxDeFin[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGUSR1,
+                                SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,    SIGSTKFLT};
 
 pthread_t filDeLaFenetre;
 

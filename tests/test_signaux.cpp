@@ -1,20 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A signal that ends the program, sent from inside the port writer between the two register
-// writes of a pattern: it acts only after the second write, and the program ends asking nothing.
-// Each case runs in a forked child, which the signal ends.
+// writes of a pattern, or while a save is under way: it acts only after the second write, or once
+// the file is saved whole, and the program ends asking nothing. Each case runs in a forked child,
+// which the signal ends.
 #include "dialogues_scriptees.h"
+#include "ecrivain_enregistreur.h"
 #include "ecrivain_port.h"
+#include "outils_fichiers.h"
 #include "signaux_fin.h"
 #include "tfmprincipale.h"
 #include "tic_controle.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +28,22 @@
 #include <unistd.h>
 
 namespace {
+
+// The signals that wait, with their names.
+constexpr std::pair<int, const char*> signauxRetenus[] = {
+    {SIGHUP, "SIGHUP"},       {SIGINT, "SIGINT"},   {SIGQUIT, "SIGQUIT"},    {SIGTERM, "SIGTERM"},
+    {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"}, {SIGPIPE, "SIGPIPE"},    {SIGALRM, "SIGALRM"},
+    {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}, {SIGXCPU, "SIGXCPU"},    {SIGXFSZ, "SIGXFSZ"},
+    {SIGIO, "SIGIO"},         {SIGPWR, "SIGPWR"},   {SIGSTKFLT, "SIGSTKFLT"}};
+
+// As a program starts: QtTest's own handlers of these signals are not the program's.
+void signauxParDefaut() {
+    for (const auto& [s, nom] : signauxRetenus) {
+        (void)nom;
+        if (std::signal(s, SIG_DFL) == SIG_IGN)
+            std::signal(s, SIG_IGN);
+    }
+}
 
 // Tells the test what happens, through a pipe that outlives the child: "378=FF" for a write,
 // "?" for a question asked.
@@ -71,10 +93,7 @@ Issue dansUnEnfant(int numero, bool autreFil) {
         ::close(tube[0]);
         const rlimit sansCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &sansCore);
-        // As a program starts: QtTest's own handlers of these signals are not the program's.
-        for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT})
-            if (std::signal(s, SIG_DFL) == SIG_IGN)
-                std::signal(s, SIG_IGN);
+        signauxParDefaut();
         installerFinSurSignal();
         // A second thread that lets every signal in: the kernel then hands it the signal
         // while the window's thread holds it back.
@@ -129,14 +148,15 @@ private Q_SLOTS:
     void motifJamaisCoupe_data();
     void motifJamaisCoupe();
     void signalIgnoreResteIgnore();
+    void enregistrementJamaisCoupe_data();
+    void enregistrementJamaisCoupe();
 };
 
 void TestSignaux::motifJamaisCoupe_data() {
     QTest::addColumn<int>("numero");
     QTest::addColumn<bool>("autreFil");
 
-    for (const auto& [numero, nom] : {std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGINT, "SIGINT"},
-                                      std::pair{SIGHUP, "SIGHUP"}, std::pair{SIGQUIT, "SIGQUIT"}}) {
+    for (const auto& [numero, nom] : signauxRetenus) {
         QTest::addRow("%s", nom) << numero << false;
         QTest::addRow("%s, reçu par un autre fil", nom) << numero << true;
     }
@@ -168,6 +188,114 @@ void TestSignaux::signalIgnoreResteIgnore() {
 
     QVERIFY2(issue.rapport.endsWith("37a=04\nsurvivant\n"), issue.rapport.constData());
     QVERIFY(WIFEXITED(issue.statut) && WEXITSTATUS(issue.statut) == 0);
+}
+
+void TestSignaux::enregistrementJamaisCoupe_data() {
+    QTest::addColumn<int>("numero");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGUSR1") << SIGUSR1;
+}
+
+// The signal comes while a long save waits for the old file, which the test holds under a lease:
+// the save ends whole, nothing stays beside the file, and then the signal ends the program.
+void TestSignaux::enregistrementJamaisCoupe() {
+    QFETCH(int, numero);
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString f = dossier.filePath(QStringLiteral("sequence.dat"));
+    QByteArray ancien;
+    for (int i = 0; i < 100'000; ++i)
+        ancien += QByteArray::number(i % 4096, 2).rightJustified(12, '0') + ", T = 1\r\n";
+    QVERIFY(ecrireBrut(f, ancien));
+
+    // The kernel tells of a breaking lease with this signal, waited for below.
+    const int avis = SIGRTMIN + 1;
+    sigset_t ensembleAvis;
+    sigemptyset(&ensembleAvis);
+    sigaddset(&ensembleAvis, avis);
+    QVERIFY(pthread_sigmask(SIG_BLOCK, &ensembleAvis, nullptr) == 0);
+
+    int rapport[2];
+    int depart[2];
+    QVERIFY(::pipe(rapport) == 0 && ::pipe(depart) == 0);
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        ::close(rapport[0]);
+        ::close(depart[1]);
+        const rlimit sansCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &sansCore);
+        signauxParDefaut();
+        installerFinSurSignal();
+        EcrivainEnregistreur port;
+        DialoguesScriptees dialogues;
+        TicControle tic;
+        dialogues.reponses.enqueue(Bouton::Non); // LPT2
+        TfmPrincipale fenetre(Services{port, dialogues, tic});
+        dialogues.fichiersAOuvrir.enqueue(f);
+        fenetre.findChild<QAction*>(QStringLiteral("mnuOuvrir"))->trigger();
+        fenetre.findChild<QAbstractButton*>(QStringLiteral("btnAjouterLigne"))->click();
+        rapporter(rapport[1], fenetre.NomFichier() == f ? "prêt" : "pas ouvert");
+        char go = 0;
+        if (::read(depart[0], &go, 1) != 1)
+            ::_exit(122);
+        fenetre.findChild<QAction*>(QStringLiteral("mnuEnregistrer"))->trigger();
+        rapporter(rapport[1], "enregistré");
+        ::_exit(0);
+    }
+    ::close(rapport[1]);
+    ::close(depart[0]);
+    struct Fin {
+        pid_t pid;
+        int fd;
+        ~Fin() {
+            // A failed check ends the child too.
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            ::close(fd);
+        }
+    };
+    QByteArray recu;
+    char bloc[256];
+    while (!recu.contains('\n')) {
+        const ssize_t n = ::read(rapport[0], bloc, sizeof bloc);
+        if (n <= 0)
+            break;
+        recu.append(bloc, n);
+    }
+    QCOMPARE(recu, QByteArray("prêt\n"));
+
+    const int bail = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(bail >= 0);
+    Fin fin{pid, bail};
+    QVERIFY(::fcntl(bail, F_SETSIG, avis) == 0);
+    QVERIFY2(::fcntl(bail, F_SETLEASE, F_WRLCK) == 0, "this file system takes no lease");
+    QVERIFY(::write(depart[1], "!", 1) == 1);
+    ::close(depart[1]);
+
+    // The child is now inside the save, waiting for the old file.
+    const timespec attente{60, 0};
+    QVERIFY2(::sigtimedwait(&ensembleAvis, nullptr, &attente) == avis,
+             "the save never reached the old file");
+    QVERIFY(::kill(pid, numero) == 0);
+    QVERIFY(::fcntl(bail, F_SETLEASE, F_UNLCK) == 0);
+
+    ssize_t n;
+    while ((n = ::read(rapport[0], bloc, sizeof bloc)) > 0)
+        recu.append(bloc, n);
+    ::close(rapport[0]);
+    int statut = 0;
+    QCOMPARE(::waitpid(pid, &statut, 0), pid);
+    fin.pid = -1; // reaped
+    QVERIFY2(WIFSIGNALED(statut), qPrintable(QString::number(statut)));
+    QCOMPARE(WTERMSIG(statut), numero);
+    QCOMPARE(recu, QByteArray("prêt\n"));
+    QCOMPARE(contenuDe(f), ancien + "000000000000, T = 1\r\n");
+    QCOMPARE(fichiersDe(dossier.path()), QStringList{"sequence.dat"});
 }
 
 QTEST_MAIN(TestSignaux)
