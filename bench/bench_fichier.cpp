@@ -121,7 +121,7 @@ int main() {
     std::printf("%-40s %10.1f %8.2f\n", "open (lireFichier)", ouvrir, ouvrir / lectureSimple);
     std::printf("%-40s %10.1f\n", "plain write (ofstream)", ecritureSimple);
     std::printf("%-40s %10.1f\n", "plain write (ofstream) + fsync", ecritureSynchro);
-    std::printf("%-40s %10.1f %8.2f\n", "save (ecrireFichier: new file, rename)", enregistrer,
+    std::printf("%-40s %10.1f %8.2f\n", "save (ecrireFichier: O_TMPFILE, rename)", enregistrer,
                 enregistrer / ecritureSimple);
     std::printf("%-40s %10s %8.2f\n", "save against plain write + fsync", "",
                 enregistrer / ecritureSynchro);
