@@ -28,9 +28,6 @@ namespace {
 // that a million-line list is never copied into one giant buffer.
 constexpr qsizetype tailleBloc = 64 * 1024;
 
-// The most links followed to reach the file, as the kernel allows.
-constexpr int liensMaximum = 40;
-
 Erreur erreurEcriture(const QString& detail) {
     return Erreur(QStringLiteral("Erreur d'écriture dans le flux"), detail);
 }
@@ -88,13 +85,13 @@ private:
 
 // The bytes reach the disk before the file counts as saved; what the file then is, is noted
 // from it.
-Identite surLeDisque(const Descripteur& f, bool lien) {
+Identite surLeDisque(const Descripteur& f, const QByteArray& bout) {
     if (::fsync(f.fd) != 0 && errno != EINVAL)
         throw erreurEcriture(raisonSysteme(errno));
     struct stat etat {};
     if (::fstat(f.fd, &etat) != 0)
         throw erreurEcriture(raisonSysteme(errno));
-    return identiteDe(etat, lien);
+    return identiteDe(etat, bout);
 }
 
 void fermer(Descripteur& f) {
@@ -111,23 +108,6 @@ mode_t droitsNouveauFichier() {
 QByteArray dossierDe(const QByteArray& chemin) {
     const qsizetype barre = chemin.lastIndexOf('/');
     return barre < 0 ? QByteArray(".") : barre == 0 ? QByteArray("/") : chemin.left(barre);
-}
-
-// Where the chain of symbolic links that starts at `nom` ends: the file to write, which may
-// not exist (any more).
-QByteArray boutDesLiens(QByteArray nom, const QString& impossible) {
-    for (int i = 0; i <= liensMaximum; ++i) {
-        struct stat etat {};
-        if (::lstat(nom.constData(), &etat) != 0 || !S_ISLNK(etat.st_mode))
-            return nom;
-        QByteArray cible(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(nom.constData(), cible.data(), size_t(cible.size()));
-        if (n < 0)
-            throw Erreur(impossible, raisonSysteme(errno));
-        cible.truncate(qsizetype(n));
-        nom = cible.startsWith('/') ? cible : dossierDe(nom) + '/' + cible;
-    }
-    throw Erreur(impossible, raisonSysteme(ELOOP));
 }
 
 // A hidden name of 18 bytes, far within any file system's limit whatever the saved file's name.
@@ -234,8 +214,9 @@ bool reprendre(Temporaire& t, const Ancien& ancien) {
 // a failure leaves the old file as it was. When the new file cannot be the old one to its users
 // (or the folder takes no new file), the old file is left untouched and nothing is answered:
 // it must take the bytes itself.
-std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien, bool lien,
-                                  const QString& impossible, const Contenu& contenu) {
+std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien,
+                                  const QByteArray& bout, const QString& impossible,
+                                  const Contenu& contenu) {
     Temporaire t(dossierDe(cible));
     if (!t.creer()) {
         if (ancien && (errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT))
@@ -251,7 +232,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien,
     }
 
     contenu.ecrire(f.fd);
-    const Identite ecrit = surLeDisque(f, lien);
+    const Identite ecrit = surLeDisque(f, bout);
     t.nommer(impossible);
     fermer(f);
     t.placer(cible, impossible);
@@ -261,7 +242,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien,
 // The old file takes the new bytes: same inode, so its links, owner, group, mode, ACL and
 // attributes stay. Room for every byte is asked for first where the file system allows, so that
 // a full disk is found before the old content is touched.
-Identite ecrireSurPlace(const QByteArray& cible, bool lien, const QString& impossible,
+Identite ecrireSurPlace(const QByteArray& cible, const QByteArray& bout, const QString& impossible,
                         const Contenu& contenu) {
     Descripteur f;
     struct stat etat {};
@@ -278,7 +259,7 @@ Identite ecrireSurPlace(const QByteArray& cible, bool lien, const QString& impos
     contenu.ecrire(f.fd);
     if (::ftruncate(f.fd, off_t(contenu.taille())) != 0)
         throw erreurEcriture(raisonSysteme(errno));
-    const Identite ecrit = surLeDisque(f, lien);
+    const Identite ecrit = surLeDisque(f, bout);
     fermer(f);
     return ecrit;
 }
@@ -289,8 +270,14 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien) {
     const QString impossible = QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
     const QByteArray nom = QFile::encodeName(chemin);
 
-    const bool parLien = lien == Lien::Suivre && estUnLien(nom);
-    const QByteArray cible = parLien ? boutDesLiens(nom, impossible) : nom;
+    // Where the name's links end, when they are followed; empty for a name that is no link.
+    QByteArray bout;
+    if (lien == Lien::Suivre && estUnLien(nom)) {
+        bout = boutDesLiens(nom);
+        if (bout.isEmpty())
+            throw Erreur(impossible, raisonSysteme(errno));
+    }
+    const QByteArray cible = bout.isEmpty() ? nom : bout;
     struct stat etat {};
     bool existe = ::lstat(cible.constData(), &etat) == 0;
     if (!existe && errno != ENOENT)
@@ -313,9 +300,9 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien) {
     // A new file would cut a hard link off, or take our identity instead of the owner's: then
     // the old file itself takes the new bytes, as an editor does.
     if (existe && (etat.st_nlink > 1 || etat.st_uid != ::geteuid()))
-        return ecrireSurPlace(cible, parLien, impossible, contenu);
+        return ecrireSurPlace(cible, bout, impossible, contenu);
     if (!existe) // without an old file, a new one is made or the save fails
-        return remplacer(cible, nullptr, parLien, impossible, contenu).value();
+        return remplacer(cible, nullptr, bout, impossible, contenu).value();
 
     // What the new file must take over is read from the old one; one we cannot read keeps it
     // all by taking the bytes itself.
@@ -323,13 +310,12 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien) {
     try {
         ouvrirOrdinaire(lu, cible, O_RDONLY | O_NOFOLLOW, impossible, etat);
     } catch (const Erreur&) {
-        return ecrireSurPlace(cible, parLien, impossible, contenu);
+        return ecrireSurPlace(cible, bout, impossible, contenu);
     }
     const Ancien ancien{cible, etat, lu.fd};
-    if (const std::optional<Identite> fait =
-            remplacer(cible, &ancien, parLien, impossible, contenu))
+    if (const std::optional<Identite> fait = remplacer(cible, &ancien, bout, impossible, contenu))
         return *fait;
-    return ecrireSurPlace(cible, parLien, impossible, contenu);
+    return ecrireSurPlace(cible, bout, impossible, contenu);
 }
 
 } // namespace fichier

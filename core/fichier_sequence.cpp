@@ -138,7 +138,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
     };
 
     const QByteArray nom = QFile::encodeName(chemin);
-    const bool lien = estUnLien(nom);
+    const QByteArray bout = estUnLien(nom) ? boutDesLiens(nom) : QByteArray();
     Descripteur f;
     struct stat etat {};
     ouvrirOrdinaire(f, nom, O_RDONLY, impossible, etat);
@@ -190,7 +190,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
         if (demande > memoire)
             throw tropGrand(demande);
         if (identite)
-            *identite = identiteDe(etat, lien);
+            *identite = identiteDe(etat, bout);
         return decouper(texte, nombre);
     } catch (const std::bad_alloc&) {
         throw tropGrand(demande);

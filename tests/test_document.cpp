@@ -209,7 +209,7 @@ enum class Obstacle {
 };
 enum class Lecture { Ouvrir, Inserer };
 // What another program does to the document's file between its opening and the save.
-enum class Retouche { Aucune, Reecrit, Efface, DevenuLien, CibleDuLienEffacee };
+enum class Retouche { Aucune, Reecrit, Efface, DevenuLien, CibleDuLienEffacee, LienRedirige };
 // The command whose save meets the change.
 enum class Declencheur { Enregistrer, Quitter, Nouveau, Ouvrir };
 enum class Hostile { Tube, Dossier, Peripherique, TropGrand, LigneDe8Mo };
@@ -1317,7 +1317,8 @@ void TestDocument::ecraserUnFichierChange_data() {
         {Retouche::Reecrit, "réécrit par un autre programme"},
         {Retouche::Efface, "effacé"},
         {Retouche::DevenuLien, "remplacé par un lien"},
-        {Retouche::CibleDuLienEffacee, "ouvert par un lien dont la cible a disparu"}};
+        {Retouche::CibleDuLienEffacee, "ouvert par un lien dont la cible a disparu"},
+        {Retouche::LienRedirige, "ouvert par un lien redirigé depuis"}};
     for (const auto& [retouche, nom] : retouches)
         for (const Bouton reponse : {Bouton::Oui, Bouton::Non})
             QTest::addRow("Enregistrer, %s, %s", nom, reponse == Bouton::Oui ? "Oui" : "Non")
@@ -1347,7 +1348,8 @@ void TestDocument::ecraserUnFichierChange() {
     QVERIFY(d.mkdir(QStringLiteral("ailleurs")));
     const QString vrai = fichier(QStringLiteral("ailleurs/vrai.dat"), LignesL);
     const QString precieux = fichier(QStringLiteral("a_soi.txt"), LignesO);
-    const bool parUnLien = retouche == Retouche::CibleDuLienEffacee;
+    const bool parUnLien =
+        retouche == Retouche::CibleDuLienEffacee || retouche == Retouche::LienRedirige;
     const QString f = parUnLien ? chemin(QStringLiteral("lien.dat"))
                                 : fichier(QStringLiteral("sequence.dat"), LignesL);
     if (parUnLien)
@@ -1379,8 +1381,18 @@ void TestDocument::ecraserUnFichierChange() {
     case Retouche::CibleDuLienEffacee:
         QVERIFY(QFile::remove(vrai));
         break;
+    case Retouche::LienRedirige:
+        QVERIFY(QFile::remove(f) && QFile::link(precieux, f));
+        nomDansLaQuestion =
+            QStringLiteral("%1 (désormais un lien symbolique vers %2)").arg(f, precieux);
+        break;
     }
-    const QByteArray contenuTiers = contenuDe(parUnLien ? vrai : f);
+    // A link that is not the one the user opened gives way to a plain file; one that is, stays.
+    const bool lienEtranger =
+        retouche == Retouche::DevenuLien || retouche == Retouche::LienRedirige;
+    // The file the document's own save writes: the link's target while the link is the user's.
+    const QString ecrite = parUnLien && !lienEtranger ? vrai : f;
+    const QByteArray contenuTiers = contenuDe(ecrite);
     banc.dialogues.questions.clear();
     banc.dialogues.dialoguesOuvrir = 0;
     if (declencheur != Declencheur::Enregistrer)
@@ -1419,13 +1431,15 @@ void TestDocument::ecraserUnFichierChange() {
     QVERIFY(banc.dialogues.erreurs.isEmpty());
 
     const bool ecrit = !change || reponse == Bouton::Oui;
-    QCOMPARE(contenuDe(parUnLien ? vrai : f), ecrit ? enCrLf(avant) : contenuTiers);
+    QCOMPARE(contenuDe(ecrite), ecrit ? enCrLf(avant) : contenuTiers);
     // Whatever the answer, a link's target that is not the document's file stays as it was.
     QCOMPARE(contenuDe(precieux), enCrLf(LignesO));
-    if (retouche == Retouche::DevenuLien)
+    if (lienEtranger)
         QCOMPARE(QFileInfo(f).isSymLink(), !ecrit);
-    if (parUnLien)
+    else if (parUnLien)
         QVERIFY(QFileInfo(f).isSymLink());
+    if (retouche == Retouche::LienRedirige)
+        QCOMPARE(contenuDe(vrai), enCrLf(LignesL));
     QCOMPARE(fichiersDe(chemin(QStringLiteral("ailleurs"))),
              ecrit || retouche != Retouche::CibleDuLienEffacee ? QStringList{"vrai.dat"}
                                                                : QStringList{});
@@ -1443,7 +1457,7 @@ void TestDocument::ecraserUnFichierChange() {
         cliquer(banc, "btnAjouterLigne");
         choisir(banc, "mnuEnregistrer");
         QCOMPARE(banc.dialogues.textesQuestions(), attendues);
-        QCOMPARE(contenuDe(parUnLien ? vrai : f), enCrLf(banc.fenetre->modele().lignes()));
+        QCOMPARE(contenuDe(ecrite), enCrLf(banc.fenetre->modele().lignes()));
     }
 }
 

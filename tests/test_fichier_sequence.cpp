@@ -993,7 +993,7 @@ void TestFichierSequence::changementDepuis_data() {
     QTest::newRow("par un lien, cible effacée")
         << true << Retouche::CibleDuLienEffacee << int(Nature::Modifie);
     QTest::newRow("par un lien, redirigé")
-        << true << Retouche::LienRedirige << int(Nature::Modifie);
+        << true << Retouche::LienRedirige << int(Nature::DevenuLien);
     QTest::newRow("par un lien, devenu un fichier")
         << true << Retouche::LienDevenuFichier << int(Nature::Modifie);
 }
@@ -1048,7 +1048,8 @@ void TestFichierSequence::changementDepuis() {
 
     const fichier::Changement changement = fichier::changementDepuis(f, lue);
     QCOMPARE(int(changement.nature), nature);
-    QCOMPARE(changement.cible, retouche == Retouche::DevenuLien ? autre : QString());
+    const bool autreLien = retouche == Retouche::DevenuLien || retouche == Retouche::LienRedirige;
+    QCOMPARE(changement.cible, autreLien ? autre : QString());
 }
 
 // A file that says it is empty, as the kernel's own files do, is read to its end.
