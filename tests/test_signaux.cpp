@@ -274,6 +274,9 @@ void TestSignaux::enregistrementJamaisCoupe() {
     Fin fin{pid, bail};
     QVERIFY(::fcntl(bail, F_SETSIG, avis) == 0);
     QVERIFY2(::fcntl(bail, F_SETLEASE, F_WRLCK) == 0, "this file system takes no lease");
+    // To this thread, which holds the signal back for sigtimedwait, and not to any of Qt's.
+    const f_owner_ex fil{F_OWNER_TID, ::gettid()};
+    QVERIFY(::fcntl(bail, F_SETOWN_EX, &fil) == 0);
     QVERIFY(::write(depart[1], "!", 1) == 1);
     ::close(depart[1]);
 
