@@ -3,10 +3,10 @@
 
 #include "descripteur.h"
 #include "erreur.h"
+#include "nombre_francais.h"
 #include "raison_systeme.h"
 
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,11 +97,6 @@ qint64 memoirePhysique() {
     return plafond;
 }
 
-// Numbers in messages as the French write them, whatever the machine's language.
-QString enFrancais(qint64 nombre) {
-    return QLocale(QLocale::French, QLocale::France).toString(nombre);
-}
-
 } // namespace
 
 Lignes decouperLignes(QByteArrayView contenu) {
@@ -129,7 +124,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
         return Erreur(impossible,
                       QStringLiteral("Le fichier est trop grand pour tenir en mémoire : "
                                      "il faudrait %1 octets, la machine en a %2.")
-                          .arg(enFrancais(besoin), enFrancais(memoire)));
+                          .arg(nombreEnFrancais(besoin), nombreEnFrancais(memoire)));
     };
     const auto auDelaDeLaLimite = [&](const QString& detail) {
         return Erreur(QStringLiteral("Le fichier %1 dépasse %2, la taille maximale d'une séquence")
@@ -144,7 +139,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
     ouvrirOrdinaire(f, nom, O_RDONLY, impossible, etat);
     if (etat.st_size > TailleMaximale)
         throw auDelaDeLaLimite(
-            QStringLiteral("Il fait %1 octets.").arg(enFrancais(qint64(etat.st_size))));
+            QStringLiteral("Il fait %1 octets.").arg(nombreEnFrancais(qint64(etat.st_size))));
 
     // The size it has now, and no more: a file that grows meanwhile cannot fill the memory. A
     // file that says it is empty (a kernel's file under /proc) may still hold text: it is read
@@ -175,7 +170,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
         }
         if (lus > TailleMaximale)
             throw auDelaDeLaLimite(
-                QStringLiteral("Il fait plus de %1 octets.").arg(enFrancais(TailleMaximale)));
+                QStringLiteral("Il fait plus de %1 octets.").arg(nombreEnFrancais(TailleMaximale)));
         contenu.truncate(qsizetype(lus));
         f.fermer();
 
@@ -185,7 +180,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
             throw Erreur(QStringLiteral("Impossible d'insérer une ligne"),
                          QStringLiteral("Le fichier compte %1 lignes ; la liste ne peut en "
                                         "recevoir que %2.")
-                             .arg(enFrancais(nombre), enFrancais(capacite)));
+                             .arg(nombreEnFrancais(nombre), nombreEnFrancais(capacite)));
         demande = contenu.size() + texte.size() + nombre * surcoutParLigne;
         if (demande > memoire)
             throw tropGrand(demande);

@@ -3,6 +3,7 @@
 // delete with and without confirmation, deselect, the hold-time field, the list's capacity.
 #include "banc_fenetre.h"
 #include "dialogues_qt.h"
+#include "erreur.h"
 #include "interrupteur.h"
 #include "modele_sequence.h"
 #include "pendant_dialogue.h"
@@ -156,6 +157,7 @@ private Q_SLOTS:
     void capacite_data();
     void capacite();
     void capaciteParDefaut();
+    void nombresEnFrancais();
 };
 
 void TestListe::selectionEcritLeBancEtLePort_data() {
@@ -658,6 +660,24 @@ void TestListe::capaciteParDefaut() {
     Banc banc;
     QVERIFY(banc.fenetre->modele().capacite() >= 10'000'000);
     QCOMPARE(banc.fenetre->modele().capacite(), ModeleSequence::CapaciteParDefaut);
+}
+
+// The refusal's detail writes its numbers the French way, whatever the machine's language.
+void TestListe::nombresEnFrancais() {
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ModeleSequence modele;
+    modele.setCapacite(1'234'567);
+    modele.remplacerTout(fichier::Lignes(1'234'567, QByteArray("000000000000, T = 1")));
+    QString detail;
+    try {
+        modele.inserer(0, "000000000000, T = 1");
+    } catch (const Erreur& e) {
+        detail = e.detail();
+    }
+    QLocale::setDefault(avant);
+    QCOMPARE(detail, QStringLiteral("La liste contient déjà 1\u202F234\u202F567 lignes ; elle en "
+                                    "accepte au plus 1\u202F234\u202F567."));
 }
 
 QTEST_MAIN(TestListe)

@@ -3,6 +3,7 @@
 
 #include "ansi.h"
 #include "erreur.h"
+#include "nombre_francais.h"
 
 ModeleSequence::ModeleSequence(QObject* parent)
     : QAbstractListModel(parent) {}
@@ -29,9 +30,8 @@ void ModeleSequence::verifierPlace(qsizetype ajout) const {
     if (ajout > capacite_ - lignes_.size())
         throw Erreur(
             QStringLiteral("Impossible d'insérer une ligne"),
-            QStringLiteral("La liste contient déjà %L1 lignes ; elle en accepte au plus %L2.")
-                .arg(lignes_.size())
-                .arg(capacite_));
+            QStringLiteral("La liste contient déjà %1 lignes ; elle en accepte au plus %2.")
+                .arg(nombreEnFrancais(lignes_.size()), nombreEnFrancais(capacite_)));
 }
 
 void ModeleSequence::inserer(int index, const QByteArray& ligne) {
