@@ -36,14 +36,20 @@ void ouvrirOrdinaire(Descripteur& f, const QByteArray& chemin, int acces, const 
     const int drapeaux = acces | O_NOCTTY | O_CLOEXEC;
     f.fd = ::open(chemin.constData(), drapeaux | O_NONBLOCK);
     // A regular file under another program's lease (a file server's) refuses a non-blocking
-    // open: that program is given the time the kernel allows it to let go.
-    if (!f.valide() && errno == EWOULDBLOCK) {
+    // open: that program is given the time the kernel allows it to let go. The file is reopened
+    // through what was found, so that a pipe put in its place meanwhile cannot make us wait.
+    int numero = f.valide() ? 0 : errno;
+    if (numero == EWOULDBLOCK) {
+        Descripteur trouve(::open(chemin.constData(), O_PATH | O_CLOEXEC | (acces & O_NOFOLLOW)));
         struct stat avant {};
-        if (::stat(chemin.constData(), &avant) == 0 && S_ISREG(avant.st_mode))
-            f.fd = ::open(chemin.constData(), drapeaux);
+        if (trouve.valide() && ::fstat(trouve.fd, &avant) == 0 && S_ISREG(avant.st_mode)) {
+            f.fd = ::open(("/proc/self/fd/" + QByteArray::number(trouve.fd)).constData(),
+                          drapeaux & ~O_NOFOLLOW);
+            numero = f.valide() ? 0 : errno;
+        }
     }
     if (!f.valide())
-        throw Erreur(impossible, raisonSysteme(errno));
+        throw Erreur(impossible, raisonSysteme(numero));
     if (::fstat(f.fd, &etat) != 0)
         throw Erreur(impossible, raisonSysteme(errno));
     if (!S_ISREG(etat.st_mode))
