@@ -13,14 +13,14 @@
 // Use: installerFinSurSignal() once in main(); then a SignauxDeFinRetenus on the stack around
 // anything that must not be cut short. Holds may nest.
 
-// Makes the calling thread (the window's) the one that ends the program on such a signal, even
-// one that the kernel hands to another thread: it is passed on, and so waits while the window's
-// thread holds the signals back. A signal that was ignored when the program started (nohup)
-// stays ignored. Call it once, from main(), before the window exists.
+// Makes such a signal end the program, whichever thread the kernel hands it to, except while a
+// hold below lives. A signal that was ignored when the program started (nohup) stays ignored.
+// Call it once, from main(), before the window exists.
 void installerFinSurSignal();
 
-// Holds those signals back on the calling thread while it lives; one that came meanwhile acts
-// when it ends (when the outermost hold ends, for nested holds).
+// While it lives, none of those signals ends the program, on whichever thread it arrives; the
+// calling thread also holds them back, so that they interrupt none of its system calls. One that
+// came meanwhile ends the program when the last hold ends. Cheap enough for every port write.
 class SignauxDeFinRetenus {
 public:
     SignauxDeFinRetenus();

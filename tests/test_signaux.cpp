@@ -119,6 +119,10 @@ Issue dansUnEnfant(int numero, bool autreFil) {
         rapporter(tube[1], "--");
         port.arme = true;
         fenetre.findChild<QAbstractButton*>(QStringLiteral("btnTousIntersOn"))->click();
+        // The other thread may have taken the signal from the kernel just before the hold
+        // ended, and not yet acted on it: the program ends then, while it waits here.
+        if (autreFil)
+            ::sleep(60);
         rapporter(tube[1], "survivant");
         fin = true;
         if (fil.joinable())
