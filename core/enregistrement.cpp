@@ -180,30 +180,29 @@ private:
     Descripteur f_;
 };
 
-// The old file, as a new one must take it over.
-struct Ancien {
-    QByteArray chemin;
-    struct stat etat;
-    int fd; // open for reading
-};
-
 // Gives the new file everything the old one had: owner and group first (giving them clears the
 // set-user and set-group bits), then ACL and extended attributes, then the mode again for those
-// bits. False when any of it cannot be given.
-bool reprendre(Temporaire& t, const Ancien& ancien) {
+// bits. False when any of it cannot be given, or the old file cannot be read.
+bool reprendre(Temporaire& t, const QByteArray& cible, const QString& impossible) {
+    Descripteur ancien;
+    struct stat etat {};
+    try {
+        ouvrirOrdinaire(ancien, cible, O_RDONLY | O_NOFOLLOW, impossible, etat);
+    } catch (const Erreur&) {
+        return false;
+    }
     const int fd = t.descripteur().fd;
     struct stat neuf {};
     if (::fstat(fd, &neuf) != 0)
         return false;
-    if ((neuf.st_uid != ancien.etat.st_uid || neuf.st_gid != ancien.etat.st_gid) &&
-        ::fchown(fd, ancien.etat.st_uid, ancien.etat.st_gid) != 0)
+    if ((neuf.st_uid != etat.st_uid || neuf.st_gid != etat.st_gid) &&
+        ::fchown(fd, etat.st_uid, etat.st_gid) != 0)
         return false;
-    if (::perm_copy_fd(ancien.chemin.constData(), ancien.fd, t.nomAffiche(), fd, nullptr) != 0)
+    if (::perm_copy_fd(cible.constData(), ancien.fd, t.nomAffiche(), fd, nullptr) != 0)
         return false;
-    if (::attr_copy_fd(ancien.chemin.constData(), ancien.fd, t.nomAffiche(), fd, nullptr,
-                       nullptr) != 0)
+    if (::attr_copy_fd(cible.constData(), ancien.fd, t.nomAffiche(), fd, nullptr, nullptr) != 0)
         return false;
-    const mode_t droits = ancien.etat.st_mode & 07777;
+    const mode_t droits = etat.st_mode & 07777;
     if (::fchmod(fd, droits) != 0)
         return false;
     // The set-group bit of a group we are not in is dropped without a word.
@@ -214,9 +213,8 @@ bool reprendre(Temporaire& t, const Ancien& ancien) {
 // a failure leaves the old file as it was. When the new file cannot be the old one to its users
 // (or the folder takes no new file), the old file is left untouched and nothing is answered:
 // it must take the bytes itself.
-std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien,
-                                  const QByteArray& bout, const QString& impossible,
-                                  const Contenu& contenu) {
+std::optional<Identite> remplacer(const QByteArray& cible, bool ancien, const QByteArray& bout,
+                                  const QString& impossible, const Contenu& contenu) {
     Temporaire t(dossierDe(cible));
     if (!t.creer()) {
         if (ancien && (errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT))
@@ -225,7 +223,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Ancien* ancien,
     }
     Descripteur& f = t.descripteur();
     if (ancien) {
-        if (!reprendre(t, *ancien))
+        if (!reprendre(t, cible, impossible))
             return std::nullopt;
     } else if (::fchmod(f.fd, droitsNouveauFichier()) != 0) {
         throw Erreur(impossible, raisonSysteme(errno));
@@ -302,18 +300,8 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien) {
     if (existe && (etat.st_nlink > 1 || etat.st_uid != ::geteuid()))
         return ecrireSurPlace(cible, bout, impossible, contenu);
     if (!existe) // without an old file, a new one is made or the save fails
-        return remplacer(cible, nullptr, bout, impossible, contenu).value();
-
-    // What the new file must take over is read from the old one; one we cannot read keeps it
-    // all by taking the bytes itself.
-    Descripteur lu;
-    try {
-        ouvrirOrdinaire(lu, cible, O_RDONLY | O_NOFOLLOW, impossible, etat);
-    } catch (const Erreur&) {
-        return ecrireSurPlace(cible, bout, impossible, contenu);
-    }
-    const Ancien ancien{cible, etat, lu.fd};
-    if (const std::optional<Identite> fait = remplacer(cible, &ancien, bout, impossible, contenu))
+        return remplacer(cible, false, bout, impossible, contenu).value();
+    if (const std::optional<Identite> fait = remplacer(cible, true, bout, impossible, contenu))
         return *fait;
     return ecrireSurPlace(cible, bout, impossible, contenu);
 }

@@ -199,10 +199,13 @@ void TestSignaux::enregistrementJamaisCoupe_data() {
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGHUP") << SIGHUP;
     QTest::newRow("SIGUSR1") << SIGUSR1;
+    // Nothing holds it: the save is cut short, and the file it was writing vanishes with it.
+    QTest::newRow("SIGKILL") << SIGKILL;
 }
 
-// The signal comes while a long save waits for the old file, which the test holds under a lease:
-// the save ends whole, nothing stays beside the file, and then the signal ends the program.
+// The signal comes while a long save, its new file made, waits for the old file, which the test
+// holds under a lease: the save ends whole, nothing stays beside the file, and then the signal
+// ends the program. SIGKILL ends it at once, and leaves the old file and nothing else.
 void TestSignaux::enregistrementJamaisCoupe() {
     QFETCH(int, numero);
     QTemporaryDir dossier;
@@ -301,7 +304,7 @@ void TestSignaux::enregistrementJamaisCoupe() {
     QVERIFY2(WIFSIGNALED(statut), qPrintable(QString::number(statut)));
     QCOMPARE(WTERMSIG(statut), numero);
     QCOMPARE(recu, QByteArray("prêt\n"));
-    QCOMPARE(contenuDe(f), ancien + "000000000000, T = 1\r\n");
+    QCOMPARE(contenuDe(f), numero == SIGKILL ? ancien : ancien + "000000000000, T = 1\r\n");
     QCOMPARE(fichiersDe(dossier.path()), QStringList{"sequence.dat"});
 }
 
