@@ -278,6 +278,7 @@ private Q_SLOTS:
 
     void ecraserUnFichierChange_data();
     void ecraserUnFichierChange();
+    void changeDepuisEnregistrerSous();
     void premiereLigneEnHaut_data();
     void premiereLigneEnHaut();
 
@@ -1459,6 +1460,28 @@ void TestDocument::ecraserUnFichierChange() {
         QCOMPARE(banc.dialogues.textesQuestions(), attendues);
         QCOMPARE(contenuDe(ecrite), enCrLf(banc.fenetre->modele().lignes()));
     }
+}
+
+// What Save As wrote is what the next Save compares with.
+void TestDocument::changeDepuisEnregistrerSous() {
+    BancFenetre banc;
+    banc.afficher();
+    const QString s = chemin(QStringLiteral("nouveau.dat"));
+    banc.dialogues.fichiersAEnregistrer.enqueue(s);
+    choisir(banc, "mnuEnregistrerSous");
+    QCOMPARE(banc.fenetre->NomFichier(), s);
+    cliquer(banc, "btnAjouterLigne");
+    choisir(banc, "mnuEnregistrer");
+    QVERIFY(banc.dialogues.questions.isEmpty());
+
+    QVERIFY(ecrireBrut(s, enCrLf(LignesF)));
+    cliquer(banc, "btnAjouterLigne");
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    choisir(banc, "mnuEnregistrer");
+
+    QCOMPARE(banc.dialogues.textesQuestions(), QStringList{questionEcraser(s)});
+    QCOMPARE(contenuDe(s), enCrLf(LignesF));
+    QVERIFY(banc.fenetre->Modifie());
 }
 
 void TestDocument::premiereLigneEnHaut_data() {
