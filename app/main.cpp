@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "affichage.h"
 #include "dialogues_qt.h"
 #include "droits_port.h"
 #include "ecrivain_linux.h"
@@ -108,6 +109,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     std::optional<QString> fichier;
+    bool plateformeChoisie = false;
     {
         QCommandLineParser analyseur;
         const Options options;
@@ -116,6 +118,12 @@ int main(int argc, char* argv[]) {
             return repondreSansFenetre(argc, argv, arguments);
         if (!analyseur.positionalArguments().isEmpty())
             fichier = QFileInfo(analyseur.positionalArguments().constFirst()).absoluteFilePath();
+        plateformeChoisie = analyseur.isSet(QStringLiteral("platform"));
+    }
+    // Qt would abort without a display: the program says why and ends instead.
+    if (!affichageJoignable(plateformeChoisie)) {
+        ecrire(stderr, messageSansAffichage());
+        return 1;
     }
 
     QApplication application(argc, argv);

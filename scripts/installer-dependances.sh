@@ -12,7 +12,7 @@ set -euo pipefail
 # Building and running the program.
 programme=(
     cmake ninja-build g++ make pkgconf
-    qt6-base-dev qt6-base-dev-tools libgl-dev libcap-ng-dev libacl1-dev libattr1-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libcap-ng-dev libacl1-dev libattr1-dev libxcb1-dev
     fonts-liberation fontconfig qt6-translations-l10n
 )
 # make package: dpkg-shlibdeps finds the package's dependencies.

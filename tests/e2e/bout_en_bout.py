@@ -24,7 +24,8 @@ Cases:
   ligne    the command line without any display: --help and --version print on stdout and end
            with status 0, also after Qt's own options, which reach Qt ("-platform offscreen"
            starts the program); an unknown option prints the usage on stderr and ends with
-           status 2; no X server.
+           status 2; without "-platform", the window's start says that no display is reachable
+           (in English too when the messages are) and ends with status 1; no X server.
 
 In the window cases the question must be on screen while the main window is not mapped, and the
 window is closed at the end through its menu (Fichier, Quitter), which must end the program with
@@ -508,6 +509,27 @@ def ligne_de_commande(programme, version):
         except subprocess.TimeoutExpired:
             p.kill()
             p.communicate()
+    # The window itself, with no display: a sentence and status 1 instead of Qt's abort, in
+    # English too when the messages are.
+    francais = ("Brivaune a besoin d'un affichage graphique : aucun serveur X ni Wayland n'est "
+                "joignable.\n")
+    anglais = "Brivaune needs a graphical display: no X or Wayland server can be reached.\n"
+    sans_langue = {c: v for c, v in env.items() if c not in ("LC_ALL", "LC_MESSAGES", "LANG")}
+    for arguments, variables, attendu in (
+            ([], {"LANG": "C.UTF-8"}, francais),
+            (["banc.dat"], {"LANG": "fr_FR.UTF-8"}, francais),
+            ([], {"LANG": "en_GB.UTF-8"}, francais + anglais),
+            ([], {"LC_MESSAGES": "en_US.UTF-8", "LANG": "fr_FR.UTF-8"}, francais + anglais),
+            ([], {"LC_ALL": "C.UTF-8", "LANG": "en_US.UTF-8"}, francais),
+            ([], {"LANG": "C.UTF-8", "DISPLAY": ":4242"}, francais),
+            ([], {"LANG": "C.UTF-8", "WAYLAND_DISPLAY": "/nulle/part/wayland-0"}, francais)):
+        r = subprocess.run([programme, *arguments], env=dict(sans_langue, **variables),
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                           timeout=DELAI)
+        if r.returncode != 1 or r.stdout or r.stderr != attendu:
+            echecs.append(f"{' '.join(arguments)} with {variables}: status {r.returncode} "
+                          f"(expected 1), stdout {r.stdout!r}, stderr {r.stderr!r}, expected "
+                          f"{attendu!r}")
     for mauvais in (["--inconnue"], ["un.dat", "deux.dat"], ["-platform", "offscreen", "-x"]):
         r = lancer(*mauvais)
         if r.returncode != 2 or r.stdout or "--help" not in r.stderr:

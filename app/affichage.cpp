@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "affichage.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+
+#include <xcb/xcb.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// libxcb reads DISPLAY and the cookie as Qt's xcb platform will.
+bool serveurX() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connexion = xcb_connect(nullptr, nullptr);
+    const bool joint = xcb_connection_has_error(connexion) == 0;
+    xcb_disconnect(connexion);
+    return joint;
+}
+
+// The compositor's socket: WAYLAND_DISPLAY itself when it is a path, otherwise that name in
+// XDG_RUNTIME_DIR, as libwayland-client finds it.
+bool serveurWayland() {
+    const QString nom = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (nom.isEmpty())
+        return false;
+    QString chemin = nom;
+    if (!QDir::isAbsolutePath(nom)) {
+        const QString dossier = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (dossier.isEmpty())
+            return false;
+        chemin = dossier + QLatin1Char('/') + nom;
+    }
+    const QByteArray octets = QFile::encodeName(chemin);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    if (octets.size() >= int(sizeof adresse.sun_path))
+        return false;
+    std::memcpy(adresse.sun_path, octets.constData(), std::size_t(octets.size()));
+    const int prise = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (prise < 0)
+        return false;
+    const bool joint =
+        ::connect(prise, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) == 0;
+    ::close(prise);
+    return joint;
+}
+
+bool messagesEnAnglais() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray valeur = qgetenv(variable);
+        if (!valeur.isEmpty())
+            return valeur.startsWith("en");
+    }
+    return false;
+}
+
+} // namespace
+
+bool affichageJoignable(bool plateformeChoisie) {
+    if (plateformeChoisie || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    return serveurWayland() || serveurX();
+}
+
+QString messageSansAffichage() {
+    QString message = QStringLiteral("Brivaune a besoin d'un affichage graphique : aucun serveur X "
+                                     "ni Wayland n'est joignable.\n");
+    if (messagesEnAnglais())
+        message += QStringLiteral(
+            "Brivaune needs a graphical display: no X or Wayland server can be reached.\n");
+    return message;
+}

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whether a display is reachable, asked before the window is made: the private X server that
+// this suite runs against answers, a display or a compositor's socket that nothing serves does
+// not, and a chosen platform is Qt's to answer for. Then the message said when none is.
+#include "affichage.h"
+
+#include <QLocalServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QByteArray VariablesAffichage[] = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR",
+                                         "QT_QPA_PLATFORM"};
+const QByteArray VariablesLangue[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+
+// Sets the variables of a row, every other one of the list unset, and puts them back after.
+class Environnement {
+public:
+    Environnement(const QList<QByteArray>& noms, const QMap<QByteArray, QByteArray>& valeurs) {
+        for (const QByteArray& nom : noms) {
+            anciennes.insert(nom, qEnvironmentVariableIsSet(nom.constData())
+                                      ? std::optional<QByteArray>(qgetenv(nom.constData()))
+                                      : std::nullopt);
+            if (valeurs.contains(nom))
+                qputenv(nom.constData(), valeurs.value(nom));
+            else
+                qunsetenv(nom.constData());
+        }
+    }
+    ~Environnement() {
+        for (auto i = anciennes.cbegin(); i != anciennes.cend(); ++i) {
+            if (i.value())
+                qputenv(i.key().constData(), *i.value());
+            else
+                qunsetenv(i.key().constData());
+        }
+    }
+
+private:
+    QMap<QByteArray, std::optional<QByteArray>> anciennes;
+};
+
+using Valeurs = QMap<QByteArray, QByteArray>;
+} // namespace
+
+class TestAffichage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void joignable_data() {
+        QTest::addColumn<Valeurs>("valeurs");
+        QTest::addColumn<bool>("plateformeChoisie");
+        QTest::addColumn<bool>("attendu");
+        // The private X server's display, as serveur_x.py gives it.
+        const QByteArray x = qgetenv("DISPLAY");
+        QTest::newRow("rien") << Valeurs{} << false << false;
+        QTest::newRow("serveur X") << Valeurs{{"DISPLAY", x}} << false << true;
+        QTest::newRow("DISPLAY sans serveur") << Valeurs{{"DISPLAY", ":4242"}} << false << false;
+        QTest::newRow("DISPLAY vide") << Valeurs{{"DISPLAY", ""}} << false << false;
+        QTest::newRow("Wayland sans serveur")
+            << Valeurs{{"WAYLAND_DISPLAY", "wayland-4242"}, {"XDG_RUNTIME_DIR", "/nulle/part"}}
+            << false << false;
+        QTest::newRow("Wayland sans dossier d'exécution")
+            << Valeurs{{"WAYLAND_DISPLAY", "wayland-0"}} << false << false;
+        QTest::newRow("-platform") << Valeurs{} << true << true;
+        QTest::newRow("QT_QPA_PLATFORM")
+            << Valeurs{{"QT_QPA_PLATFORM", "offscreen"}} << false << true;
+        QTest::newRow("-platform, DISPLAY sans serveur")
+            << Valeurs{{"DISPLAY", ":4242"}} << true << true;
+    }
+
+    void joignable() {
+        QFETCH(Valeurs, valeurs);
+        QFETCH(bool, plateformeChoisie);
+        QFETCH(bool, attendu);
+        QVERIFY(!qgetenv("DISPLAY").isEmpty());
+        const Environnement environnement(
+            QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
+            valeurs);
+        QCOMPARE(affichageJoignable(plateformeChoisie), attendu);
+    }
+
+    // A compositor's socket that takes the connection, named by a path or in XDG_RUNTIME_DIR.
+    void wayland_data() {
+        QTest::addColumn<bool>("chemin");
+        QTest::newRow("dans XDG_RUNTIME_DIR") << false;
+        QTest::newRow("chemin") << true;
+    }
+
+    void wayland() {
+        QFETCH(bool, chemin);
+        QTemporaryDir dossier;
+        QLocalServer compositeur;
+        QVERIFY(compositeur.listen(dossier.filePath(QStringLiteral("wayland-1"))));
+        const Valeurs valeurs =
+            chemin ? Valeurs{{"WAYLAND_DISPLAY", QFile::encodeName(compositeur.fullServerName())}}
+                   : Valeurs{{"WAYLAND_DISPLAY", "wayland-1"},
+                             {"XDG_RUNTIME_DIR", QFile::encodeName(dossier.path())}};
+        const Environnement environnement(
+            QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
+            valeurs);
+        QVERIFY(affichageJoignable(false));
+        compositeur.close();
+        QVERIFY(!affichageJoignable(false));
+    }
+
+    void message_data() {
+        QTest::addColumn<Valeurs>("valeurs");
+        QTest::addColumn<bool>("anglais");
+        QTest::newRow("rien") << Valeurs{} << false;
+        QTest::newRow("LANG fr") << Valeurs{{"LANG", "fr_FR.UTF-8"}} << false;
+        QTest::newRow("LANG en") << Valeurs{{"LANG", "en_GB.UTF-8"}} << true;
+        QTest::newRow("LANG C") << Valeurs{{"LANG", "C.UTF-8"}} << false;
+        QTest::newRow("LC_MESSAGES en avant LANG fr")
+            << Valeurs{{"LC_MESSAGES", "en_US.UTF-8"}, {"LANG", "fr_FR.UTF-8"}} << true;
+        QTest::newRow("LC_ALL fr avant LANG en")
+            << Valeurs{{"LC_ALL", "fr_FR.UTF-8"}, {"LANG", "en_US.UTF-8"}} << false;
+        QTest::newRow("LC_ALL en avant LC_MESSAGES fr")
+            << Valeurs{{"LC_ALL", "en"}, {"LC_MESSAGES", "fr_FR.UTF-8"}} << true;
+    }
+
+    void message() {
+        QFETCH(Valeurs, valeurs);
+        QFETCH(bool, anglais);
+        const Environnement environnement(
+            QList<QByteArray>(std::begin(VariablesLangue), std::end(VariablesLangue)), valeurs);
+        QString attendu = QStringLiteral("Brivaune a besoin d'un affichage graphique : aucun "
+                                         "serveur X ni Wayland n'est joignable.\n");
+        if (anglais)
+            attendu += QStringLiteral("Brivaune needs a graphical display: no X or Wayland server "
+                                      "can be reached.\n");
+        QCOMPARE(messageSansAffichage(), attendu);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAffichage)
+#include "test_affichage.moc"
