@@ -26,8 +26,11 @@ deps-test:
 	@scripts/installer-dependances.sh programme paquet tests
 	@scripts/hil/telecharger-noyau.sh
 
+# A first configuration leaves the tests, benchmarks and fuzz target out; make test and make
+# bench configure again with them.
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVAUNE_WERROR=ON
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVAUNE_WERROR=ON \
+	    -DBRIVAUNE_TESTS=OFF
 
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DBRIVAUNE_WERROR=ON -DBRIVAUNE_SANITIZE=ON
@@ -38,13 +41,15 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
-run: build
+# The program alone, whatever else the build folder was configured for.
+run: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target brivaune
 	$(BUILD)/app/brivaune
 
 # The configuration runs again before the build, so that a build made by make run or make
 # build-asan finds the test tools installed since, and builds what they allow.
 test-release: deps-test $(BUILD)/build.ninja
-	cmake -S . -B $(BUILD) >/dev/null
+	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -57,8 +62,10 @@ test: test-release test-asan
 
 # Each benchmark chooses its own display: bench_execution starts its own Xvfb for some of its
 # children and runs others offscreen.
-bench: deps-banc build
-	cmake --build $(BUILD) --target benchs
+bench: deps-banc $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target benchs
 	@for b in $(BUILD)/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	    echo "== $$b"; "$$b" || exit 1; \
@@ -69,7 +76,9 @@ package: deps-paquet build
 	cmake --build $(BUILD) --target package
 
 # Refreshes the README's picture of the window from the end-to-end test.
-capture: build
+capture: deps-test $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -R '^e2e_oui$$'
 	cp $(BUILD)/artefacts/fenetre.png docs/fenetre.png
 
