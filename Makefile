@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, run and test in one place. Every target installs what is missing first: make run
-# only what building and running the program need, make package also dpkg-dev, make test also
-# the test tools.
+# only what building and running the program need, make package also Debian's package tools,
+# make test also the test tools.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
@@ -71,9 +71,9 @@ bench: deps-banc $(BUILD)/build.ninja
 	    echo "== $$b"; "$$b" || exit 1; \
 	done
 
-# The Debian package, in $(BUILD).
-package: deps-paquet build
-	cmake --build $(BUILD) --target package
+# The Debian package, in $(BUILD)/deb, built by dpkg-buildpackage from a copy of the tree.
+package: deps-paquet
+	scripts/construire-paquet.sh $(BUILD)/deb $(JOBS)
 
 # Refreshes the README's picture of the window from the end-to-end test.
 capture: deps-test $(BUILD)/build.ninja

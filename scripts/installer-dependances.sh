@@ -12,11 +12,12 @@ set -euo pipefail
 # Building and running the program.
 programme=(
     cmake ninja-build g++ make pkgconf
-    qt6-base-dev qt6-base-dev-tools libgl-dev libcap-ng-dev libacl1-dev libattr1-dev libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcap-ng-dev libacl1-dev libattr1-dev
+    libxcb1-dev
     fonts-liberation fontconfig qt6-translations-l10n
 )
-# make package: dpkg-shlibdeps finds the package's dependencies.
-paquet=(dpkg-dev)
+# make package: Debian's package build.
+paquet=(dpkg-dev debhelper)
 # make bench: the run's benchmark starts its own X server.
 banc=(xvfb xauth)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end

@@ -1,16 +1,20 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Builds the Debian package, unpacks it into a clean folder and checks it as a user would get it.
+"""Unpacks the Debian package into a clean folder and checks it as a user would get it.
 
 - The control fields: name, version, architecture, and dependencies that are real Debian packages:
   each one installed here, and among them the owner of every library the program links, of the
   Qt platform plugin for X11 and of the fonts that stand in for Arial and Courier.
-- The files: the program, its desktop entry (which desktop-file-validate accepts), its icons in
-  the hicolor theme from 16 to 256 px, each the window's MAINICON picture, its AppStream metainfo
-  (which appstreamcli validate --no-net accepts, with the package's version as its release), its
-  manual page, the machine-readable copyright and the changelog (whose version is the
-  package's); no set-uid or set-gid bit, no capability, no maintainer script that could add one.
-- lintian finds no error and no warning in the package.
+- The program: a position-independent executable, linked with full RELRO and immediate binding.
+- The files: the program, its desktop entry (which desktop-file-validate accepts), its scalable
+  icon in the hicolor theme and PNG sizes from 16 to 256 px, each drawn at its own size rather
+  than enlarged from a smaller picture, its AppStream metainfo (which appstreamcli validate
+  --pedantic --no-net accepts, with the package's version as its release), its manual pages in
+  English and in French (which man renders without a warning), the machine-readable copyright,
+  the changelog (whose version is the package's) and lintian's overrides; no set-uid or set-gid
+  bit, no capability, no maintainer script that could add one.
+- lintian --pedantic --display-info prints no tag for the package and its debug symbols, but
+  those that the package overrides.
 - The unpacked program starts: the end-to-end Oui case runs it from the folder.
 
 Exit status: 0 when the package holds, 1 when it does not, 77 when it cannot be checked here.
@@ -34,10 +38,12 @@ import images  # noqa: E402
 
 PROGRAMME = "usr/bin/brivaune"
 ENTREE = "usr/share/applications/brivaune.desktop"
-TAILLES_ICONE = (16, 32, 64, 128, 256)
+TAILLES_ICONE = (16, 24, 32, 48, 64, 128, 256)
 ICONES = {t: f"usr/share/icons/hicolor/{t}x{t}/apps/brivaune.png" for t in TAILLES_ICONE}
+SVG = "usr/share/icons/hicolor/scalable/apps/brivaune.svg"
 METAINFO = "usr/share/metainfo/org.example.brivaune.metainfo.xml"
-MANUEL = "usr/share/man/man1/brivaune.1.gz"
+MANUELS = {"en": "usr/share/man/man1/brivaune.1.gz", "fr": "usr/share/man/fr/man1/brivaune.1.gz"}
+SURCHARGES = "usr/share/lintian/overrides/brivaune"
 COPYRIGHT = "usr/share/doc/brivaune/copyright"
 CHANGELOG = "usr/share/doc/brivaune/changelog.gz"
 FORMAT_COPYRIGHT = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
@@ -146,7 +152,8 @@ def verifier_fichiers(deb, racine, dossier, source):
         if mode[0] == "-":
             fichiers[nom] = mode
     attendus = {PROGRAMME: "-rwxr-xr-x"}
-    for nom in (ENTREE, METAINFO, MANUEL, COPYRIGHT, CHANGELOG, *ICONES.values()):
+    for nom in (ENTREE, METAINFO, *MANUELS.values(), COPYRIGHT, CHANGELOG, SURCHARGES, SVG,
+                *ICONES.values()):
         attendus[nom] = "-rw-r--r--"
     verifier(fichiers == attendus, f"package files {fichiers}, expected {attendus}")
 
@@ -185,10 +192,11 @@ def verifier_fichiers(deb, racine, dossier, source):
             verifier(cles.get(f"{cle}[fr]") and cles.get(f"{cle}[fr]") != cles.get(cle),
                      f"{cle}[fr] missing or the same as {cle}")
 
-    modele = images.lire_xpm(os.path.join(source, "resources", "mainicon.xpm"))
-    # Only the alpha counts where a pixel is transparent.
-    def visible(pixel):
-        return pixel if pixel[3] else (0, 0, 0, 0)
+    svg = os.path.join(racine, SVG)
+    if os.path.isfile(svg):
+        dessin = ET.parse(svg).getroot()
+        verifier(dessin.tag == "{http://www.w3.org/2000/svg}svg" and dessin.get("viewBox"),
+                 f"{SVG} is not an SVG picture with a viewBox")
     for taille, nom in ICONES.items():
         icone = os.path.join(racine, nom)
         if not os.path.isfile(icone):
@@ -197,20 +205,24 @@ def verifier_fichiers(deb, racine, dossier, source):
         if not verifier((lue.largeur, lue.hauteur) == (taille, taille),
                         f"{nom}: {lue.largeur}x{lue.hauteur}, expected {taille}x{taille}"):
             continue
-        if taille % modele.largeur == 0:
-            # A whole multiple: each MAINICON pixel becomes a square block.
-            facteur = taille // modele.largeur
-            verifier(all(visible(lue.pixel(x, y)) ==
-                         visible(modele.pixel(x // facteur, y // facteur))
-                         for y in range(taille) for x in range(taille)),
-                     f"{nom} is not MAINICON scaled by {facteur}")
+        # An enlarged picture repeats its rows and columns; one drawn at its size, with round
+        # shapes and a slanted lever, hardly ever does.
+        lignes = [tuple(lue.pixel(x, y) for x in range(taille)) for y in range(taille)]
+        colonnes = [tuple(lue.pixel(x, y) for y in range(taille)) for x in range(taille)]
+        repetees = sum(a == b for suite in (lignes, colonnes) for a, b in zip(suite, suite[1:]))
+        verifier(repetees <= taille // 4,
+                 f"{nom}: {repetees} rows and columns repeat the one before, as in an "
+                 f"enlarged picture")
+        opaques = sum(lue.pixel(x, y)[3] == 255 for y in range(taille) for x in range(taille))
+        verifier(opaques >= taille * taille // 4, f"{nom}: only {opaques} opaque pixels")
 
 
 def verifier_documents(racine, version):
     """Metainfo, copyright and changelog, beside what lintian checks."""
     metainfo = os.path.join(racine, METAINFO)
     if os.path.isfile(metainfo):
-        validation = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo],
+        validation = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
+                                     metainfo],
                                     capture_output=True, text=True)
         verifier(validation.returncode == 0,
                  f"appstreamcli validate: {validation.stdout.strip()} {validation.stderr.strip()}")
@@ -221,6 +233,22 @@ def verifier_documents(racine, version):
                  f"metainfo launchable {composant.findtext('launchable')!r}")
         verifier(composant.find("screenshots/screenshot/image") is not None,
                  "no screenshot in the metainfo")
+    for langue, nom in MANUELS.items():
+        manuel = os.path.join(racine, nom)
+        if not os.path.isfile(manuel):
+            continue
+        rendu = subprocess.run(["man", "--warnings", "-E", "UTF-8", "-l", manuel],
+                               capture_output=True, text=True,
+                               env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80",
+                                        MAN_KEEP_FORMATTING="", MANPAGER="cat", PAGER="cat"))
+        texte = re.sub(r".\x08", "", rendu.stdout)
+        verifier(rendu.returncode == 0 and not rendu.stderr.strip(),
+                 f"{nom}: man says {rendu.stderr.strip()!r}")
+        titre = {"en": "NAME", "fr": "NOM"}[langue]
+        verifier(re.search(rf"^{titre}\n\s+brivaune \S ", texte, re.M),
+                 f"{nom}: no {titre} section naming brivaune")
+        perdu = re.search(r"\S+ ,", texte.replace("\u00ab ,", ""))
+        verifier(perdu is None, f"{nom}: a space before a comma in {perdu and perdu.group()!r}")
     copyright = os.path.join(racine, COPYRIGHT)
     if os.path.isfile(copyright):
         with open(copyright, encoding="utf-8") as f:
@@ -235,50 +263,62 @@ def verifier_documents(racine, version):
                  f"changelog's latest entry {premiere.strip()!r}, expected version {version}")
 
 
-def verifier_lintian(deb):
-    """No error and no warning; informational tags are left to taste."""
-    r = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit", deb],
-                       capture_output=True, text=True)
-    etiquettes = [l for l in r.stdout.splitlines() if re.match(r"^[EW]: ", l)]
-    print(f"lintian: status {r.returncode}, {len(etiquettes)} errors and warnings")
+def verifier_durcissement(racine):
+    """The flags that Debian's dpkg-buildflags gives with hardening=+all."""
+    binaire = os.path.join(racine, PROGRAMME)
+    if not os.path.isfile(binaire):
+        return
+    entete = sortie("readelf", "-h", binaire)
+    verifier(re.search(r"Type:\s+DYN", entete), "the program is not position-independent")
+    dynamique = sortie("readelf", "-d", binaire)
+    verifier(re.search(r"\(FLAGS_1\).*\bNOW\b", dynamique) or "BIND_NOW" in dynamique,
+             "the program is not linked with immediate binding (BIND_NOW)")
+    verifier("GNU_RELRO" in sortie("readelf", "-lW", binaire), "no RELRO segment in the program")
+    symboles = sortie("readelf", "--dyn-syms", "-W", binaire)
+    verifier("__stack_chk_fail" in symboles, "the program has no stack protector")
+    verifier(re.search(r"__\w+_chk\b", symboles.replace("__stack_chk_fail", "")),
+             "the program calls no fortified function")
+
+
+def verifier_lintian(debs):
+    """No tag at all, informational and pedantic ones included, but the package's overrides.
+    lintian's temporary files go to a folder of the test's own, removed afterwards."""
+    with tempfile.TemporaryDirectory(prefix="brivaune-lintian-") as temporaire:
+        r = subprocess.run(["lintian", "--pedantic", "--display-info", "--no-tag-display-limit",
+                            *debs], capture_output=True, text=True,
+                           env=dict(os.environ, TMPDIR=temporaire))
+    etiquettes = [l for l in r.stdout.splitlines() if re.match(r"^[A-Z]: ", l)]
+    print(f"lintian: status {r.returncode}, {len(etiquettes)} tags")
     verifier(r.returncode == 0 and not etiquettes,
              "lintian: " + ("; ".join(etiquettes) or r.stderr.strip()))
 
 
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    arguments.add_argument("--cpack-config", required=True)
+    arguments.add_argument("--dossier", required=True,
+                           help="the folder where the package build left its .deb files")
     arguments.add_argument("--version", required=True)
     arguments.add_argument("--source", required=True)
     arguments.add_argument("--artefacts")
     a = arguments.parse_args()
 
-    manquants = [o for o in ("cpack", "dpkg-deb", "dpkg-shlibdeps", "desktop-file-validate",
-                             "readelf", "qtpaths6", "fc-list", "lintian", "appstreamcli")
+    manquants = [o for o in ("dpkg-deb", "desktop-file-validate", "readelf", "qtpaths6",
+                             "fc-list", "lintian", "appstreamcli", "man")
                  if shutil.which(o) is None]
     if manquants:
         print(f"SKIP: missing {', '.join(manquants)} (scripts/installer-dependances.sh)")
         return 77
 
-    dossier = tempfile.mkdtemp(prefix="brivaune-paquet-")
-    try:
-        # Built in the temporary folder, so that a make package running beside is not disturbed.
-        construction = subprocess.run(["cpack", "--config", a.cpack_config, "-G", "DEB",
-                                       "-B", os.path.join(dossier, "cpack")],
-                                      capture_output=True, text=True)
-        if construction.returncode != 0:
-            print(construction.stdout + construction.stderr, file=sys.stderr)
-            print("FAIL: cpack could not build the package", file=sys.stderr)
-            return 1
-        sortie_cpack = os.path.join(dossier, "cpack")
-        debs = [os.path.join(sortie_cpack, n) for n in os.listdir(sortie_cpack)
-                if n.endswith(".deb")]
-        if len(debs) != 1:
-            print(f"FAIL: cpack made {len(debs)} .deb files", file=sys.stderr)
-            return 1
-        deb = debs[0]
-        print(f"package {os.path.basename(deb)}, {os.path.getsize(deb)} bytes")
+    debs = sorted(os.path.join(a.dossier, n) for n in os.listdir(a.dossier)
+                  if n.endswith(".deb"))
+    principaux = [d for d in debs if os.path.basename(d).startswith("brivaune_")]
+    if len(principaux) != 1:
+        print(f"FAIL: {len(principaux)} brivaune packages in {a.dossier}", file=sys.stderr)
+        return 1
+    deb = principaux[0]
+    print(f"package {os.path.basename(deb)}, {os.path.getsize(deb)} bytes")
 
+    with tempfile.TemporaryDirectory(prefix="brivaune-paquet-") as dossier:
         racine = os.path.join(dossier, "racine")
         os.mkdir(racine)
         subprocess.run(["dpkg", "-x", deb, racine], check=True)
@@ -286,7 +326,8 @@ def main():
         verifier_fichiers(deb, racine, dossier, a.source)
         verifier_documents(racine, a.version)
         verifier_controle(deb, a.version, racine)
-        verifier_lintian(deb)
+        verifier_durcissement(racine)
+        verifier_lintian(debs)
 
         if os.path.isfile(os.path.join(racine, PROGRAMME)):
             commande = [os.path.join(E2E, "bout_en_bout.py"), "--programme",
@@ -298,8 +339,6 @@ def main():
                 print("SKIP: the unpacked program cannot be started here")
                 return 77
             verifier(depart.returncode == 0, "the unpacked program did not start as expected")
-    finally:
-        shutil.rmtree(dossier, ignore_errors=True)
 
     if echecs:
         return 1
