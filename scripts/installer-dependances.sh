@@ -6,7 +6,8 @@
 #
 # programme (the default): building and running the program; paquet: building its Debian package;
 # banc: the benchmarks; tests: every test suite (with paquet for the package test). As root it
-# calls apt-get directly, otherwise through sudo.
+# calls apt-get directly, otherwise through sudo; without sudo it says what to install and how,
+# and ends with status 1.
 set -euo pipefail
 
 # Building and running the program.
@@ -50,7 +51,18 @@ for p in "${paquets[@]}"; do
 done
 [ ${#manquants[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+elif command -v sudo >/dev/null; then
+    sudo=(sudo)
+else
+    {
+        echo "Il manque : ${manquants[*]}"
+        echo "Installez-les en root, par exemple avec :"
+        echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${manquants[*]}'"
+    } >&2
+    exit 1
+fi
 echo "Installation de : ${manquants[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
