@@ -133,36 +133,9 @@ void commande(const std::string& ligne) {
     IceFlush(SmsGetIceConnection(client));
 }
 
-} // namespace
-
-int main() {
-    char erreur[256] = {};
-    if (!SmsInitialize("Brivaune", "1.0", nouveauClient, nullptr, parHote, sizeof erreur, erreur)) {
-        std::fprintf(stderr, "SmsInitialize: %s\n", erreur);
-        return 1;
-    }
-    int nombre = 0;
-    IceListenObj* ecoutes = nullptr;
-    if (!IceListenForConnections(&nombre, &ecoutes, sizeof erreur, erreur)) {
-        std::fprintf(stderr, "IceListenForConnections: %s\n", erreur);
-        return 1;
-    }
-    std::vector<IceListenObj> locales;
-    for (int i = 0; i < nombre; ++i) {
-        IceSetHostBasedAuthProc(ecoutes[i], parHote);
-        char* id = IceGetListenConnectionString(ecoutes[i]);
-        if (std::strncmp(id, "local/", 6) == 0)
-            locales.push_back(ecoutes[i]);
-        std::free(id);
-    }
-    if (locales.empty()) {
-        std::fprintf(stderr, "no local transport\n");
-        return 1;
-    }
-    char* adresse = IceComposeNetworkIdList(int(locales.size()), locales.data());
-    dire(adresse);
-    std::free(adresse);
-
+// Answers the test's commands on standard input and the clients' messages, until standard input
+// closes (status 0) or polling fails (1).
+int servir(const std::vector<IceListenObj>& locales) {
     std::string tampon;
     for (;;) {
         std::vector<pollfd> attentes;
@@ -216,4 +189,40 @@ int main() {
                 }
         }
     }
+}
+
+} // namespace
+
+int main() {
+    char erreur[256] = {};
+    if (!SmsInitialize("Brivaune", "1.0", nouveauClient, nullptr, parHote, sizeof erreur, erreur)) {
+        std::fprintf(stderr, "SmsInitialize: %s\n", erreur);
+        return 1;
+    }
+    int nombre = 0;
+    IceListenObj* ecoutes = nullptr;
+    if (!IceListenForConnections(&nombre, &ecoutes, sizeof erreur, erreur)) {
+        std::fprintf(stderr, "IceListenForConnections: %s\n", erreur);
+        return 1;
+    }
+    std::vector<IceListenObj> locales;
+    for (int i = 0; i < nombre; ++i) {
+        IceSetHostBasedAuthProc(ecoutes[i], parHote);
+        char* id = IceGetListenConnectionString(ecoutes[i]);
+        if (std::strncmp(id, "local/", 6) == 0)
+            locales.push_back(ecoutes[i]);
+        std::free(id);
+    }
+    if (locales.empty()) {
+        std::fprintf(stderr, "no local transport\n");
+        IceFreeListenObjs(nombre, ecoutes);
+        return 1;
+    }
+    char* adresse = IceComposeNetworkIdList(int(locales.size()), locales.data());
+    dire(adresse);
+    std::free(adresse);
+    const int statut = servir(locales);
+    // Closing the listening sockets removes their files from /tmp/.ICE-unix.
+    IceFreeListenObjs(nombre, ecoutes);
+    return statut;
 }

@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,6 +220,17 @@ int main(int argc, char** argv) {
     close(depuisGestionnaire);
     int statut = 0;
     while (waitpid(gestionnaire, &statut, 0) < 0 && errno == EINTR) {
+    }
+    // The manager's listening sockets go with it: the one it names ("local/HOST:@PATH", in the
+    // abstract namespace) has a twin in the file system at PATH.
+    for (const QByteArray& id : adresse.split(',')) {
+        QByteArray chemin = id.mid(id.indexOf(':') + 1);
+        if (chemin.startsWith('@'))
+            chemin.remove(0, 1);
+        if (chemin.startsWith('/') && QFileInfo::exists(QFile::decodeName(chemin))) {
+            std::fprintf(stderr, "FAIL: the session manager left %s\n", chemin.constData());
+            resultat = 1;
+        }
     }
     return resultat;
 }

@@ -25,6 +25,9 @@ import sys
 import tempfile
 import time
 
+# The case file is loaded as a module: no __pycache__ beside it in the checkout.
+sys.dont_write_bytecode = True
+
 QEMU = "qemu-system-x86_64"
 # The first serial port, COM1, is the guest's console; the second, COM2, its marker channel.
 COM1, COM2 = 0x3F8, 0x2F8

@@ -49,6 +49,8 @@ import sys
 import tempfile
 import time
 
+# No __pycache__ in the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import images  # noqa: E402
 

@@ -9,6 +9,8 @@ Usage: capture_a_jour.py README_PICTURE TEST_PICTURE
 import os
 import sys
 
+# No __pycache__ in the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import images  # noqa: E402
 

@@ -33,6 +33,8 @@ import xml.etree.ElementTree as ET
 
 ICI = os.path.dirname(os.path.abspath(__file__))
 E2E = os.path.join(os.path.dirname(ICI), "e2e")
+# No __pycache__ in the checkout.
+sys.dont_write_bytecode = True
 sys.path.insert(0, E2E)
 import images  # noqa: E402
 
