@@ -21,6 +21,10 @@ Cases:
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
+  premiere the README's first sequence, answered Oui, step by step with the mouse: New, the
+           switches, the hold time's arrows, Ajouter and Déselectionner for two steps, a run from
+           the first line, then Save As premiere.dat; the saved file must be the one the README
+           shows, in both languages, and the list must hold the two lines at each step.
   ligne    the command line without any display: --help and --version print on stdout and end
            with status 0, also after Qt's own options, which reach Qt ("-platform offscreen"
            starts the program); an unknown option prints the usage on stderr and ends with
@@ -59,7 +63,8 @@ NOTICE = "L'envoi sur port parallèle est désactivé.\r\nVous pourrez le réact
 REFUS = "Instruction privilégiée."
 TITRE = "Sans_Nom.dat - Brivaune"
 TEST = "Ne rien envoyer (test)"
-CHOIX_PORT = {"oui": TEST, "non": "Envoyer sur LPT2", "fichier": TEST, "absent": TEST}
+CHOIX_PORT = {"oui": TEST, "non": "Envoyer sur LPT2", "fichier": TEST, "absent": TEST,
+              "premiere": TEST}
 INITIALES = ["000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1",
              "000011110000, T = 1", "001100001100, T = 1", "110000000011, T = 1",
              "000000000000, T = 1"]
@@ -89,6 +94,33 @@ def attendre(condition, quoi, delai=DELAI):
         if time.monotonic() > fin:
             raise Echec(f"timed out after {delai} s waiting for {quoi}")
         time.sleep(0.1)
+
+
+def centre_inter(k):
+    """Centre of switch k (from 1) in the client area: group box at 8, 88, switches of 17 x 49
+    from 16 every 24 px, at 24 down."""
+    return 8 + 16 + 24 * (k - 1) + 8, 88 + 24 + 24
+
+
+# The hold-time field (group box at 8, 88; field at 320, 32, 57 x 22) and the start button
+# (sequencer at 8, 200; button at 424, 24, 41 x 49), by their centres in the client area.
+CENTRE_TEMPO = (8 + 320 + 20, 88 + 32 + 11)
+CENTRE_EXECUTER = (8 + 424 + 20, 200 + 24 + 24)
+
+
+def fichier_du_readme(readme):
+    """The file that each walkthrough of the README shows at its end: the first text block after
+    its heading, with CR LF line ends."""
+    with open(readme, encoding="utf-8") as f:
+        texte = f.read()
+    fichiers = []
+    for titre in ("### Une première séquence", "### A first sequence"):
+        suite = texte[texte.index(titre):]
+        bloc = re.search(r"^```text\n(.*?)^```", suite, re.M | re.S)
+        if bloc is None:
+            raise Echec(f"no text block after \"{titre}\" in {readme}")
+        fichiers.append(bloc.group(1).replace("\n", "\r\n").encode("ascii"))
+    return fichiers
 
 
 def centre_voyant(k):
@@ -353,7 +385,112 @@ def verifier(condition, message):
         raise Echec(message)
 
 
-def derouler(session, cas, programme, capture):
+def lignes_de_la_liste(session, titre):
+    """The sequence list's lines and their accessible nodes, outside the port list."""
+    cadres = [n for n in trouver(session.accessibles(), "frame", titre) if "showing" in n["etats"]]
+    if not cadres:
+        return []
+
+    def hors_combo(noeuds):
+        for n in noeuds:
+            if n["role"] != "combo box":
+                yield n
+                yield from hors_combo(n["enfants"])
+
+    return [n for n in hors_combo(cadres) if n["role"] == "list item"]
+
+
+def suivre_readme(session, fenetre, client, readme):
+    """The README's first sequence, as it is written; returns the window's title at the end."""
+    attendus = fichier_du_readme(readme)
+    verifier(attendus[0] == attendus[1], f"the two walkthroughs show different files {attendus!r}")
+    chemin = os.path.join(session.dossier, "premiere.dat")
+
+    def cliquer(x, y):
+        session.xdotool("mousemove", "--sync", str(client[0] + x), str(client[1] + y))
+        session.xdotool("click", "1")
+
+    def bouton(nom):
+        noeuds = attendre(lambda: [n for n in trouver(session.accessibles(), "push button", nom)
+                                   if "showing" in n["etats"] and "enabled" in n["etats"]],
+                          f"the button \"{nom}\"")
+        x, y, largeur, hauteur = noeuds[0]["etendue"]
+        session.xdotool("mousemove", "--sync", str(x + largeur // 2), str(y + hauteur // 2))
+        session.xdotool("click", "1")
+
+    def tempo(touche):
+        cliquer(*CENTRE_TEMPO)
+        session.xdotool("key", touche)
+
+    def liste_vaut(attendues, moment):
+        attendre(lambda: [n["nom"] for n in lignes_de_la_liste(session, TITRE)] == attendues,
+                 f"the list {attendues!r} {moment}", delai=10)
+
+    def selection():
+        return [n["nom"] for n in lignes_de_la_liste(session, TITRE) if "selected" in n["etats"]]
+
+    etape1, etape2 = "110000000011, T = 2", "001100001100, T = 1"
+    # 1. New.
+    session.touche(fenetre, "alt+f")
+    attendre(lambda: [n for n in trouver(session.accessibles(), "menu item", "Nouveau")
+                      if "showing" in n["etats"]], "the File menu")
+    session.xdotool("key", "n")
+    liste_vaut([], "after Nouveau")
+    # 2. The first step, added and selected.
+    for k in (1, 2, 11, 12):
+        cliquer(*centre_inter(k))
+    tempo("Up")
+    bouton("Ajouter")
+    liste_vaut([etape1], "after the first Ajouter")
+    verifier(selection() == [etape1], f"selected after Ajouter: {selection()!r}")
+    # 3. Deselected before the next step.
+    bouton("Déselectionner")
+    attendre(lambda: not selection(), "no selected line after Déselectionner", delai=10)
+    # 4. The second step.
+    bouton("Tout à 0")
+    for k in (3, 4, 9, 10):
+        cliquer(*centre_inter(k))
+    tempo("Down")
+    bouton("Ajouter")
+    bouton("Déselectionner")
+    liste_vaut([etape1, etape2], "after the second step")
+    # 5. A run from the first line: the gauge shows while it lasts, and the list stays.
+    premiere = lignes_de_la_liste(session, TITRE)[0]["etendue"]
+    session.xdotool("mousemove", "--sync", str(premiere[0] + 20), str(premiere[1] +
+                                                                      premiere[3] // 2))
+    session.xdotool("click", "1")
+    attendre(lambda: selection() == [etape1], "the first line selected", delai=10)
+    cliquer(*CENTRE_EXECUTER)
+
+    def jauge():
+        return [n for n in trouver(session.accessibles(), "progress bar")
+                if "showing" in n["etats"]]
+    attendre(jauge, "the run's gauge", delai=10)
+    attendre(lambda: not jauge(), "the end of the run", delai=20)
+    liste_vaut([etape1, etape2], "after the run")
+    # 6. Save As premiere.dat, typed over the proposed name.
+    session.touche(fenetre, "alt+f")
+    attendre(lambda: [n for n in trouver(session.accessibles(), "menu item",
+                                         "Enregistrer sous...") if "showing" in n["etats"]],
+             "the File menu")
+    session.xdotool("key", "r")
+    dialogue = attendre(lambda: [f for f in session.fenetres_du_programme() if f != fenetre],
+                        "the save dialog")[0]
+    session.xdotool("windowfocus", "--sync", dialogue)
+    session.xdotool("key", "ctrl+a")
+    session.xdotool("type", "--delay", "20", chemin)
+    session.xdotool("key", "Return")
+    titre = "premiere.dat - Brivaune"
+    attendre(lambda: session.visibles("^" + re.escape(titre) + "$"), f"the window \"{titre}\"")
+    with open(chemin, "rb") as f:
+        sauve = f.read()
+    verifier(sauve == attendus[0], f"premiere.dat holds {sauve!r}, the README shows "
+             f"{attendus[0]!r}")
+    print(f"README's first sequence followed: premiere.dat holds {sauve!r}")
+    return titre
+
+
+def derouler(session, cas, programme, capture, readme=None):
     if session.en_nobody:
         # Never from the checkout, which nobody may not reach: a copy in the session's folder.
         copie = os.path.join(session.outils, "brivaune")
@@ -463,7 +600,11 @@ def derouler(session, cas, programme, capture):
     print(f"window {image.largeur}x{image.hauteur}, client area at {origine}, twelve "
           f"indicators lime; picture {chemin}")
 
+    if cas == "premiere":
+        titre = suivre_readme(session, fenetre, client["etendue"][:2], readme)
+
     # 3. Fichier, Quitter: nothing changed, so nothing is asked and the program ends.
+    fenetre = session.visibles("^" + re.escape(titre) + "$")[0]
     session.touche(fenetre, "alt+f")
     attendre(lambda: [n for n in trouver(session.accessibles(), "menu item", "Quitter")
                       if "showing" in n["etats"]], "the File menu")
@@ -548,7 +689,10 @@ def ligne_de_commande(programme, version):
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--programme")
-    arguments.add_argument("--cas", choices=["oui", "non", "fichier", "absent", "ligne"])
+    arguments.add_argument("--cas",
+                           choices=["oui", "non", "fichier", "absent", "premiere", "ligne"])
+    arguments.add_argument("--readme", help="the README whose first sequence is followed "
+                                            "(case premiere)")
     arguments.add_argument("--version-attendue", help="what --version must print (case ligne)")
     arguments.add_argument("--capture", help="where to keep the window's picture (PNG)")
     arguments.add_argument("--artefacts", help="where to leave the screen after a failure")
@@ -580,7 +724,7 @@ def main():
     session = Session(en_nobody=(a.cas == "non" and os.geteuid() == 0), artefacts=a.artefacts)
     try:
         session.demarrer()
-        derouler(session, a.cas, programme, a.capture)
+        derouler(session, a.cas, programme, a.capture, a.readme)
     except (Echec, subprocess.SubprocessError, OSError) as e:
         print(f"FAIL ({a.cas}): {e}", file=sys.stderr)
         session.garder_trace(a.cas)
