@@ -142,7 +142,7 @@ def verifier_controle(deb, version, racine):
     print("needed:", ", ".join(f"{b} ({p})" for b, p in besoins.items()))
 
 
-def verifier_fichiers(deb, racine, dossier, source):
+def verifier_fichiers(deb, racine, dossier):
     liste = sortie("dpkg-deb", "--contents", deb).splitlines()
     fichiers = {}
     for ligne in liste:
@@ -300,7 +300,6 @@ def main():
     arguments.add_argument("--dossier", required=True,
                            help="the folder where the package build left its .deb files")
     arguments.add_argument("--version", required=True)
-    arguments.add_argument("--source", required=True)
     arguments.add_argument("--artefacts")
     a = arguments.parse_args()
 
@@ -325,7 +324,7 @@ def main():
         os.mkdir(racine)
         subprocess.run(["dpkg", "-x", deb, racine], check=True)
 
-        verifier_fichiers(deb, racine, dossier, a.source)
+        verifier_fichiers(deb, racine, dossier)
         verifier_documents(racine, a.version)
         verifier_controle(deb, a.version, racine)
         verifier_durcissement(racine)
