@@ -12,17 +12,19 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
 // libxcb reads DISPLAY and the cookie as Qt's xcb platform will.
-bool serveurX() {
+xcb_connection_t* serveurX() {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
+        return nullptr;
     xcb_connection_t* connexion = xcb_connect(nullptr, nullptr);
-    const bool joint = xcb_connection_has_error(connexion) == 0;
+    if (xcb_connection_has_error(connexion) == 0)
+        return connexion;
     xcb_disconnect(connexion);
-    return joint;
+    return nullptr;
 }
 
 // The compositor's socket: WAYLAND_DISPLAY itself when it is a path, otherwise that name in
@@ -64,10 +66,20 @@ bool messagesEnAnglais() {
 
 } // namespace
 
-bool affichageJoignable(bool plateformeChoisie) {
-    if (plateformeChoisie || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return true;
-    return serveurWayland() || serveurX();
+ConnexionAffichage::ConnexionAffichage(ConnexionAffichage&& autre) noexcept
+    : connexion_(std::exchange(autre.connexion_, nullptr)) {}
+
+ConnexionAffichage::~ConnexionAffichage() {
+    if (connexion_)
+        xcb_disconnect(connexion_);
+}
+
+std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie) {
+    if (plateformeChoisie || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || serveurWayland())
+        return ConnexionAffichage();
+    if (xcb_connection_t* connexion = serveurX())
+        return ConnexionAffichage(connexion);
+    return std::nullopt;
 }
 
 QString messageSansAffichage() {

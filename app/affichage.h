@@ -3,10 +3,29 @@
 
 #include <QString>
 
+#include <optional>
+
+struct xcb_connection_t;
+
+// The connection that found an X server, kept until the window's own connection is made: an X
+// server resets when its last client leaves, and a connection made during the reset can fail.
+class ConnexionAffichage {
+public:
+    explicit ConnexionAffichage(xcb_connection_t* connexion = nullptr)
+        : connexion_(connexion) {}
+    ConnexionAffichage(ConnexionAffichage&& autre) noexcept;
+    ConnexionAffichage& operator=(ConnexionAffichage&&) = delete;
+    ~ConnexionAffichage();
+
+private:
+    xcb_connection_t* connexion_;
+};
+
 // Whether the window can be shown: a platform was chosen (with -platform, or QT_QPA_PLATFORM),
 // which Qt then answers for, or DISPLAY or WAYLAND_DISPLAY leads to a server that takes the
-// connection. Without one, Qt would end the program with an abort.
-bool affichageJoignable(bool plateformeChoisie);
+// connection: then the connection to keep until the application object is made. Without one, Qt
+// would end the program with an abort.
+std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie);
 
 // What the program says on standard error when no display is reachable: French, followed by an
 // English line when the language of messages (LC_ALL, LC_MESSAGES or LANG, the first one set) is

@@ -121,12 +121,15 @@ int main(int argc, char* argv[]) {
         plateformeChoisie = analyseur.isSet(QStringLiteral("platform"));
     }
     // Qt would abort without a display: the program says why and ends instead.
-    if (!affichageJoignable(plateformeChoisie)) {
+    std::optional<ConnexionAffichage> affichage = joindreAffichage(plateformeChoisie);
+    if (!affichage) {
         ecrire(stderr, messageSansAffichage());
         return 1;
     }
 
     QApplication application(argc, argv);
+    // Qt's own connection now keeps the X server from resetting.
+    affichage.reset();
     nommer();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     // The interface is French; the file dialogs and the error box's own buttons follow.

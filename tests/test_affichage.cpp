@@ -77,7 +77,7 @@ private Q_SLOTS:
         const Environnement environnement(
             QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
             valeurs);
-        QCOMPARE(affichageJoignable(plateformeChoisie), attendu);
+        QCOMPARE(joindreAffichage(plateformeChoisie).has_value(), attendu);
     }
 
     // A compositor's socket that takes the connection, named by a path or in XDG_RUNTIME_DIR.
@@ -99,9 +99,9 @@ private Q_SLOTS:
         const Environnement environnement(
             QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
             valeurs);
-        QVERIFY(affichageJoignable(false));
+        QVERIFY(joindreAffichage(false));
         compositeur.close();
-        QVERIFY(!affichageJoignable(false));
+        QVERIFY(!joindreAffichage(false));
     }
 
     void message_data() {
