@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the Debian package twice, as make package does, and checks that both give the same bytes.
 
-The second build runs later, from a folder at another depth, with another umask and time zone, so
-that a build path, a build time or a file mode that reached the package would show. The first
+The second build runs later, from a copy of the tree whose files all bear the time of the copy,
+into a folder at another depth, with another umask and time zone, so that a build path, a build
+time, a file's date or a file mode that reached the package would show. The first
 build's packages stay in DOSSIER/un for the package checks; when the two differ, the members that
 differ are named.
 
@@ -17,6 +18,18 @@ import os
 import shutil
 import subprocess
 import sys
+
+
+def copier_maintenant(source, destination):
+    """A copy of the tree without its build folders, every file dated now."""
+    def laisses(dossier, noms):
+        haut = os.path.samefile(dossier, source)
+        return [n for n in noms if n == "__pycache__" or
+                (haut and (n.startswith("build") or n == ".git"))]
+    shutil.copytree(source, destination, symlinks=True, ignore=laisses)
+    for racine, dossiers, fichiers in os.walk(destination):
+        for nom in dossiers + fichiers:
+            os.utime(os.path.join(racine, nom), follow_symlinks=False)
 
 
 def construire(script, dossier, taches, umask, fuseau):
@@ -66,12 +79,15 @@ def main():
         print(f"SKIP: missing {', '.join(manquants)} (scripts/installer-dependances.sh paquet)")
         return 77
 
-    script = os.path.join(a.source, "scripts", "construire-paquet.sh")
     shutil.rmtree(a.dossier, ignore_errors=True)
     un = os.path.join(a.dossier, "un")
     deux = os.path.join(a.dossier, "deux", "ailleurs")
-    premiers = construire(script, un, a.taches, 0o022, "UTC")
-    seconds = construire(script, deux, a.taches, 0o002, "Pacific/Kiritimati")
+    premiers = construire(os.path.join(a.source, "scripts", "construire-paquet.sh"), un,
+                          a.taches, 0o022, "UTC")
+    arbre = os.path.join(a.dossier, "deux", "arbre")
+    copier_maintenant(a.source, arbre)
+    seconds = construire(os.path.join(arbre, "scripts", "construire-paquet.sh"), deux,
+                         a.taches, 0o002, "Pacific/Kiritimati")
     if premiers is None or seconds is None:
         return 1
     print(f"packages: {', '.join(premiers)}")
