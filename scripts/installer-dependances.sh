@@ -23,9 +23,9 @@ paquet=(dpkg-dev debhelper)
 banc=(xvfb xauth)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
 # suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE for the
-# log-off test's session manager.
+# log-off test's session manager; Qt's private headers for the accessibility test.
 tests=(
-    clang libclang-rt-14-dev libsm-dev libice-dev
+    clang libclang-rt-14-dev libsm-dev libice-dev qt6-base-private-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream
     qemu-system-x86 busybox-static python3

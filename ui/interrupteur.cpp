@@ -3,12 +3,26 @@
 
 #include "image_pixels.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 
 Interrupteur::Interrupteur(QWidget* parent)
     : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+}
+
+void Interrupteur::setTag(int tag) {
+    if (tag == tag_)
+        return;
+    tag_ = tag;
+    // A screen reader hears the switch go on or off, whoever moved it.
+    if (QAccessible::isActive()) {
+        QAccessible::State coche;
+        coche.checked = true;
+        QAccessibleStateChangeEvent evenement(this, coche);
+        QAccessible::updateAccessibility(&evenement);
+    }
 }
 
 void Interrupteur::setImage(const QPixmap& image) {

@@ -13,10 +13,13 @@ public:
 
     // The switch value (1 on, 0 off), kept with the picture that shows it.
     int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
+    void setTag(int tag);
 
     const QPixmap& image() const { return image_; }
     void setImage(const QPixmap& image);
+
+    // What a click does, asked by an assistive technology's toggle action.
+    void actionner() { Q_EMIT clique(); }
 
 Q_SIGNALS:
     void clique();

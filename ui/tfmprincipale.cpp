@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tfmprincipale.h"
 
+#include "accessibles.h"
 #include "biseau.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
+#include "compte_a_rebours.h"
 #include "delegue_sequence.h"
 #include "dialogues.h"
 #include "erreur.h"
@@ -14,6 +16,7 @@
 #include "modele_sequence.h"
 #include "molette_au_focus.h"
 #include "par_programme.h"
+#include "sortie.h"
 #include "voyant.h"
 #include "vue_sequence.h"
 
@@ -76,6 +79,7 @@ QIcon iconeSimple(const QString& ressource) {
 TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     : QMainWindow(parent)
     , services_(services) {
+    installerAccessibles();
     construire();
     relier();
     garde([this] { FormCreate(); });
@@ -148,12 +152,14 @@ void TfmPrincipale::construirePanneau(QWidget* client) {
     for (int k = 1; k <= 12; ++k) {
         Led[k - 1] = placer(new Voyant(Panel1), "", 16 + 24 * (k - 1), 40, 17, 17);
         Led[k - 1]->setObjectName(QStringLiteral("Led%1").arg(k));
+        Led[k - 1]->setAccessibleName(QStringLiteral("Voyant ") + NomSortie(unsigned(k)));
     }
 
     cbListeActionPort = placer(new ChoixPort(Panel1), "cbListeActionPort", 320, 32, 145, 21);
     cbListeActionPort->addItems(
         {QStringLiteral("Ne rien envoyer (test)"), QStringLiteral("Envoyer sur LPT1"),
          QStringLiteral("Envoyer sur LPT2"), QStringLiteral("Envoyer sur LPT3")});
+    cbListeActionPort->setAccessibleName(QStringLiteral("Port"));
     actualiserPorts();
     cbListeActionPort->setCurrentIndex(-1);
 }
@@ -165,11 +171,14 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     for (int k = 1; k <= 12; ++k) {
         Inter[k - 1] = placer(new Interrupteur(GroupBox1), "", 16 + 24 * (k - 1), 24, 17, 49);
         Inter[k - 1]->setObjectName(QStringLiteral("Inter%1").arg(k));
+        Inter[k - 1]->setAccessibleName(QStringLiteral("Interrupteur ") + NomSortie(unsigned(k)));
     }
 
     Label13 = etiquette(GroupBox1, "Label13", QStringLiteral("Durée de maintien de cet état :"),
                         320, 16, 147, 13);
     seTempo = placer(new ChampTempo(GroupBox1), "seTempo", 320, 32, 57, 22);
+    // Its caption without the colon; otherwise the group's caption would name it.
+    seTempo->setAccessibleName(QStringLiteral("Durée de maintien de cet état"));
     Label14 = etiquette(GroupBox1, "Label14", QStringLiteral("secondes"), 392, 40, 43, 13);
 
     btnTousIntersOff = placer(new BoutonSouris(GroupBox1), "btnTousIntersOff", 320, 72, 73, 25);
@@ -189,6 +198,7 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     Gauge1->setTextVisible(false);
     Gauge1->setRange(0, 1);
     Gauge1->setValue(0);
+    Gauge1->setAccessibleName(QStringLiteral("Progression du maintien"));
     // A style sheet gives the exact flat colours; the platform styles paint gradients.
     Gauge1->setStyleSheet(
         QStringLiteral("QProgressBar { background-color: #008000; border: 1px solid black; }"
@@ -199,7 +209,9 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     Gauge1->setAttribute(Qt::WA_OpaquePaintEvent);
     Gauge1->hide();
 
-    lblTempo = placer(new QLabel(QStringLiteral("0 ms "), GroupBox1), "lblTempo", 320, 32, 145, 25);
+    lblTempo = placer(new CompteARebours(QStringLiteral("0 ms "), GroupBox1), "lblTempo", 320, 32,
+                      145, 25);
+    lblTempo->setAccessibleName(QStringLiteral("Temps restant"));
     // A fixed size: a new count never lays the window out again.
     lblTempo->setFixedSize(lblTempo->size());
     lblTempo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -226,6 +238,7 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
 
     ListeSeq = placer(new VueSequence(grpSeq), "ListeSeq", 16, 24, 281, 129);
     ListeSeq->setModel(modele_);
+    ListeSeq->setAccessibleName(QStringLiteral("Séquence"));
     delegue_ = new DelegueSequence(ListeSeq);
     delegue_->apresDessin = [this](int nombre) {
         const QString titre =
@@ -276,9 +289,12 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
 
     btnExecuter = placer(new BoutonSouris(grpSeq), "btnExecuter", 424, 24, 41, 49);
     btnExecuter->setToolTip(QStringLiteral("Démarrer la séquence"));
+    // Picture buttons: the name says what the picture shows; the hint stays their description.
+    btnExecuter->setAccessibleName(QStringLiteral("Exécuter"));
     btnExecuter->setIcon(iconeSimple(QStringLiteral(":/EXECUTER")));
     btnStop = placer(new BoutonSouris(grpSeq), "btnStop", 424, 72, 41, 49);
     btnStop->setToolTip(QStringLiteral("Arrêter la séquence"));
+    btnStop->setAccessibleName(QStringLiteral("Arrêter"));
     btnStop->setIcon(iconeSimple(QStringLiteral(":/STOP")));
     for (BoutonSouris* b : {btnExecuter, btnStop}) {
         b->setIconSize(QSize(32, 32));

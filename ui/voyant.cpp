@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voyant.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 Voyant::Voyant(QWidget* parent)
@@ -13,6 +14,18 @@ void Voyant::setCouleur(const QColor& couleur) {
         return;
     couleur_ = couleur;
     update();
+}
+
+bool Voyant::event(QEvent* evenement) {
+    // The tooltip is set with every pattern shown, changed or not: only a new text is told.
+    if (evenement->type() == QEvent::ToolTipChange && toolTip() != descriptionAnnoncee_) {
+        descriptionAnnoncee_ = toolTip();
+        if (QAccessible::isActive()) {
+            QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&description);
+        }
+    }
+    return QWidget::event(evenement);
 }
 
 void Voyant::paintEvent(QPaintEvent*) {

@@ -4,7 +4,7 @@
 #include <QColor>
 #include <QWidget>
 
-// An indicator lamp: a filled circle with a one-pixel black outline.
+// An indicator lamp: a filled circle with a one-pixel black outline. Its tooltip says its state.
 class Voyant : public QWidget {
     Q_OBJECT
 public:
@@ -14,8 +14,11 @@ public:
     void setCouleur(const QColor& couleur);
 
 protected:
+    bool event(QEvent* evenement) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
     QColor couleur_ = Qt::white;
+    // The tooltip, which says the light's state, as assistive technologies last heard it.
+    QString descriptionAnnoncee_;
 };

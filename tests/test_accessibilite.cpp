@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What assistive technologies read of the window through Qt's accessibility: names, roles,
+// states, areas, the switches' toggle action and the events that tell a change.
+#include "banc_fenetre.h"
+#include "ligne_etape.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+namespace {
+
+QAccessibleInterface* accessible(const BancFenetre& banc, const QString& nom) {
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(banc.controle(nom));
+    if (!interface)
+        qFatal("no accessible for %s", qPrintable(nom));
+    return interface;
+}
+
+// Every event sent while it lives, as what it concerns and what it says.
+struct Evenements {
+    struct Evenement {
+        QObject* objet;
+        QAccessible::Event type;
+        bool coche;
+        bool desactive;
+    };
+    static inline QList<Evenement>* courant = nullptr;
+    QList<Evenement> liste;
+
+    Evenements() {
+        courant = &liste;
+        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
+            bool coche = false, desactive = false;
+            if (e->type() == QAccessible::StateChanged) {
+                const QAccessible::State etat =
+                    static_cast<QAccessibleStateChangeEvent*>(e)->changedStates();
+                coche = etat.checked;
+                desactive = etat.disabled;
+            }
+            courant->append({e->object(), e->type(), coche, desactive});
+        });
+    }
+    ~Evenements() {
+        QAccessible::installUpdateHandler(nullptr);
+        courant = nullptr;
+    }
+    // The names of the objects that sent an event of this type, in order.
+    QStringList de(QAccessible::Event type) const {
+        QStringList noms;
+        for (const Evenement& e : liste)
+            if (e.type == type && e.objet)
+                noms << e.objet->objectName();
+        return noms;
+    }
+    QStringList cochesChanges() const {
+        QStringList noms;
+        for (const Evenement& e : liste)
+            if (e.type == QAccessible::StateChanged && e.coche)
+                noms << e.objet->objectName();
+        return noms;
+    }
+};
+
+void basculerParAction(const BancFenetre& banc, int k) {
+    QAccessibleInterface* inter = accessible(banc, QStringLiteral("Inter%1").arg(k));
+    QVERIFY(inter->actionInterface());
+    inter->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    // The click runs once the action has had its answer.
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestAccessibilite : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void nomsEtRoles_data();
+    void nomsEtRoles();
+    void descriptions_data();
+    void descriptions();
+    void etatsDesInterrupteurs();
+    void actionCommeUnClic_data();
+    void actionCommeUnClic();
+    void actionPendantUneExecution();
+    void zonesALEcran();
+    void evenementsDesSorties();
+    void evenementsDeLExecution();
+};
+
+void TestAccessibilite::initTestCase() {
+    // Events reach the test's handler only while the platform counts accessibility as active, as
+    // when a screen reader listens.
+    QPlatformAccessibility* plateforme =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(plateforme);
+    plateforme->setActive(true);
+    QVERIFY(QAccessible::isActive());
+}
+
+void TestAccessibilite::nomsEtRoles_data() {
+    QTest::addColumn<QString>("objet");
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<int>("role");
+    const char* const sorties[] = {"D0", "D1", "D2",     "D3",     "D4",   "D5",
+                                   "D6", "D7", "Strobe", "A.Feed", "Init", "Select"};
+    for (int k = 1; k <= 12; ++k) {
+        const QString sortie = QString::fromLatin1(sorties[k - 1]);
+        QTest::addRow("Inter%d", k)
+            << QStringLiteral("Inter%1").arg(k) << QStringLiteral("Interrupteur ") + sortie
+            << int(QAccessible::CheckBox);
+        QTest::addRow("Led%d", k) << QStringLiteral("Led%1").arg(k)
+                                  << QStringLiteral("Voyant ") + sortie
+                                  << int(QAccessible::Graphic);
+    }
+    QTest::newRow("start") << "btnExecuter"
+                           << "Exécuter" << int(QAccessible::Button);
+    QTest::newRow("stop") << "btnStop"
+                          << "Arrêter" << int(QAccessible::Button);
+    QTest::newRow("hold time") << "seTempo"
+                               << "Durée de maintien de cet état" << int(QAccessible::SpinBox);
+    QTest::newRow("list") << "ListeSeq"
+                          << "Séquence" << int(QAccessible::List);
+    QTest::newRow("port") << "cbListeActionPort"
+                          << "Port" << int(QAccessible::ComboBox);
+    QTest::newRow("gauge") << "Gauge1"
+                           << "Progression du maintien" << int(QAccessible::ProgressBar);
+    QTest::newRow("countdown") << "lblTempo"
+                               << "Temps restant" << int(QAccessible::StaticText);
+    QTest::newRow("bevel") << "Bevel1"
+                           << "" << int(QAccessible::Separator);
+}
+
+void TestAccessibilite::nomsEtRoles() {
+    QFETCH(QString, objet);
+    QFETCH(QString, nom);
+    QFETCH(int, role);
+    BancFenetre banc;
+    QAccessibleInterface* a = accessible(banc, objet);
+    QCOMPARE(a->text(QAccessible::Name), nom);
+    QCOMPARE(int(a->role()), role);
+}
+
+void TestAccessibilite::descriptions_data() {
+    QTest::addColumn<QString>("objet");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("light at 0") << "Led3"
+                                << "Sortie D2 : desactivée";
+    QTest::newRow("light at 1") << "Led10"
+                                << "Sortie A.Feed : activée";
+    QTest::newRow("start") << "btnExecuter"
+                           << "Démarrer la séquence";
+    QTest::newRow("stop") << "btnStop"
+                          << "Arrêter la séquence";
+    QTest::newRow("port") << "cbListeActionPort"
+                          << "Envoyer sur LPT2";
+}
+
+void TestAccessibilite::descriptions() {
+    QFETCH(QString, objet);
+    QFETCH(QString, description);
+    BancFenetre banc;
+    banc.fenetre->AfficherLeds("000000000100");
+    QCOMPARE(accessible(banc, objet)->text(QAccessible::Description), description);
+}
+
+void TestAccessibilite::etatsDesInterrupteurs() {
+    BancFenetre banc;
+    banc.fenetre->AfficherInters("110000000011");
+    for (int k = 1; k <= 12; ++k) {
+        const QAccessible::State etat = accessible(banc, QStringLiteral("Inter%1").arg(k))->state();
+        QVERIFY(etat.checkable);
+        QCOMPARE(bool(etat.checked), k <= 2 || k >= 11);
+        QVERIFY(!etat.focusable);
+    }
+    QCOMPARE(accessible(banc, QStringLiteral("Inter1"))->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::toggleAction()});
+}
+
+void TestAccessibilite::actionCommeUnClic_data() {
+    QTest::addColumn<int>("k");
+    QTest::addColumn<bool>("ligneChoisie");
+    QTest::newRow("D2, no line selected") << 3 << false;
+    QTest::newRow("D2, line 2 selected") << 3 << true;
+    QTest::newRow("Select, line 2 selected") << 12 << true;
+}
+
+void TestAccessibilite::actionCommeUnClic() {
+    QFETCH(int, k);
+    QFETCH(bool, ligneChoisie);
+    BancFenetre parClic, parAction;
+    for (BancFenetre* banc : {&parClic, &parAction}) {
+        banc->afficher();
+        if (ligneChoisie)
+            banc->choisirLigne(1);
+    }
+    QTest::mouseClick(parClic.controle(QStringLiteral("Inter%1").arg(k)), Qt::LeftButton);
+    basculerParAction(parAction, k);
+
+    QCOMPARE(parAction.port.ecritures.size(), 2);
+    QCOMPARE(parAction.port.ecritures, parClic.port.ecritures);
+    QCOMPARE(parAction.inters(), parClic.inters());
+    QCOMPARE(parAction.leds(), parClic.leds());
+    QCOMPARE(parAction.fenetre->modele().lignes(), parClic.fenetre->modele().lignes());
+    QCOMPARE(parAction.fenetre->Modifie(), parClic.fenetre->Modifie());
+    QCOMPARE(bool(accessible(parAction, QStringLiteral("Inter%1").arg(k))->state().checked),
+             parAction.inters().at(k - 1) == u'1');
+}
+
+void TestAccessibilite::actionPendantUneExecution() {
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout({ligne::composer("000000000000", 1)});
+    int vues = 0;
+    qsizetype ecrituresAvant = -1;
+    QString intersAvant;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        ecrituresAvant = banc.port.ecritures.size();
+        intersAvant = banc.inters();
+        // A refused port would show a box if the action wrote anything.
+        banc.port.refuser = true;
+        basculerParAction(banc, 3);
+        QCOMPARE(banc.port.ecritures.size(), ecrituresAvant);
+        QCOMPARE(banc.inters(), intersAvant);
+        banc.port.refuser = false;
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(vues > 0);
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QCOMPARE(banc.inters(), QStringLiteral("000000000000"));
+    // Once the run is over, the same action toggles the switch.
+    banc.port.ecritures.clear();
+    basculerParAction(banc, 3);
+    QCOMPARE(banc.inters(), QStringLiteral("001000000000"));
+    QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x04}, {0x37A, 0x0B}}));
+}
+
+void TestAccessibilite::zonesALEcran() {
+    BancFenetre banc;
+    banc.afficher();
+    // Found by name from the window down, as a screen reader finds them.
+    QHash<QString, QAccessibleInterface*> parNom;
+    const std::function<void(QAccessibleInterface*)> parcourir = [&](QAccessibleInterface* a) {
+        parNom.insert(a->text(QAccessible::Name), a);
+        for (int i = 0; i < a->childCount(); ++i)
+            parcourir(a->child(i));
+    };
+    parcourir(QAccessible::queryAccessibleInterface(banc.fenetre.get()));
+    const std::pair<const char*, const char*> controles[] = {
+        {"Interrupteur D0", "Inter1"}, {"Interrupteur Select", "Inter12"},
+        {"Voyant D0", "Led1"},         {"Voyant Select", "Led12"},
+        {"Exécuter", "btnExecuter"},   {"Durée de maintien de cet état", "seTempo"},
+        {"Port", "cbListeActionPort"}, {"Séquence", "ListeSeq"}};
+    for (const auto& [nom, objet] : controles) {
+        QAccessibleInterface* a = parNom.value(QString::fromUtf8(nom));
+        QVERIFY2(a, nom);
+        QWidget* w = banc.controle(QString::fromLatin1(objet));
+        QCOMPARE(a->object(), w);
+        QCOMPARE(a->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    }
+}
+
+void TestAccessibilite::evenementsDesSorties() {
+    BancFenetre banc;
+    banc.afficher();
+    Evenements evenements;
+    QTest::mouseClick(banc.controle(QStringLiteral("Inter3")), Qt::LeftButton);
+    QCOMPARE(evenements.cochesChanges(), QStringList{QStringLiteral("Inter3")});
+    QCOMPARE(evenements.de(QAccessible::DescriptionChanged), QStringList{QStringLiteral("Led3")});
+
+    // A pattern applied again tells nothing; one that changes tells each output that changed.
+    evenements.liste.clear();
+    banc.fenetre->AfficherLeds("001000000000");
+    banc.fenetre->AfficherInters("001000000000");
+    QCOMPARE(evenements.de(QAccessible::DescriptionChanged), QStringList());
+    QCOMPARE(evenements.cochesChanges(), QStringList());
+    QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
+    QCOMPARE(evenements.cochesChanges().size(), 11);
+    QVERIFY(!evenements.cochesChanges().contains(QStringLiteral("Inter3")));
+    QCOMPARE(evenements.de(QAccessible::DescriptionChanged).size(), 11);
+    QVERIFY(!evenements.de(QAccessible::DescriptionChanged).contains(QStringLiteral("Led3")));
+}
+
+void TestAccessibilite::evenementsDeLExecution() {
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout(
+        {ligne::composer("110000000000", 2), ligne::composer("001100000000", 1)});
+    Evenements evenements;
+    int vues = 0;
+    banc.tic.reveilMax = 500;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        // During the run: the gauge and the countdown give their values under their names.
+        QAccessibleInterface* jauge = accessible(banc, QStringLiteral("Gauge1"));
+        QCOMPARE(jauge->text(QAccessible::Name), QStringLiteral("Progression du maintien"));
+        QVERIFY(jauge->valueInterface());
+        QCOMPARE(jauge->valueInterface()->maximumValue().toInt(), 2000);
+        QAccessibleInterface* compte = accessible(banc, QStringLiteral("lblTempo"));
+        QCOMPARE(compte->text(QAccessible::Name), QStringLiteral("Temps restant"));
+        QCOMPARE(compte->text(QAccessible::Value), QStringLiteral("2000 ms"));
+        QVERIFY(!compte->state().invisible);
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(vues > 0);
+
+    // Running mode, on and off, is told by the controls it disables and enables.
+    QStringList desactives;
+    for (const Evenements::Evenement& e : evenements.liste)
+        if (e.type == QAccessible::StateChanged && e.desactive && e.objet)
+            desactives << e.objet->objectName();
+    for (const char* nom : {"btnExecuter", "btnStop", "cbListeActionPort", "seTempo", "ListeSeq"})
+        QCOMPARE(desactives.count(QString::fromLatin1(nom)), 2);
+    // Each step's line selected, the gauge's progress and the countdown shown and hidden.
+    QCOMPARE(evenements.de(QAccessible::SelectionAdd).count(QStringLiteral("ListeSeq")), 2);
+    QVERIFY(evenements.de(QAccessible::ValueChanged).count(QStringLiteral("Gauge1")) >= 2);
+    QCOMPARE(evenements.de(QAccessible::ObjectShow).count(QStringLiteral("lblTempo")), 1);
+    QCOMPARE(evenements.de(QAccessible::ObjectHide).count(QStringLiteral("lblTempo")), 1);
+    // The switches follow each step.
+    QCOMPARE(evenements.cochesChanges(),
+             QStringList({QStringLiteral("Inter1"), QStringLiteral("Inter2"),
+                          QStringLiteral("Inter1"), QStringLiteral("Inter2"),
+                          QStringLiteral("Inter3"), QStringLiteral("Inter4")}));
+}
+
+QTEST_MAIN(TestAccessibilite)
+#include "test_accessibilite.moc"

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "accessibles.h"
+
+#include "biseau.h"
+#include "choix_port.h"
+#include "compte_a_rebours.h"
+#include "interrupteur.h"
+#include "voyant.h"
+
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
+
+namespace {
+
+// A switch is a check box, checked at 1; its toggle action is a click.
+class AccessibleInterrupteur final : public QAccessibleWidget {
+public:
+    explicit AccessibleInterrupteur(Interrupteur* inter)
+        : QAccessibleWidget(inter, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State etat = QAccessibleWidget::state();
+        etat.checkable = true;
+        etat.checked = interrupteur()->tag() == 1;
+        return etat;
+    }
+
+    QStringList actionNames() const override { return {toggleAction()}; }
+
+    void doAction(const QString& action) override {
+        if (action != toggleAction())
+            return;
+        // Queued: the assistive technology has its answer before the click runs, which may open
+        // the error box and would otherwise hold that answer back until the box is closed.
+        QMetaObject::invokeMethod(interrupteur(), &Interrupteur::actionner, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    Interrupteur* interrupteur() const { return static_cast<Interrupteur*>(object()); }
+};
+
+// The countdown is read as its caption's number: the name says what it counts.
+class AccessibleCompte final : public QAccessibleWidget {
+public:
+    explicit AccessibleCompte(CompteARebours* compte)
+        : QAccessibleWidget(compte, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text genre) const override {
+        if (genre == QAccessible::Value || genre == QAccessible::Description)
+            return static_cast<const CompteARebours*>(object())->text().trimmed();
+        return QAccessibleWidget::text(genre);
+    }
+};
+
+// Qt names a combo box on Linux by its item and leaves its caption to a label beside it; the port
+// list has none, so it is named as a whole and tells its item as its value and description. Its
+// item list stays its one child, as Qt has it.
+class AccessibleChoixPort final : public QAccessibleWidget {
+public:
+    explicit AccessibleChoixPort(ChoixPort* choix)
+        : QAccessibleWidget(choix, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text genre) const override {
+        if (genre == QAccessible::Value || genre == QAccessible::Description)
+            return choix()->currentText();
+        return QAccessibleWidget::text(genre);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State etat = QAccessibleWidget::state();
+        etat.expandable = true;
+        etat.hasPopup = true;
+        etat.expanded = choix()->view()->isVisible();
+        etat.collapsed = !etat.expanded;
+        return etat;
+    }
+
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 ? QAccessible::queryAccessibleInterface(choix()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* enfant) const override {
+        return enfant && enfant->object() == choix()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    void doAction(const QString& action) override {
+        if ((action == showMenuAction() || action == pressAction()) && choix()->isEnabled())
+            choix()->showPopup();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    ChoixPort* choix() const { return static_cast<ChoixPort*>(object()); }
+};
+
+QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
+    if (classe == QLatin1String("Interrupteur"))
+        return new AccessibleInterrupteur(static_cast<Interrupteur*>(objet));
+    // A light says its state in its description, the text of its tooltip.
+    if (classe == QLatin1String("Voyant"))
+        return new QAccessibleWidget(static_cast<Voyant*>(objet), QAccessible::Graphic);
+    if (classe == QLatin1String("Biseau"))
+        return new QAccessibleWidget(static_cast<Biseau*>(objet), QAccessible::Separator);
+    if (classe == QLatin1String("ChoixPort"))
+        return new AccessibleChoixPort(static_cast<ChoixPort*>(objet));
+    if (classe == QLatin1String("CompteARebours"))
+        return new AccessibleCompte(static_cast<CompteARebours*>(objet));
+    return nullptr;
+}
+
+} // namespace
+
+void installerAccessibles() {
+    static const bool installe = [] {
+        QAccessible::installFactory(fabrique);
+        return true;
+    }();
+    (void)installe;
+}
