@@ -91,6 +91,7 @@ private Q_SLOTS:
     void actionCommeUnClic_data();
     void actionCommeUnClic();
     void actionPendantUneExecution();
+    void appuiSurExecuter();
     void zonesALEcran();
     void evenementsDesSorties();
     void evenementsDeLExecution();
@@ -243,6 +244,25 @@ void TestAccessibilite::actionPendantUneExecution() {
     basculerParAction(banc, 3);
     QCOMPARE(banc.inters(), QStringLiteral("001000000000"));
     QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x04}, {0x37A, 0x0B}}));
+}
+
+void TestAccessibilite::appuiSurExecuter() {
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 1)});
+    QAccessibleInterface* executer = accessible(banc, QStringLiteral("btnExecuter"));
+    QCOMPARE(executer->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    QVERIFY(
+        accessible(banc, QStringLiteral("btnStop"))->actionInterface()->actionNames().isEmpty());
+    // The press answers at once; the run, the button's click, follows.
+    executer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(banc.tic.attentes, 0);
+    QVERIFY(banc.port.ecritures.isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(banc.tic.attentes > 0);
+    QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x03}, {0x37A, 0x0B}}));
+    QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
 }
 
 void TestAccessibilite::zonesALEcran() {

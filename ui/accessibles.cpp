@@ -2,6 +2,7 @@
 #include "accessibles.h"
 
 #include "biseau.h"
+#include "bouton_souris.h"
 #include "choix_port.h"
 #include "compte_a_rebours.h"
 #include "interrupteur.h"
@@ -39,6 +40,41 @@ public:
 
 private:
     Interrupteur* interrupteur() const { return static_cast<Interrupteur*>(object()); }
+};
+
+// A mouse button. Its press is queued, where Qt's tool button clicks at once: the start button's
+// click is the whole run, and the assistive technology that pressed it would otherwise wait for
+// its answer until the run ends.
+class AccessibleBoutonSouris final : public QAccessibleWidget {
+public:
+    explicit AccessibleBoutonSouris(BoutonSouris* bouton)
+        : QAccessibleWidget(bouton, QAccessible::Button) {}
+
+    QString text(QAccessible::Text genre) const override {
+        if (genre == QAccessible::Name && bouton()->accessibleName().isEmpty())
+            return bouton()->text();
+        return QAccessibleWidget::text(genre);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State etat = QAccessibleWidget::state();
+        etat.pressed = bouton()->isDown();
+        return etat;
+    }
+
+    QStringList actionNames() const override {
+        return bouton()->isEnabled() ? QStringList{pressAction()} : QStringList();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            QMetaObject::invokeMethod(bouton(), &QAbstractButton::click, Qt::QueuedConnection);
+    }
+
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    BoutonSouris* bouton() const { return static_cast<BoutonSouris*>(object()); }
 };
 
 // The countdown is read as its caption's number: the name says what it counts.
@@ -104,6 +140,8 @@ QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
         return new QAccessibleWidget(static_cast<Voyant*>(objet), QAccessible::Graphic);
     if (classe == QLatin1String("Biseau"))
         return new QAccessibleWidget(static_cast<Biseau*>(objet), QAccessible::Separator);
+    if (classe == QLatin1String("BoutonSouris"))
+        return new AccessibleBoutonSouris(static_cast<BoutonSouris*>(objet));
     if (classe == QLatin1String("ChoixPort"))
         return new AccessibleChoixPort(static_cast<ChoixPort*>(objet));
     if (classe == QLatin1String("CompteARebours"))

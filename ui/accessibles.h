@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Gives the controls that the window paints itself (switches, lights, bevels), the countdown and
-// the port list what a screen reader reads: a role, a name, a state and, for a switch, its toggle
-// action. Once per process.
+// Gives the controls that the window paints itself (switches, lights, bevels), the mouse buttons,
+// the countdown and the port list what a screen reader reads: a role, a name, a state and their
+// actions. Once per process.
 void installerAccessibles();
