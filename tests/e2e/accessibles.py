@@ -7,6 +7,8 @@ own user in. It imports nothing of the project, so that a copy of this one file 
                              at start-up
   accessibles.py --arbre     prints the accessibility tree of every application on the bus, as
                              JSON
+  accessibles.py --action NOM ACTION
+                             does the action named ACTION of the one showing accessible named NOM
 """
 
 import json
@@ -22,10 +24,25 @@ def activer():
                   None, Gio.DBusCallFlags.NONE, 10000, None)
 
 
-def arbre():
+def atspi():
     import gi
     gi.require_version("Atspi", "2.0")
     from gi.repository import Atspi
+    return Atspi
+
+
+def actions(objet):
+    action = objet.get_action_iface()
+    return [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
+
+
+def valeur(objet):
+    iface = objet.get_value_iface()
+    return iface.get_current_value() if iface else None
+
+
+def arbre():
+    Atspi = atspi()
 
     def noeud(objet):
         etendue = objet.get_extents(Atspi.CoordType.SCREEN)
@@ -33,6 +50,9 @@ def arbre():
         return {
             "role": objet.get_role_name(),
             "nom": objet.get_name(),
+            "description": objet.get_description(),
+            "valeur": valeur(objet),
+            "actions": actions(objet),
             "etendue": [etendue.x, etendue.y, etendue.width, etendue.height],
             "etats": sorted(e.value_nick for e in etats),
             "enfants": [noeud(objet.get_child_at_index(i)) for i in range(objet.get_child_count())],
@@ -43,8 +63,27 @@ def arbre():
               sys.stdout)
 
 
+def action(nom, nom_action):
+    Atspi = atspi()
+
+    def parcourir(objet):
+        yield objet
+        for i in range(objet.get_child_count()):
+            yield from parcourir(objet.get_child_at_index(i))
+
+    trouves = [o for o in parcourir(Atspi.get_desktop(0)) if o.get_name() == nom
+               and o.get_state_set().contains(Atspi.StateType.SHOWING)]
+    if len(trouves) != 1:
+        sys.exit(f"{len(trouves)} showing accessibles named {nom!r}")
+    noms = actions(trouves[0])
+    if nom_action not in noms:
+        sys.exit(f"{nom!r} has the actions {noms!r}, not {nom_action!r}")
+    if not trouves[0].get_action_iface().do_action(noms.index(nom_action)):
+        sys.exit(f"the action {nom_action!r} of {nom!r} failed")
+
+
 if __name__ == "__main__":
-    modes = {"--activer": activer, "--arbre": arbre}
-    if len(sys.argv) != 2 or sys.argv[1] not in modes:
+    modes = {"--activer": (activer, 0), "--arbre": (arbre, 0), "--action": (action, 2)}
+    if len(sys.argv) < 2 or sys.argv[1] not in modes or len(sys.argv) != 2 + modes[sys.argv[1]][1]:
         sys.exit(__doc__)
-    modes[sys.argv[1]]()
+    modes[sys.argv[1]][0](*sys.argv[2:])

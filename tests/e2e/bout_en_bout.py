@@ -17,7 +17,9 @@ Cases:
            capability and no new privileges; the case skips itself whenever the program could
            still reach a port (a parallel-port device it may open, a capability).
   fichier  "brivaune banc.dat", answered Oui: the question and the notice first, then the window
-           "banc.dat - Brivaune" with the file's lines in its list.
+           "banc.dat - Brivaune" with the file's lines in its list. Then, through the
+           accessibility tree as a screen reader works it: the toggle action of "Interrupteur D2"
+           does what a click on it does, and during a run it changes nothing.
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
@@ -31,8 +33,9 @@ Cases:
            status 2; without "-platform", the window's start says that no display is reachable
            (in English too when the messages are) and ends with status 1; no X server.
 
-In the window cases the question must be on screen while the main window is not mapped, and the
-window is closed at the end through its menu (Fichier, Quitter), which must end the program with
+In the window cases the question must be on screen while the main window is not mapped, every
+control is named, with its role, its state and its area on the screen where the window shows it
+(the switches and lights, the picture buttons, the fields and lists), and the window is closed at the end through its menu (Fichier, Quitter), which must end the program with
 status 0. What runs as another user (nobody) is given copies of the program and of the helper
 accessibles.py in the session's own folder, which that user can read wherever the checkout lies.
 
@@ -121,6 +124,39 @@ def fichier_du_readme(readme):
             raise Echec(f"no text block after \"{titre}\" in {readme}")
         fichiers.append(bloc.group(1).replace("\n", "\r\n").encode("ascii"))
     return fichiers
+
+
+# Where the window lays out its controls: the container's place in the client area, then the
+# control's place in it (left, top, width, height).
+PANNEAU, CONTROLE_DIRECT, SEQUENCEUR = (8, 8), (8, 88), (8, 200)
+SORTIES = ["D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "Strobe", "A.Feed", "Init", "Select"]
+
+
+def zone(conteneur, gauche, haut, largeur, hauteur):
+    return [conteneur[0] + gauche, conteneur[1] + haut, largeur, hauteur]
+
+
+def controles_attendus():
+    """(role, name, area in the client area, description or None) of each control to check."""
+    attendus = []
+    for k, sortie in enumerate(SORTIES, 1):
+        attendus.append(("check box", f"Interrupteur {sortie}",
+                         zone(CONTROLE_DIRECT, 16 + 24 * (k - 1), 24, 17, 49), None))
+        attendus.append(("image", f"Voyant {sortie}", zone(PANNEAU, 16 + 24 * (k - 1), 40, 17, 17),
+                         f"Sortie {sortie} : desactivée"))
+    attendus += [
+        ("push button", "Exécuter", zone(SEQUENCEUR, 424, 24, 41, 49), "Démarrer la séquence"),
+        ("push button", "Arrêter", zone(SEQUENCEUR, 424, 72, 41, 49), "Arrêter la séquence"),
+        ("spin button", "Durée de maintien de cet état", zone(CONTROLE_DIRECT, 320, 32, 57, 22),
+         None),
+        ("list", "Séquence", zone(SEQUENCEUR, 16, 24, 281, 129), None),
+        ("combo box", "Port", zone(PANNEAU, 320, 32, 145, 21), None),
+    ]
+    return attendus
+
+
+# Showing objects that may go unnamed: containers, and the separators drawn between captions.
+SANS_NOM = {"filler", "frame", "menu bar", "separator"}
 
 
 def centre_voyant(k):
@@ -220,9 +256,9 @@ class Session:
             raise Echec("the session bus did not start")
         self.aide("--activer")
 
-    def aide(self, mode):
+    def aide(self, mode, *arguments):
         resultat = subprocess.run(
-            self.comme_utilisateur([sys.executable, self.aide_copie, mode]),
+            self.comme_utilisateur([sys.executable, self.aide_copie, mode, *arguments]),
             env=self.env, capture_output=True, text=True, timeout=DELAI)
         if resultat.returncode != 0:
             raise Echec(f"{mode} failed: {resultat.stderr.strip()}")
@@ -490,6 +526,85 @@ def suivre_readme(session, fenetre, client, readme):
     return titre
 
 
+def unique(noeuds, role, nom):
+    trouves = [n for n in trouver(noeuds, role, nom) if "showing" in n["etats"]]
+    if len(trouves) != 1:
+        raise Echec(f"{len(trouves)} showing {role} named {nom!r} in the accessibility tree")
+    return trouves[0]
+
+
+def verifier_accessibles(cadre, client):
+    """Roles, names, states, descriptions and screen areas, as a screen reader reads them."""
+    x0, y0 = client["etendue"][:2]
+    for role, nom, (gauche, haut, largeur, hauteur), description in controles_attendus():
+        n = unique([cadre], role, nom)
+        verifier(n["etendue"] == [x0 + gauche, y0 + haut, largeur, hauteur],
+                 f"{role} {nom!r} covers {n['etendue']} on the screen, where the window shows it "
+                 f"at {[x0 + gauche, y0 + haut, largeur, hauteur]}")
+        if description is not None:
+            verifier(n["description"] == description,
+                     f"{nom!r} described as {n['description']!r}, expected {description!r}")
+        if role == "check box":
+            verifier("checked" not in n["etats"] and n["actions"] == ["Toggle"],
+                     f"{nom!r}: states {n['etats']}, actions {n['actions']}")
+    verifier("enabled" not in unique([cadre], "push button", "Arrêter")["etats"],
+             "Arrêter is enabled out of a run")
+    sans_nom = [(n["role"], n["etendue"]) for n in parcourir([cadre])
+                if "showing" in n["etats"] and not n["nom"] and n["role"] not in SANS_NOM]
+    verifier(not sans_nom, f"showing controls without a name: {sans_nom}")
+
+
+def etat_sorties(session):
+    """What the accessibility tree says of output D2 and of the run."""
+    arbre = session.accessibles()
+    return {
+        "inter": "checked" in unique(arbre, "check box", "Interrupteur D2")["etats"],
+        "voyant": unique(arbre, "image", "Voyant D2")["description"],
+        "execution": "enabled" in unique(arbre, "push button", "Arrêter")["etats"],
+        "D4": unique(arbre, "image", "Voyant D4")["description"],
+    }
+
+
+def basculer_d2(session, fenetre):
+    """The toggle action of "Interrupteur D2" does what a click does, and nothing during a run;
+    the file's last line (D2 off, D4 on) holds 5 s, long enough to try it then."""
+    # Unticked, so that neither the action nor the click rewrites a line: the close asks nothing.
+    session.aide("--action", "Modification directe dans les lignes du séquenceur", "Toggle")
+    attendre(lambda: "checked" not in unique(session.accessibles(), "check box",
+                                             "Modification directe dans les lignes du séquenceur")
+             ["etats"], "the direct change box unticked")
+    eteinte = {"inter": False, "voyant": "Sortie D2 : desactivée", "execution": False}
+    allumee = {"inter": True, "voyant": "Sortie D2 : activée", "execution": False}
+    sans_d4 = lambda e: {c: v for c, v in e.items() if c != "D4"}  # noqa: E731
+    verifier(sans_d4(etat_sorties(session)) == eteinte, f"D2 at start: {etat_sorties(session)}")
+
+    session.aide("--action", "Interrupteur D2", "Toggle")
+    attendre(lambda: sans_d4(etat_sorties(session)) == allumee, "D2 on after its toggle action")
+    # A real click on the switch, where its area says it is, toggles it back the same way.
+    x, y, largeur, hauteur = unique(session.accessibles(), "check box", "Interrupteur D2")["etendue"]
+    session.xdotool("mousemove", "--sync", str(x + largeur // 2), str(y + hauteur // 2))
+    session.xdotool("click", "1")
+    attendre(lambda: sans_d4(etat_sorties(session)) == eteinte, "D2 off after a click on it")
+
+    session.aide("--action", "Exécuter", "Press")
+
+    def derniere_etape():
+        e = etat_sorties(session)
+        return e if e["execution"] and e["D4"] == "Sortie D4 : activée" else None
+
+    avant = attendre(derniere_etape, "the run's last step")
+    session.aide("--action", "Interrupteur D2", "Toggle")
+    time.sleep(0.5)
+    pendant = etat_sorties(session)
+    verifier(pendant == avant and not pendant["inter"],
+             f"the toggle action during the run changed {avant} into {pendant}")
+    verifier(session.fenetres_du_programme() == [fenetre], "a box opened during the run")
+    session.aide("--action", "Arrêter", "Press")
+    attendre(lambda: not etat_sorties(session)["execution"], "the run's end")
+    verifier(not etat_sorties(session)["inter"], "D2 switched on by the action during the run")
+    print("Interrupteur D2: the toggle action and a click do the same; during a run, nothing")
+
+
 def derouler(session, cas, programme, capture, readme=None):
     if session.en_nobody:
         # Never from the checkout, which nobody may not reach: a copy in the session's folder.
@@ -561,7 +676,7 @@ def derouler(session, cas, programme, capture, readme=None):
         return cadres[0] if cadres else None
 
     cadre = attendre(cadre_pret, "the main window in the accessibility tree")
-    choix = [n["nom"] for n in trouver([cadre], "combo box")]
+    choix = [n["description"] for n in trouver([cadre], "combo box", "Port")]
     verifier(choix == [CHOIX_PORT[cas]], f"port choice {choix!r}, expected {CHOIX_PORT[cas]!r}")
     # The sequence list's lines; the port list's items lie under its combo box.
     def hors_combo(noeuds):
@@ -577,6 +692,7 @@ def derouler(session, cas, programme, capture, readme=None):
     x_fenetre, y_fenetre = session.position(fenetre)
     client = cadre["enfants"][0]
     origine = (client["etendue"][0] - x_fenetre, client["etendue"][1] - y_fenetre)
+    verifier_accessibles(cadre, client)
 
     # The window is painted once mapped: keep the first of two equal photographs.
     chemin = capture or os.path.join(session.dossier, "fenetre.png")
@@ -599,6 +715,8 @@ def derouler(session, cas, programme, capture, readme=None):
         for k in eteints))
     print(f"window {image.largeur}x{image.hauteur}, client area at {origine}, twelve "
           f"indicators lime; picture {chemin}")
+    if cas == "fichier":
+        basculer_d2(session, fenetre)
 
     if cas == "premiere":
         titre = suivre_readme(session, fenetre, client["etendue"][:2], readme)
