@@ -2,13 +2,14 @@
 // The run as a user meets it: the real window on the real clock, each step's write time-stamped
 // where the window calls the port writer, measured against the run's schedule (its first write
 // plus the holds before each step), with the processor time of the program and of the X server.
-// It runs under its own Xvfb and offscreen, on a quiet machine and with every core kept busy,
-// and prints the figures beside their goals.
+// It runs under its own Xvfb and offscreen, on a quiet machine and with every core kept busy, and
+// under Xvfb with the accessibility bus on and a screen reader listening, and prints the figures
+// beside their goals.
 //
 // It also times the look-up that the ppdev writer makes before each pattern, that its port's
 // device is still the one it opened.
 //
-// bench_execution [steps]              all four cases (default 60 steps of 1 s)
+// bench_execution [steps]              every case (default 60 steps of 1 s)
 // bench_execution --mesurer N [XPID]   one case on the current platform (used by the above)
 // bench_execution --verification       the look-up before each pattern only
 #include "dialogues.h"
@@ -323,6 +324,121 @@ void mesurerVerification() {
                 qPrintable(chiffre(paire, "us")));
 }
 
+// A private session bus whose accessibility bus is on, with a screen reader's listener on it that
+// hears every event and reads what each concerns (ecouteur_atspi.py). The session bus and the
+// accessibility services it starts live in their own process group, ended with it.
+struct BusAccessibilite {
+    QTemporaryDir dossier;
+    QProcess bus;
+    QProcess ecouteur;
+    QString adresse;
+
+    bool demarrer() {
+        if (!dossier.isValid())
+            return false;
+        bus.setChildProcessModifier([] { setsid(); });
+        bus.start(
+            QStringLiteral("dbus-daemon"),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+             QStringLiteral("--print-address=1"),
+             QStringLiteral("--address=unix:path=") + dossier.filePath(QStringLiteral("bus"))});
+        if (!bus.waitForStarted(5000))
+            return false;
+        QByteArray ligne;
+        while (!ligne.contains('\n') && bus.waitForReadyRead(10'000))
+            ligne += bus.readAllStandardOutput();
+        adresse = QString::fromLatin1(ligne.trimmed());
+        if (adresse.isEmpty())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), adresse);
+        ecouteur.setProcessEnvironment(env);
+        ecouteur.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ecouteur.start(QStringLiteral(ECOUTEUR_ATSPI), QStringList());
+        QByteArray pret;
+        while (!pret.contains("pret\n") && ecouteur.waitForReadyRead(30'000))
+            pret += ecouteur.readAllStandardOutput();
+        return pret.contains("pret\n");
+    }
+    // Ends the listener; the number of events it heard, -1 when it did not say.
+    long arreter() {
+        ecouteur.terminate();
+        if (!ecouteur.waitForFinished(10'000))
+            return -1;
+        bool ok = false;
+        const long entendus = ecouteur.readAllStandardOutput().trimmed().toLong(&ok);
+        return ok ? entendus : -1;
+    }
+    ~BusAccessibilite() {
+        if (ecouteur.state() != QProcess::NotRunning) {
+            ecouteur.kill();
+            ecouteur.waitForFinished(5000);
+        }
+        if (bus.state() != QProcess::NotRunning) {
+            kill(-pid_t(bus.processId()), SIGTERM);
+            bus.waitForFinished(5000);
+        }
+    }
+};
+
+// The run under Xvfb while a screen reader listens: every switch, light, selected line, gauge and
+// countdown change goes out on the accessibility bus, and the run keeps the goals of a quiet
+// machine. False when a goal is missed; a bus that cannot start is said and counts as no case.
+bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
+    const char* const nom = "Xvfb, accessibility bus and a listener";
+    if (!x) {
+        std::printf("\n%s: not run, no X server\n", nom);
+        return true;
+    }
+    BusAccessibilite bus;
+    if (!bus.demarrer()) {
+        std::printf("\n%s: not run, the bus or its listener could not start (dbus-daemon, "
+                    "at-spi2-core, python3-gi, gir1.2-atspi-2.0)\n",
+                    nom);
+        return true;
+    }
+    std::printf("\nrunning: %s (%d s)...\n", nom, etapes);
+    std::fflush(stdout);
+    // The measured program finds the session bus, and through it the accessibility bus, as the
+    // desktop gives it; lancer() passes this process's environment on.
+    const QByteArray avant = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const bool avait = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.adresse.toLatin1());
+    const double ecouteur0 = cpuSecondesDe(bus.ecouteur.processId());
+    QElapsedTimer duree;
+    duree.start();
+    const Resultat r =
+        lancer(QStringLiteral("xcb"), serveur.affichage, serveur.processus.processId(), etapes);
+    const double ecouteur = 100 * (cpuSecondesDe(bus.ecouteur.processId()) - ecouteur0) /
+                            (double(duree.elapsed()) / 1000);
+    if (avait)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", avant);
+    else
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    const long entendus = bus.arreter();
+    if (!r.ok) {
+        std::printf("  failed:\n%s\n", qPrintable(r.detail));
+        return false;
+    }
+    const auto ligne = [](const char* quoi, const char* but, const QString& valeur) {
+        std::printf("%-38s %-10s %21s\n", quoi, but, qPrintable(valeur));
+    };
+    std::printf("%-38s %-10s %21s\n", "", "goal", "accessibility bus");
+    ligne("start error against schedule, p99", "<= 0.1 ms", chiffre(r.p99, "ms"));
+    ligne("start error against schedule, max", "", chiffre(r.max, "ms"));
+    ligne("lateness of the last step", "<= 0.1 ms", chiffre(r.dernier, "ms"));
+    ligne("gap between writes minus hold, p99", "<= 0.1 ms", chiffre(r.ecart99, "ms"));
+    ligne("program CPU during the run", "<= 1 %", chiffre(r.cpu, "%"));
+    ligne("X server CPU during the run", "", chiffre(r.cpuX, "%"));
+    ligne("listener CPU during the run", "", chiffre(ecouteur, "%"));
+    ligne("events the listener heard", "> 0", QString::number(entendus));
+    const bool ok = r.p99 <= 0.1 && std::fabs(r.dernier) <= 0.1 && r.ecart99 <= 0.1 &&
+                    r.cpu <= 1.0 && entendus > 0;
+    std::printf("%-24s %s\n%s", nom, ok ? "met" : "MISSED",
+                qPrintable(r.detail.mid(r.detail.indexOf(u'\n') + 1)));
+    return ok;
+}
+
 int piloter(int etapes) {
     mesurerVerification();
     const int coeurs = QThread::idealThreadCount();
@@ -402,6 +518,7 @@ int piloter(int etapes) {
         if (c.r.ok)
             std::printf("\n%s, %s", c.nom,
                         qPrintable(c.r.detail.mid(c.r.detail.indexOf(u'\n') + 1)));
+    atteint = casAccessibilite(etapes, serveur, x) && atteint;
     std::printf("\nall goals: %s\n", atteint ? "met" : "MISSED");
     return echec ? 1 : 0;
 }
