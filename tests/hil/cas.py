@@ -29,6 +29,8 @@ EXEMPLES = {
     "001100001100": (0x0C, 0x08),
     "000011110000": (0xF0, 0x0B),
 }
+# Line 2's pattern with output 3 (D2, bit 2 of the data byte) on, as switch 3 makes it.
+EXEMPLES["111000000011"] = (0x07, 0x07)
 # The patterns of the seven lines that the sequence list holds at start-up.
 LIGNES = [None, "000000000000", "110000000011", "001100001100", "000011110000",
           "001100001100", "110000000011", "000000000000"]
@@ -131,6 +133,11 @@ def scenario_lpt2(qui, route):
         # ...and neither does coming back (through LPT1) until the next pattern.
         ("choix 2", []),
         ("ligne 2", motif_repris(route, L, LIGNES[7], LIGNES[2])),
+        # Switch 3's toggle action writes what a click on it writes.
+        ("Inter3", motif(route, L, "111000000011")),
+        ("Inter3", motif(route, L, LIGNES[2])),
+        ("action Inter3", motif(route, L, "111000000011")),
+        ("action Inter3", motif(route, L, LIGNES[2])),
         ("fin lpt2", []),
         ("sortie 0", []),
     ]

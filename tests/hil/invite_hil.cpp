@@ -14,6 +14,8 @@
 #include "tfmprincipale.h"
 #include "tic.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -169,6 +171,28 @@ public:
         signalerErreurs();
     }
 
+    // Switch k clicked with the mouse.
+    void cliquerInter(int k) {
+        const QByteArray nom = "Inter" + QByteArray::number(k);
+        marque(QString::fromLatin1(nom));
+        QTest::mouseClick(controle(nom.constData()), Qt::LeftButton);
+        signalerErreurs();
+    }
+
+    // Switch k toggled by its accessibility action, as a screen reader does; the click that the
+    // action asks for runs once the action has had its answer.
+    void basculerInter(int k) {
+        const QByteArray nom = "Inter" + QByteArray::number(k);
+        marque(QStringLiteral("action ") + QString::fromLatin1(nom));
+        QAccessibleInterface* inter =
+            QAccessible::queryAccessibleInterface(controle(nom.constData()));
+        if (!inter || !inter->actionInterface())
+            abandon(QStringLiteral("pas d'action pour ") + QString::fromLatin1(nom));
+        inter->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCoreApplication::processEvents();
+        signalerErreurs();
+    }
+
     // Line `numero` counts from 1, as on the screen.
     void choisirLigne(int numero) {
         marque(QStringLiteral("ligne %1").arg(numero));
@@ -251,7 +275,8 @@ void exemplesApresToutA1(Pilote& p) {
 }
 
 // The worked examples through the window: start-up, both all-to buttons, three selected lines,
-// a run over lines 3 to 7, then a detour through the test mode that must write nothing.
+// a run over lines 3 to 7, then a detour through the test mode that must write nothing; last,
+// switch 3 clicked on and off, then toggled on and off by its accessibility action.
 void scenarioLpt2(Pilote& p) {
     p.cliquer("btnTousIntersOn");
     exemplesApresToutA1(p);
@@ -259,6 +284,10 @@ void scenarioLpt2(Pilote& p) {
     p.cliquer("btnTousIntersOn");
     p.choisirPort(2);
     p.choisirLigne(2);
+    p.cliquerInter(3);
+    p.cliquerInter(3);
+    p.basculerInter(3);
+    p.basculerInter(3);
 }
 
 // The same on LPT3, after a start-up that still goes to LPT2, then back to LPT2.
