@@ -19,7 +19,8 @@ Cases:
   fichier  "brivaune banc.dat", answered Oui: the question and the notice first, then the window
            "banc.dat - Brivaune" with the file's lines in its list. Then, through the
            accessibility tree as a screen reader works it: the toggle action of "Interrupteur D2"
-           does what a click on it does, and during a run it changes nothing.
+           does what a click on it does, and during a run, while the gauge and the countdown give their
+           values, it changes nothing.
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
@@ -593,6 +594,14 @@ def basculer_d2(session, fenetre):
         return e if e["execution"] and e["D4"] == "Sortie D4 : activée" else None
 
     avant = attendre(derniere_etape, "the run's last step")
+    # The gauge and the countdown, shown over the hold-time field, give their values by name.
+    arbre = session.accessibles()
+    jauge = unique(arbre, "progress bar", "Progression du maintien")
+    compte = unique(arbre, "label", "Temps restant")
+    verifier(jauge["valeur"] is not None and 0 <= jauge["valeur"] <= 5000,
+             f"the gauge's value during the last step: {jauge['valeur']}")
+    verifier(re.fullmatch(r"-?\d+ ms", compte["description"] or ""),
+             f"the countdown reads {compte['description']!r}")
     session.aide("--action", "Interrupteur D2", "Toggle")
     time.sleep(0.5)
     pendant = etat_sorties(session)
