@@ -309,6 +309,16 @@ void TestAccessibilite::evenementsDesSorties() {
     QVERIFY(!evenements.cochesChanges().contains(QStringLiteral("Inter3")));
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged).size(), 11);
     QVERIFY(!evenements.de(QAccessible::DescriptionChanged).contains(QStringLiteral("Led3")));
+
+    // The chosen port, picked with the keyboard: the list's description tells it.
+    evenements.liste.clear();
+    auto* choix = banc.controle(QStringLiteral("cbListeActionPort"));
+    choix->setFocus();
+    QTest::keyClick(choix, Qt::Key_Down);
+    QCOMPARE(accessible(banc, QStringLiteral("cbListeActionPort"))->text(QAccessible::Description),
+             QStringLiteral("Envoyer sur LPT3"));
+    QCOMPARE(evenements.de(QAccessible::DescriptionChanged),
+             QStringList{QStringLiteral("cbListeActionPort")});
 }
 
 void TestAccessibilite::evenementsDeLExecution() {

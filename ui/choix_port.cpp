@@ -1,8 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "choix_port.h"
 
+#include <QAccessible>
+
 ChoixPort::ChoixPort(QWidget* parent)
-    : QComboBox(parent) {}
+    : QComboBox(parent) {
+    // Assistive technologies read the chosen port in the description (the name is the list's).
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleEvent description(this, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&description);
+        }
+    });
+}
 
 ChoixPort::~ChoixPort() = default;
 
