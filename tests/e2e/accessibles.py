@@ -9,6 +9,9 @@ own user in. It imports nothing of the project, so that a copy of this one file 
                              JSON
   accessibles.py --action NOM ACTION
                              does the action named ACTION of the one showing accessible named NOM
+  accessibles.py --ecouter   prints "pret" once listening, then one JSON line per object event of
+                             any application (its type and the name of what it concerns), until
+                             ended with SIGTERM
 """
 
 import json
@@ -82,8 +85,33 @@ def action(nom, nom_action):
         sys.exit(f"the action {nom_action!r} of {nom!r} failed")
 
 
+def ecouter():
+    import signal
+    Atspi = atspi()
+    from gi.repository import GLib
+
+    def entendu(evenement):
+        try:
+            nom = evenement.source.get_name()
+        except GLib.Error:
+            nom = None
+        print(json.dumps({"type": evenement.type, "nom": nom}), flush=True)
+
+    ecouteur = Atspi.EventListener.new(entendu)
+    ecouteur.register("object:")
+
+    def fin():
+        Atspi.event_quit()
+        return GLib.SOURCE_REMOVE
+
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, fin)
+    print("pret", flush=True)
+    Atspi.event_main()
+
+
 if __name__ == "__main__":
-    modes = {"--activer": (activer, 0), "--arbre": (arbre, 0), "--action": (action, 2)}
+    modes = {"--activer": (activer, 0), "--arbre": (arbre, 0), "--action": (action, 2),
+             "--ecouter": (ecouter, 0)}
     if len(sys.argv) < 2 or sys.argv[1] not in modes or len(sys.argv) != 2 + modes[sys.argv[1]][1]:
         sys.exit(__doc__)
     modes[sys.argv[1]][0](*sys.argv[2:])

@@ -19,7 +19,7 @@ Cases:
   fichier  "brivaune banc.dat", answered Oui: the question and the notice first, then the window
            "banc.dat - Brivaune" with the file's lines in its list. Then, through the
            accessibility tree as a screen reader works it: the toggle action of "Interrupteur D2"
-           does what a click on it does, and during a run, while the gauge and the countdown give their
+           does what a click on it does, its switch and light telling the change on the bus, and during a run, while the gauge and the countdown give their
            values, it changes nothing.
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
@@ -264,6 +264,23 @@ class Session:
         if resultat.returncode != 0:
             raise Echec(f"{mode} failed: {resultat.stderr.strip()}")
         return resultat.stdout
+
+    def ecouter(self):
+        """Starts a listener to the accessibility bus's events; returns its process once it
+        listens. Its events are read from its output once it is ended (entendus)."""
+        ecouteur = subprocess.Popen(
+            self.comme_utilisateur([sys.executable, self.aide_copie, "--ecouter"]),
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        if ecouteur.stdout.readline().strip() != "pret":
+            ecouteur.kill()
+            raise Echec("the accessibility bus's listener did not start")
+        return ecouteur
+
+    @staticmethod
+    def entendus(ecouteur):
+        ecouteur.terminate()
+        sortie, _ = ecouteur.communicate(timeout=DELAI)
+        return [json.loads(ligne) for ligne in sortie.splitlines() if ligne.strip()]
 
     def accessibles(self):
         return json.loads(self.aide("--arbre"))
@@ -579,8 +596,15 @@ def basculer_d2(session, fenetre):
     sans_d4 = lambda e: {c: v for c, v in e.items() if c != "D4"}  # noqa: E731
     verifier(sans_d4(etat_sorties(session)) == eteinte, f"D2 at start: {etat_sorties(session)}")
 
+    ecouteur = session.ecouter()
     session.aide("--action", "Interrupteur D2", "Toggle")
     attendre(lambda: sans_d4(etat_sorties(session)) == allumee, "D2 on after its toggle action")
+    # Both changes went out on the accessibility bus, as a screen reader hears them.
+    entendus = session.entendus(ecouteur)
+    for type_, nom in (("object:state-changed:checked", "Interrupteur D2"),
+                       ("object:property-change:accessible-description", "Voyant D2")):
+        verifier({"type": type_, "nom": nom} in entendus,
+                 f"no {type_} event from {nom!r} on the bus; heard {entendus}")
     # A real click on the switch, where its area says it is, toggles it back the same way.
     x, y, largeur, hauteur = unique(session.accessibles(), "check box", "Interrupteur D2")["etendue"]
     session.xdotool("mousemove", "--sync", str(x + largeur // 2), str(y + hauteur // 2))
