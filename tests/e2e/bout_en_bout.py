@@ -72,7 +72,7 @@ CHOIX_PORT = {"oui": TEST, "non": "Envoyer sur LPT2", "fichier": TEST, "absent":
 INITIALES = ["000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1",
              "000011110000, T = 1", "001100001100, T = 1", "110000000011, T = 1",
              "000000000000, T = 1"]
-BANC = ["110000000011, T = 2", "001100001100, T = 1", "000011110000, T = 5"]
+BANC = ["110000000011, T = 2", "001100001100, T = 1", "000011110000, T = 30"]
 OUVERTURE_IMPOSSIBLE = "Impossible d'ouvrir le fichier {}."
 AIDE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "accessibles.py")
 LIME = (0, 255, 0)
@@ -585,7 +585,8 @@ def etat_sorties(session):
 
 def basculer_d2(session, fenetre):
     """The toggle action of "Interrupteur D2" does what a click does, and nothing during a run;
-    the file's last line (D2 off, D4 on) holds 5 s, long enough to try it then."""
+    the file's last line (D2 off, D4 on) holds 30 s, long enough to try it then and to stop the
+    run, however slow the machine."""
     # Unticked, so that neither the action nor the click rewrites a line: the close asks nothing.
     session.aide("--action", "Modification directe dans les lignes du séquenceur", "Toggle")
     attendre(lambda: "checked" not in unique(session.accessibles(), "check box",
@@ -622,7 +623,7 @@ def basculer_d2(session, fenetre):
     arbre = session.accessibles()
     jauge = unique(arbre, "progress bar", "Progression du maintien")
     compte = unique(arbre, "label", "Temps restant")
-    verifier(jauge["valeur"] is not None and 0 <= jauge["valeur"] <= 5000,
+    verifier(jauge["valeur"] is not None and 0 <= jauge["valeur"] <= 30000,
              f"the gauge's value during the last step: {jauge['valeur']}")
     verifier(re.fullmatch(r"-?\d+ ms", compte["description"] or ""),
              f"the countdown reads {compte['description']!r}")
