@@ -5,9 +5,7 @@
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
-#include "conversion.h"
-#include "erreur.h"
-#include "ligne_etape.h"
+#include "deroulement.h"
 #include "modele_sequence.h"
 #include "tic.h"
 #include "vue_sequence.h"
@@ -25,11 +23,6 @@ namespace {
 // the display server, costs processor time for nothing. A redraw that would change no text and
 // no pixel is skipped.
 constexpr quint32 RafraichissementMs = 100;
-
-// A step that starts this much later than its place on the schedule (the machine stalled, was
-// suspended...) starts the schedule anew from itself: the steps after it keep their whole holds
-// instead of being cut short, one after another, to make up for lost time.
-constexpr quint32 RetardTolereMs = 20;
 
 // QProgressBar holds ints and ignores a value out of its range, where the gauge clamps it; a hold
 // from a file can be longer than INT_MAX ms, so the bar then counts in coarser units.
@@ -96,40 +89,42 @@ void TfmPrincipale::btnExecuterClick() {
     modeExecution(true);
     const int debut = std::max(indexSelectionne(), 0);
     const int nombre = modele_->nombre() - debut;
-    SourceTic& tic = services_.tic;
-    // The run's schedule: step k starts at the run's start plus the holds of the steps before it,
-    // on whole milliseconds counted from here, so that neither a step's own work nor a late
-    // wake-up adds up over a long run.
-    tic.caler();
-    quint32 prevu = tic.maintenant();
-    // The bound is read again at every step: nothing may read past the end of the list, whatever
-    // ran nested in a wait.
-    for (int index = debut; index < debut + nombre && index < modele_->nombre(); ++index) {
-        if (Arreter_)
-            break;
-        // Unsigned: a start before its time, which no wait allows, also starts the schedule anew.
-        const quint32 maintenant = tic.maintenant();
-        if (quint32(maintenant - prevu) > RetardTolereMs)
-            prevu = maintenant;
-        const QByteArray etape = modele_->ligne(index);
-        const QByteArray motif = ligne::motif(etape).toByteArray();
-        const qint32 tempo = convertirEntier(ligne::texteTempo(etape));
-        // The write meets the step's instant; selecting the line, the slowest part of the window's
-        // update, comes just after it. No message is handled in between, so the window shows the
-        // line selected with its pattern, as if selected first, also when the write fails.
-        try {
-            EnvoyerSurPort(motif);
-        } catch (...) {
-            selectionnerLigne(index);
-            throw;
+
+    // The list's lines from the selected one, on the run's schedule.
+    class Etapes final : public deroulement::Executant {
+    public:
+        Etapes(TfmPrincipale& fenetre, int debut, int nombre)
+            : f_(fenetre)
+            , debut_(debut)
+            , nombre_(nombre) {}
+        std::optional<QByteArray> ligne(qint64 rang) override {
+            // The bound is read again at every step: nothing may read past the end of the list,
+            // whatever ran nested in a wait.
+            if (rang >= nombre_ || debut_ + rang >= f_.modele_->nombre())
+                return std::nullopt;
+            return f_.modele_->ligne(int(debut_ + rang));
         }
-        selectionnerLigne(index);
-        AfficherInters(motif);
-        AfficherLeds(motif);
-        const qint64 duree = qint64(tempo) * 1000;
-        temporiser(duree, prevu);
-        prevu += quint32(quint64(duree));
-    }
+        bool arrete() override { return f_.Arreter_; }
+        void envoyer(QByteArrayView motif) override { f_.EnvoyerSurPort(motif); }
+        // Selecting the line, the slowest part of the window's update, comes just after the
+        // write. No message is handled in between, so the window shows the line selected with
+        // its pattern, as if selected first, also when the write fails.
+        void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
+            f_.selectionnerLigne(int(debut_ + rang));
+            if (!ecrit)
+                return;
+            f_.AfficherInters(motif);
+            f_.AfficherLeds(motif);
+        }
+        void temporiser(qint64 duree, quint32 debut) override { f_.temporiser(duree, debut); }
+
+    private:
+        TfmPrincipale& f_;
+        qint64 debut_;
+        qint64 nombre_;
+    } etapes(*this, debut, nombre);
+    deroulement::derouler(etapes, services_.tic);
+
     Gauge1->setValue(0);
     if (btnStop->isEnabled())
         btnStopClick();
@@ -141,37 +136,19 @@ void TfmPrincipale::btnStopClick() {
 }
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
-    SourceTic& tic = services_.tic;
-    // Elapsed time from the step's place on the schedule, not from this call.
-    Chronometre chrono(debut);
-    if (duree < 0)
-        throw Erreur(
-            QStringLiteral("La valeur doit être comprise entre %1 et %2").arg(1).arg(INT_MAX));
+    Q_ASSERT(duree >= 0);
     Jauge jauge{Gauge1};
     jauge.maximum(duree);
     Gauge1->setValue(0);
-    const auto fin = quint64(duree);
-    quint64 prochainAffichage = 0;
     // Each pass handles the window's pending messages: the first at once, the others as the
     // sleep before them ends.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    for (bool premiere = true;; premiere = false) {
-        if (!btnStop->isEnabled()) {
-            Gauge1->setValue(0);
-            return;
-        }
-        const quint64 ecoule = chrono.ecoule(tic.maintenant());
-        // At the deadline the next step is written before anything is redrawn; the first pass,
-        // just after this step's write, shows its whole hold.
-        if (premiere || (ecoule < fin && ecoule >= prochainAffichage)) {
+    const bool finie = deroulement::attendre(
+        services_.tic, duree, debut, RafraichissementMs, [this] { return !btnStop->isEnabled(); },
+        [&](quint64 ecoule) {
             jauge.progression(ecoule);
             lblTempo->setText(texteCompte(duree - qint64(ecoule), *lblTempo));
-            prochainAffichage = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
-        }
-        if (ecoule >= fin)
-            return;
-        // Until an event, the next refresh or the deadline, which the next step's write must
-        // meet closely.
-        tic.patienter(quint32(std::min(prochainAffichage, fin) - ecoule), prochainAffichage >= fin);
-    }
+        });
+    if (!finie)
+        Gauge1->setValue(0);
 }

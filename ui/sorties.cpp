@@ -3,11 +3,11 @@
 #include "tfmprincipale.h"
 
 #include "choix_port.h"
+#include "ecriture_motif.h"
 #include "ecrivain_port.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "registres.h"
-#include "signaux_fin.h"
 #include "sortie.h"
 #include "voyant.h"
 
@@ -86,16 +86,7 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif) {
     // Test mode, or no port chosen yet.
     if (cbListeActionPort->currentIndex() <= 0)
         return;
-    const quint8 donnees = registres::octetDonnees(motif);
-    const quint8 controle = registres::octetControle(motif);
-    // Both registers are made reachable first, so a refusal never leaves half a pair written.
-    services_.port.preparer(PortDonnees_);
-    services_.port.preparer(PortControle_);
-    // A signal that ends the program waits for the second write: the outputs never keep half
-    // of the new pattern and half of the old.
-    const SignauxDeFinRetenus retenus;
-    services_.port.ecrire(PortDonnees_, donnees);
-    services_.port.ecrire(PortControle_, controle);
+    ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif);
 }
 
 void TfmPrincipale::AfficherLeds(QByteArrayView texte) {

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "deroulement.h"
+
+#include "conversion.h"
+#include "erreur.h"
+#include "ligne_etape.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace deroulement {
+
+namespace {
+// The longest sleep without a display: the elapsed time is read well within each wrap of the
+// 32-bit tick.
+constexpr quint64 SommeilMaximalMs = 3'600'000;
+} // namespace
+
+void derouler(Executant& executant, SourceTic& tic) {
+    tic.caler();
+    quint32 prevu = tic.maintenant();
+    for (qint64 rang = 0;; ++rang) {
+        const std::optional<QByteArray> etape = executant.ligne(rang);
+        if (!etape || executant.arrete())
+            break;
+        // Unsigned: a start before its time, which no wait allows, also starts the schedule anew.
+        const quint32 maintenant = tic.maintenant();
+        if (quint32(maintenant - prevu) > RetardTolereMs)
+            prevu = maintenant;
+        const QByteArray motif = ligne::motif(*etape).toByteArray();
+        const qint32 tempo = convertirEntier(ligne::texteTempo(*etape));
+        // The write meets the step's instant; what shows it comes just after.
+        try {
+            executant.envoyer(motif);
+        } catch (...) {
+            executant.montrer(rang, motif, false);
+            throw;
+        }
+        executant.montrer(rang, motif, true);
+        const qint64 duree = qint64(tempo) * 1000;
+        // The gauge's own refusal of a maximum below its minimum.
+        if (duree < 0)
+            throw Erreur(
+                QStringLiteral("La valeur doit être comprise entre %1 et %2").arg(1).arg(INT_MAX));
+        executant.temporiser(duree, prevu);
+        prevu += quint32(quint64(duree));
+    }
+}
+
+bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
+              const std::function<bool()>& arrete,
+              const std::function<void(quint64 ecoule)>& afficher) {
+    // Elapsed time from the step's place on the schedule, not from this call.
+    Chronometre chrono(debut);
+    const auto fin = quint64(std::max<qint64>(duree, 0));
+    quint64 prochainAffichage = 0;
+    for (bool premiere = true;; premiere = false) {
+        if (arrete())
+            return false;
+        const quint64 ecoule = chrono.ecoule(tic.maintenant());
+        // At the deadline the next step is written before anything is redrawn; the first pass,
+        // just after this step's write, shows its whole hold.
+        if (premiere || (periode > 0 && ecoule < fin && ecoule >= prochainAffichage)) {
+            afficher(ecoule);
+            prochainAffichage = periode > 0 ? (ecoule / periode + 1) * periode : fin;
+        }
+        if (ecoule >= fin)
+            return true;
+        const quint64 reveil = std::min({prochainAffichage, fin, ecoule + SommeilMaximalMs});
+        // Until an event, the next refresh or the deadline, which the next step's write must
+        // meet closely.
+        tic.patienter(quint32(reveil - ecoule), reveil == fin);
+    }
+}
+
+} // namespace deroulement

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "tic.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <functional>
+#include <optional>
+
+// The run of a sequence on its schedule, shared by the window and the run without a window: step
+// k is due at the run's start plus the holds of the steps before it, on whole milliseconds, so that
+// neither a step's own work nor a late wake-up adds up over a long run.
+namespace deroulement {
+
+// A step that starts this much later than its place on the schedule (the machine stalled, was
+// suspended...) starts the schedule anew from itself: the steps after it keep their whole holds
+// instead of being cut short, one after another, to make up for lost time.
+inline constexpr quint32 RetardTolereMs = 20;
+
+// What a run acts on.
+class Executant {
+public:
+    virtual ~Executant() = default;
+    // The line of the run's step `rang` (0 for the first), or nothing after the last; asked again
+    // at every step.
+    virtual std::optional<QByteArray> ligne(qint64 rang) = 0;
+    // Tested before each step.
+    virtual bool arrete() = 0;
+    // The pattern's two register writes.
+    virtual void envoyer(QByteArrayView motif) = 0;
+    // Right after the step's write, or after its failure (`ecrit` false) before the failure goes
+    // on: what the step shows.
+    virtual void montrer(qint64 rang, QByteArrayView motif, bool ecrit) = 0;
+    // Holds the step, due at tick `debut` on the schedule, for `duree` ms (never negative).
+    virtual void temporiser(qint64 duree, quint32 debut) = 0;
+};
+
+// Runs the steps in order until there is no line or a stop. For each: the hold-time text
+// converted (a failure throws Erreur before anything of the step is done), the pattern written
+// first, on its instant, then shown, then held; a negative hold throws Erreur("La valeur doit être
+// comprise entre 1 et 2147483647") after the pattern has been written and shown.
+void derouler(Executant& executant, SourceTic& tic);
+
+// The wait of a step due at tick `debut`, for `duree` ms. Before each pass `arrete()` may end it
+// (the result is then false). `afficher(ecoule)` shows the time elapsed: on the first pass, just
+// after the step's write, then once in every `periode` ms of the hold, never at its end (the next
+// step's write comes first); a `periode` of 0 shows the first pass only. Between passes it sleeps
+// until an event, the next display or the deadline, which it meets closely.
+bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
+              const std::function<bool()>& arrete,
+              const std::function<void(quint64 ecoule)>& afficher);
+
+} // namespace deroulement

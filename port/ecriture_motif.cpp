@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ecriture_motif.h"
+
+#include "signaux_fin.h"
+
+void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif) {
+    const quint8 donnees = registres::octetDonnees(motif);
+    const quint8 controle = registres::octetControle(motif);
+    port.preparer(adresses.donnees);
+    port.preparer(adresses.controle);
+    // The outputs never keep half of the new pattern and half of the old.
+    const SignauxDeFinRetenus retenus;
+    port.ecrire(adresses.donnees, donnees);
+    port.ecrire(adresses.controle, controle);
+}
