@@ -3,6 +3,7 @@
 #include "dialogues_qt.h"
 #include "droits_port.h"
 #include "ecrivain_linux.h"
+#include "sans_fenetre.h"
 #include "signaux_fin.h"
 #include "tfmprincipale.h"
 #include "tic.h"
@@ -15,10 +16,12 @@
 
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
-// The command line: --help, --version, and one sequence file to open after the start-up question.
+// The command line: --help, --version, and one sequence file to open after the start-up question;
+// or a command that needs no window.
 struct Options {
     QCommandLineOption aide{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Affiche cette aide et quitte.")};
@@ -28,6 +31,7 @@ struct Options {
     // program: a session manager restarts the program with "-session ID", and "-platform" or
     // "-style" choose as usual. They are not listed in the help.
     QList<QCommandLineOption> qt = optionsQt();
+    sansfenetre::Options sansFenetre;
 
     static QList<QCommandLineOption> optionsQt() {
         QList<QCommandLineOption> options;
@@ -48,11 +52,13 @@ struct Options {
 bool analyser(QCommandLineParser& analyseur, const Options& options, const QStringList& arguments) {
     analyseur.setApplicationDescription(
         QStringLiteral("Commande les douze sorties d'un port parallèle de PC, à la main ou par "
-                       "séquences."));
+                       "séquences.\n\n") +
+        sansfenetre::exemples());
     // Qt's options are written with one dash: "-style" is one word, not the letters s, t, y...
     analyseur.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     analyseur.addOption(options.aide);
     analyseur.addOption(options.version);
+    analyseur.addOptions(options.sansFenetre.toutes());
     analyseur.addOptions(options.qt);
     analyseur.addPositionalArgument(
         QStringLiteral("fichier"),
@@ -96,6 +102,21 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
     return 0;
 }
 
+// --executer and --ports: no display, no start-up question.
+int commanderSansFenetre(int argc, char* argv[], const QStringList& arguments) {
+    QCoreApplication application(argc, argv);
+    nommer();
+    installerTraductionsQt(application);
+    QCommandLineParser analyseur;
+    const Options options;
+    analyser(analyseur, options, arguments);
+    EcrivainLinux port;
+    HorlogeSysteme horloge;
+    sansfenetre::Console console{port, horloge};
+    console.terminal = ::isatty(STDERR_FILENO) == 1;
+    return sansfenetre::commander(analyseur, options.sansFenetre, console, analyseur.helpText());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -116,6 +137,8 @@ int main(int argc, char* argv[]) {
         if (!analyser(analyseur, options, arguments) || analyseur.isSet(options.aide) ||
             analyseur.isSet(options.version))
             return repondreSansFenetre(argc, argv, arguments);
+        if (options.sansFenetre.demandees(analyseur))
+            return commanderSansFenetre(argc, argv, arguments);
         if (!analyseur.positionalArguments().isEmpty())
             fichier = QFileInfo(analyseur.positionalArguments().constFirst()).absoluteFilePath();
         plateformeChoisie = analyseur.isSet(QStringLiteral("platform"));

@@ -22,6 +22,9 @@ QByteArray assemblerLignes(const Lignes& lignes);
 // The largest file that is read: far above any sequence (a million step lines take about 21 MB),
 // far below what would bring the machine down.
 constexpr qint64 TailleMaximale = qint64(256) * 1024 * 1024;
+// The most lines that a sequence holds, the list's and the run's alike.
+constexpr qsizetype LignesMaximales = 10'000'000;
+
 // "256 Mio", as the messages and the README write it.
 QString texteTailleMaximale();
 

@@ -282,3 +282,7 @@ void EcrivainPpdev::liberer(quint16 adresse) {
     else
         fermer(ouvert);
 }
+
+QString remedeOuverturePpdev(int erreur) {
+    return remedeOuverture(erreur);
+}

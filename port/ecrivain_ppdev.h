@@ -98,3 +98,7 @@ private:
     // By base address.
     Ports ports_;
 };
+
+// What to do about a parallel-port device that cannot be opened, by the system's answer: a
+// sentence that starts with a space, or an empty text.
+QString remedeOuverturePpdev(int erreur);

@@ -10,7 +10,7 @@ class ModeleSequence : public QAbstractListModel {
     Q_OBJECT
 public:
     // A file can bring many lines, but not more than this.
-    static constexpr qsizetype CapaciteParDefaut = 10'000'000;
+    static constexpr qsizetype CapaciteParDefaut = fichier::LignesMaximales;
     enum Roles { RoleOctets = Qt::UserRole };
 
     explicit ModeleSequence(QObject* parent = nullptr);

@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "arret_sur_signal.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
+#include <unistd.h>
+
+namespace {
+
+constexpr int SignauxDArret[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int NombreSignaux = int(std::size(SignauxDArret));
+
+volatile std::sig_atomic_t recu = 0;
+int ecritureReveil = -1;
+struct sigaction precedentes[NombreSignaux];
+bool installes[NombreSignaux];
+
+// Only async-signal-safe calls here.
+void noter(int numero) {
+    if (recu == 0)
+        recu = numero;
+    if (ecritureReveil >= 0) {
+        const int erreur = errno;
+        const char octet = 0;
+        const ssize_t ecrit = ::write(ecritureReveil, &octet, 1);
+        (void)ecrit;
+        errno = erreur;
+    }
+}
+
+} // namespace
+
+ArretSurSignal::ArretSurSignal() {
+    recu = 0;
+    if (::pipe2(tube_, O_NONBLOCK | O_CLOEXEC) == 0) {
+        ecritureReveil = tube_[1];
+        notificateur_ = std::make_unique<QSocketNotifier>(tube_[0], QSocketNotifier::Read);
+        QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
+            char octets[16];
+            while (::read(tube_[0], octets, sizeof octets) > 0) {
+            }
+        });
+    }
+    struct sigaction action {};
+    action.sa_handler = noter;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int k = 0; k < NombreSignaux; ++k) {
+        installes[k] = false;
+        if (sigaction(SignauxDArret[k], nullptr, &precedentes[k]) != 0 ||
+            precedentes[k].sa_handler == SIG_IGN)
+            continue;
+        installes[k] = sigaction(SignauxDArret[k], &action, nullptr) == 0;
+    }
+}
+
+ArretSurSignal::~ArretSurSignal() {
+    for (int k = 0; k < NombreSignaux; ++k)
+        if (installes[k])
+            sigaction(SignauxDArret[k], &precedentes[k], nullptr);
+    ecritureReveil = -1;
+    notificateur_.reset();
+    for (const int fd : tube_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+int ArretSurSignal::signal() const {
+    return recu;
+}

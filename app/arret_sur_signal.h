@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+
+// For the run without a window: SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop instead of
+// ending the process, so that it ends between two patterns, never inside one, and with the
+// signal's status. A signal that was ignored when the program started (nohup) stays ignored. The
+// event loop is woken, so that a wait sees the stop at once. The handlers in place before come
+// back when this object goes.
+class ArretSurSignal {
+public:
+    ArretSurSignal();
+    ~ArretSurSignal();
+    ArretSurSignal(const ArretSurSignal&) = delete;
+    ArretSurSignal& operator=(const ArretSurSignal&) = delete;
+
+    // The first signal received, 0 while none.
+    int signal() const;
+
+private:
+    int tube_[2] = {-1, -1};
+    std::unique_ptr<QSocketNotifier> notificateur_;
+};

@@ -1,0 +1,312 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sans_fenetre.h"
+
+#include "arret_sur_signal.h"
+#include "deroulement.h"
+#include "ecriture_motif.h"
+#include "erreur.h"
+#include "fichier_sequence.h"
+#include "inventaire_ports.h"
+#include "ligne_etape.h"
+#include "ports_noyau.h"
+#include "registres.h"
+#include "tic.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+#include <limits>
+#include <optional>
+
+namespace sansfenetre {
+
+namespace {
+
+// The progress line is redrawn at most this often: a person reads a count that changes at that
+// pace, and a terminal over a slow link keeps up.
+constexpr quint32 RafraichissementMs = 100;
+
+void ecrire(std::FILE* flux, const QString& texte) {
+    std::fputs(texte.toLocal8Bit().constData(), flux);
+    std::fflush(flux);
+}
+
+// A wrong command line: the error, then the usage.
+int mauvaiseCommande(const Console& console, const QString& erreur, const QString& usage) {
+    ecrire(console.erreurs,
+           QStringLiteral("brivaune : ") + erreur + QStringLiteral("\n\n") + usage);
+    return 2;
+}
+
+int echec(const Console& console, const Erreur& erreur) {
+    QString texte = QStringLiteral("brivaune : ") + erreur.message() + QLatin1Char('\n');
+    if (!erreur.detail().isEmpty())
+        texte += erreur.detail() + QLatin1Char('\n');
+    ecrire(console.erreurs, texte);
+    return 1;
+}
+
+QString hex(quint16 adresse) {
+    return QStringLiteral("0x") + QString::number(adresse, 16).toUpper();
+}
+
+// Where the run writes: nothing in test mode.
+struct Destination {
+    std::optional<registres::AdressesPort> adresses;
+};
+
+enum class Lecture { Lu, Inconnu };
+
+// Reads --port: test, lpt1..lpt3, parportN or a hexadecimal base, in any case. Throws Erreur
+// for a kernel port that is not there.
+Lecture lirePort(const QString& texte, const Console& console, Destination& destination) {
+    const QString nom = texte.toLower();
+    if (nom == QLatin1String("test")) {
+        destination.adresses.reset();
+        return Lecture::Lu;
+    }
+    static const QRegularExpression lpt(QStringLiteral("^lpt([1-3])$"));
+    static const QRegularExpression parport(QStringLiteral("^parport([0-9]{1,9})$"));
+    static const QRegularExpression adresse(QStringLiteral("^0x([0-9a-f]{1,4})$"));
+    if (const QRegularExpressionMatch m = lpt.match(nom); m.hasMatch()) {
+        registres::AdressesPort adresses;
+        registres::adressesDuChoix(m.captured(1).toInt(), adresses);
+        destination.adresses = adresses;
+        return Lecture::Lu;
+    }
+    if (const QRegularExpressionMatch m = parport.match(nom); m.hasMatch()) {
+        const int numero = m.captured(1).toInt();
+        for (const PortNoyau& port : lirePortsNoyau(console.racineParports))
+            if (port.numero == numero) {
+                destination.adresses = registres::AdressesPort{port.base, quint16(port.base + 2)};
+                return Lecture::Lu;
+            }
+        throw Erreur(QStringLiteral("Le noyau n'a pas de port parport%1.").arg(numero),
+                     QStringLiteral("Les ports du noyau sont dans %1 ; brivaune --ports les "
+                                    "énumère. Les modules parport_pc et ppdev sont-ils chargés ?")
+                         .arg(console.racineParports));
+    }
+    if (const QRegularExpressionMatch m = adresse.match(nom); m.hasMatch()) {
+        const uint base = m.captured(1).toUInt(nullptr, 16);
+        // The control register lies at base + 2, inside the 16-bit I/O space.
+        if (base == 0 || base > 0xFFFD)
+            return Lecture::Inconnu;
+        destination.adresses = registres::AdressesPort{quint16(base), quint16(base + 2)};
+        return Lecture::Lu;
+    }
+    return Lecture::Inconnu;
+}
+
+// One line on the terminal, rewritten in place: the step, its pattern and the countdown.
+class LigneEtat {
+public:
+    LigneEtat(const Console& console, qsizetype lignes, qint64 repetitions)
+        : console_(console)
+        , lignes_(lignes)
+        , repetitions_(repetitions) {}
+    ~LigneEtat() { finir(); }
+
+    void etape(qint64 rang, QByteArrayView motif) {
+        rang_ = rang;
+        motif_.clear();
+        // A file's bytes never reach the terminal as they stand: a control character in them
+        // would drive it.
+        for (const char c : motif)
+            motif_ += c >= ' ' && c <= '~' ? QLatin1Char(c) : QLatin1Char('?');
+    }
+
+    void compte(SourceTic& tic, qint64 resteMs) {
+        if (!console_.terminal)
+            return;
+        const quint32 maintenant = tic.maintenant();
+        if (trace_ && quint32(maintenant - dernier_) < RafraichissementMs)
+            return;
+        trace_ = true;
+        dernier_ = maintenant;
+        QString texte = QStringLiteral("\rÉtape %1/%2").arg(rang_ % lignes_ + 1).arg(lignes_);
+        if (repetitions_ != 1) {
+            texte += QStringLiteral(", répétition %1").arg(rang_ / lignes_ + 1);
+            if (repetitions_ > 1)
+                texte += QStringLiteral("/%1").arg(repetitions_);
+        }
+        texte += QStringLiteral(" : %1  %2 ms").arg(motif_).arg(resteMs);
+        // Erases what a longer line before left.
+        ecrire(console_.erreurs, texte + QStringLiteral("\x1b[K"));
+    }
+
+    // Leaves the terminal at the start of a new line.
+    void finir() {
+        if (trace_)
+            ecrire(console_.erreurs, QStringLiteral("\n"));
+        trace_ = false;
+    }
+
+private:
+    const Console& console_;
+    qsizetype lignes_;
+    qint64 repetitions_;
+    qint64 rang_ = 0;
+    QString motif_;
+    bool trace_ = false;
+    quint32 dernier_ = 0;
+};
+
+// The file's lines, `repetitions` times over (0: until a stop), on the run's schedule.
+class Etapes final : public deroulement::Executant {
+public:
+    Etapes(const fichier::Lignes& lignes, qint64 repetitions, const Destination& destination,
+           Console& console, const ArretSurSignal& arret, LigneEtat& etat)
+        : lignes_(lignes)
+        , repetitions_(repetitions)
+        , destination_(destination)
+        , console_(console)
+        , arret_(arret)
+        , etat_(etat) {}
+
+    std::optional<QByteArray> ligne(qint64 rang) override {
+        if (repetitions_ > 0 && rang / lignes_.size() >= repetitions_)
+            return std::nullopt;
+        return lignes_.at(rang % lignes_.size());
+    }
+    bool arrete() override { return arret_.signal() != 0; }
+    void envoyer(QByteArrayView motif) override {
+        if (destination_.adresses)
+            ecrireMotif(console_.port, *destination_.adresses, motif);
+    }
+    void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
+        if (ecrit)
+            etat_.etape(rang, motif);
+    }
+    void temporiser(qint64 duree, quint32 debut) override {
+        deroulement::attendre(
+            console_.tic, duree, debut, console_.terminal ? RafraichissementMs : 0,
+            [this] { return arrete(); },
+            [&](quint64 ecoule) { etat_.compte(console_.tic, duree - qint64(ecoule)); });
+    }
+
+private:
+    const fichier::Lignes& lignes_;
+    qint64 repetitions_;
+    const Destination& destination_;
+    Console& console_;
+    const ArretSurSignal& arret_;
+    LigneEtat& etat_;
+};
+
+int executer(const QCommandLineParser& analyseur, const Options& options, Console& console,
+             const QString& usage) {
+    if (analyseur.isSet(options.ports))
+        return mauvaiseCommande(console, QStringLiteral("--executer et --ports s'excluent."),
+                                usage);
+    if (!analyseur.positionalArguments().isEmpty())
+        return mauvaiseCommande(
+            console,
+            QStringLiteral("--executer prend le fichier à exécuter ; aucun autre fichier n'est "
+                           "ouvert."),
+            usage);
+    if (analyseur.isSet(options.repetitions) && analyseur.isSet(options.boucle))
+        return mauvaiseCommande(console, QStringLiteral("--repetitions et --boucle s'excluent."),
+                                usage);
+    qint64 repetitions = 1;
+    if (analyseur.isSet(options.boucle))
+        repetitions = 0;
+    if (analyseur.isSet(options.repetitions)) {
+        const QString texte = analyseur.value(options.repetitions);
+        static const QRegularExpression chiffres(QStringLiteral("^[0-9]+$"));
+        bool lu = false;
+        repetitions = chiffres.match(texte).hasMatch() ? texte.toLongLong(&lu) : 0;
+        if (!lu || repetitions < 1)
+            return mauvaiseCommande(
+                console,
+                QStringLiteral("--repetitions demande un nombre entier de 1 à %1, pas « %2 ».")
+                    .arg(std::numeric_limits<qint64>::max())
+                    .arg(texte),
+                usage);
+    }
+
+    // After "Non" at start-up, the window sends to LPT2.
+    Destination destination;
+    destination.adresses = registres::AdressesPort{0x378, 0x37A};
+    const QString chemin = analyseur.value(options.executer);
+    try {
+        if (analyseur.isSet(options.port) &&
+            lirePort(analyseur.value(options.port), console, destination) == Lecture::Inconnu)
+            return mauvaiseCommande(
+                console,
+                QStringLiteral("Port inconnu : « %1 ». Les ports sont test, lpt1, lpt2, lpt3, "
+                               "parportN ou une adresse de base en hexadécimal (0xD010).")
+                    .arg(analyseur.value(options.port)),
+                usage);
+        const fichier::Lignes lignes = fichier::lireFichier(chemin, fichier::LignesMaximales);
+        if (lignes.isEmpty())
+            throw Erreur(QStringLiteral("Le fichier %1 ne contient aucune étape.").arg(chemin));
+
+        const ArretSurSignal arret;
+        LigneEtat etat(console, lignes.size(), repetitions);
+        Etapes etapes(lignes, repetitions, destination, console, arret, etat);
+        try {
+            deroulement::derouler(etapes, console.tic);
+        } catch (const Erreur&) {
+            etat.finir();
+            throw;
+        }
+        etat.finir();
+        // The outputs keep the last pattern, as after the window's stop button.
+        if (arret.signal() != 0)
+            return 128 + arret.signal();
+        return 0;
+    } catch (const Erreur& erreur) {
+        return echec(console, erreur);
+    }
+}
+
+int listerPorts(const QCommandLineParser& analyseur, const Options& options, const Console& console,
+                const QString& usage) {
+    for (const QCommandLineOption* option : {&options.port, &options.repetitions, &options.boucle})
+        if (analyseur.isSet(*option))
+            return mauvaiseCommande(
+                console,
+                QStringLiteral("--%1 ne va qu'avec --executer.").arg(option->names().constFirst()),
+                usage);
+    if (!analyseur.positionalArguments().isEmpty())
+        return mauvaiseCommande(console, QStringLiteral("--ports n'ouvre aucun fichier."), usage);
+    // One port a line, tab-separated: the name that --port takes, the base, the device, access.
+    QString texte;
+    for (const PortPilotable& port : inventairePorts(console.racineParports, console.racineDev))
+        texte += QStringLiteral("%1\t%2\t%3\t%4\n")
+                     .arg(port.nom, hex(port.base),
+                          port.peripherique.isEmpty() ? QStringLiteral("-") : port.peripherique,
+                          port.refus.isEmpty() ? QStringLiteral("oui")
+                                               : QStringLiteral("non : ") + port.refus);
+    ecrire(console.sortie, texte);
+    return 0;
+}
+
+} // namespace
+
+bool Options::demandees(const QCommandLineParser& analyseur) const {
+    for (const QCommandLineOption& option : toutes())
+        if (analyseur.isSet(option))
+            return true;
+    return false;
+}
+
+QString exemples() {
+    return QStringLiteral("Exemples :\n"
+                          "  brivaune --executer feux.dat --port parport0 --boucle\n"
+                          "  brivaune --executer essai.dat --port 0xD010 --repetitions 3\n"
+                          "  brivaune --ports");
+}
+
+int commander(const QCommandLineParser& analyseur, const Options& options, Console& console,
+              const QString& usage) {
+    if (analyseur.isSet(options.executer))
+        return executer(analyseur, options, console, usage);
+    if (analyseur.isSet(options.ports))
+        return listerPorts(analyseur, options, console, usage);
+    return mauvaiseCommande(
+        console, QStringLiteral("--port, --repetitions et --boucle ne vont qu'avec --executer."),
+        usage);
+}
+
+} // namespace sansfenetre

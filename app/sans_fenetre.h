@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QCommandLineOption>
+#include <QList>
+#include <QString>
+
+#include <cstdio>
+
+class EcrivainPort;
+class QCommandLineParser;
+class SourceTic;
+
+// The commands that need no display: a sequence file run on a port from the command line, as the
+// window's start button runs it, and the list of the ports.
+namespace sansfenetre {
+
+struct Options {
+    QCommandLineOption executer{
+        QStringLiteral("executer"),
+        QStringLiteral("Exécute la séquence du fichier sans fenêtre, de sa première ligne à la "
+                       "dernière, puis quitte."),
+        QStringLiteral("fichier")};
+    QCommandLineOption port{QStringLiteral("port"),
+                            QStringLiteral("Port de --executer : test (rien n'est envoyé), lpt1, "
+                                           "lpt2 (par défaut), lpt3, parportN ou une adresse de "
+                                           "base en hexadécimal (0xD010)."),
+                            QStringLiteral("port")};
+    QCommandLineOption repetitions{
+        QStringLiteral("repetitions"),
+        QStringLiteral("Joue la séquence n fois de suite (1 par défaut)."), QStringLiteral("n")};
+    QCommandLineOption boucle{QStringLiteral("boucle"),
+                              QStringLiteral("Joue la séquence jusqu'à l'arrêt (Ctrl+C).")};
+    QCommandLineOption ports{
+        QStringLiteral("ports"),
+        QStringLiteral("Affiche les ports que le programme peut commander, puis quitte.")};
+
+    QList<QCommandLineOption> toutes() const {
+        return {executer, port, repetitions, boucle, ports};
+    }
+    // True when the command line asks for one of these commands.
+    bool demandees(const QCommandLineParser& analyseur) const;
+};
+
+// The examples that the usage shows after its description.
+QString exemples();
+
+// What the commands receive from outside.
+struct Console {
+    EcrivainPort& port;
+    SourceTic& tic;
+    QString racineParports = QStringLiteral("/proc/sys/dev/parport");
+    QString racineDev = QStringLiteral("/dev");
+    std::FILE* sortie = stdout;
+    std::FILE* erreurs = stderr;
+    // Whether `erreurs` is a terminal, where the run shows its progress.
+    bool terminal = false;
+};
+
+// Runs the command that `analyseur` holds (already parsed) and returns the exit status: 0 done,
+// 1 when the file, the port or a step failed, 2 for a wrong command line (`usage` follows the
+// error), 128 + N when signal N stopped the run.
+int commander(const QCommandLineParser& analyseur, const Options& options, Console& console,
+              const QString& usage);
+
+} // namespace sansfenetre
