@@ -1,0 +1,322 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run without a window and the list of the ports, on the program's Linux writer over the fake
+// port tree and on the controllable tick: the register pairs and their instants, the failures and
+// their statuses, the stop by a signal, the progress line.
+#include "arbre_ports.h"
+#include "ecrivain_enregistreur.h"
+#include "ecrivain_linux.h"
+#include "sans_fenetre.h"
+#include "tic_controle.h"
+
+#include <QCommandLineParser>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// The writer as the command line gets it, noting the tick of each data-register write; it may
+// raise SIGINT just after the data byte of a given step, before its control byte.
+class EcrivainObserve final : public EcrivainPort {
+public:
+    EcrivainObserve(EcrivainPort& dessous, const TicControle& tic)
+        : dessous_(dessous)
+        , tic_(tic) {}
+    void preparer(quint16 adresse) override { dessous_.preparer(adresse); }
+    void ecrire(quint16 adresse, quint8 octet) override {
+        dessous_.ecrire(adresse, octet);
+        if (adresse == donnees) {
+            instants.append(tic_.t);
+            if (instants.size() == signalApresDonnees)
+                std::raise(SIGINT);
+        }
+    }
+    QList<PortNoyau> portsSupplementaires() const override {
+        return dessous_.portsSupplementaires();
+    }
+
+    quint16 donnees = 0;
+    int signalApresDonnees = 0;
+    QList<quint32> instants;
+
+private:
+    EcrivainPort& dessous_;
+    const TicControle& tic_;
+};
+
+QByteArray lire(std::FILE* flux) {
+    std::fflush(flux);
+    std::rewind(flux);
+    QByteArray contenu;
+    char bloc[4096];
+    for (size_t lu; (lu = std::fread(bloc, 1, sizeof bloc, flux)) > 0;)
+        contenu.append(bloc, qsizetype(lu));
+    return contenu;
+}
+
+// The tree holds parport0 at 0x278, parport1 at 0x378, parport2 at 0xD010 (a card), and
+// parport3 at 0xE000 whose device is missing; no port at 0x3BC. The raw route refuses.
+struct Banc {
+    Arbre arbre;
+    Journal journal;
+    std::unique_ptr<EcrivainLinux> linux;
+    TicControle tic;
+    std::unique_ptr<EcrivainObserve> port;
+    QTemporaryDir dossier;
+    std::FILE* sortie = std::tmpfile();
+    std::FILE* erreurs = std::tmpfile();
+
+    Banc() {
+        arbre.deuxPorts();
+        arbre.port(2, 0xD010);
+        arbre.creerPeripherique(2);
+        arbre.port(3, 0xE000);
+        auto brut = std::make_unique<EcrivainEnregistreur>();
+        brut->refuser = true;
+        linux = std::make_unique<EcrivainLinux>(
+            std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
+                                            std::make_unique<CommandesEspion>(journal)),
+            std::move(brut));
+        port = std::make_unique<EcrivainObserve>(*linux, tic);
+    }
+    ~Banc() {
+        std::fclose(sortie);
+        std::fclose(erreurs);
+    }
+
+    QString fichier(const QByteArray& contenu) const {
+        const QString chemin = dossier.filePath(QStringLiteral("sequence.dat"));
+        QFile f(chemin);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(contenu);
+        return chemin;
+    }
+
+    // The program's command line, parsed as main() parses it, then the command.
+    int commander(const QStringList& arguments, bool terminal = false) {
+        QCommandLineParser analyseur;
+        const sansfenetre::Options options;
+        analyseur.addOptions(options.toutes());
+        analyseur.addPositionalArgument(QStringLiteral("fichier"), QString());
+        if (!analyseur.parse(QStringList{QStringLiteral("brivaune")} + arguments))
+            qFatal("%s", qPrintable(analyseur.errorText()));
+        sansfenetre::Console console{*port,  tic,     arbre.parports(), arbre.dev(),
+                                     sortie, erreurs, terminal};
+        return sansfenetre::commander(analyseur, options, console, analyseur.helpText());
+    }
+};
+
+QString donnees(const Banc& banc, int n, int octet) {
+    return QStringLiteral("PPWDATA %1 0x%2")
+        .arg(banc.arbre.peripherique(n))
+        .arg(octet, 2, 16, QLatin1Char('0'));
+}
+QString controle(const Banc& banc, int n, int octet) {
+    return QStringLiteral("PPWCONTROL %1 0x%2")
+        .arg(banc.arbre.peripherique(n))
+        .arg(octet, 2, 16, QLatin1Char('0'));
+}
+
+const QByteArray DeuxEtapes = "110000000011, T = 1\r\n001100001100, T = 2\r\n";
+
+} // namespace
+
+class TestSansFenetre : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void executer_data();
+    void executer();
+    void ligneEtat_data();
+    void ligneEtat();
+    void ports();
+};
+
+// Each row: the file, the command line after the file, the kernel port written (-1: none), the
+// bytes of each pair, the tick of each pair (the run starts at 1000), a SIGINT after the n-th
+// wait or after the data byte of the n-th step, and the status, the tick at the end and a text
+// that standard error holds (empty: nothing at all).
+void TestSansFenetre::executer_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("peripherique");
+    QTest::addColumn<quint16>("base");
+    QTest::addColumn<QList<int>>("octets");
+    QTest::addColumn<QList<quint32>>("instants");
+    QTest::addColumn<int>("signalApresAttente");
+    QTest::addColumn<int>("signalEntreEcritures");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<quint32>("ticFinal");
+    QTest::addColumn<QString>("erreur");
+
+    const QList<int> deuxPaires{0x03, 0x07, 0x0C, 0x08};
+    QTest::newRow("jusqu'au bout, sur LPT2 par défaut")
+        << DeuxEtapes << QStringList{} << 1 << quint16(0x378) << deuxPaires
+        << QList<quint32>{1000, 2000} << 0 << 0 << 0 << quint32(4000) << QString();
+    QTest::newRow("--repetitions 2 : le calendrier continue")
+        << DeuxEtapes << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2")} << 1
+        << quint16(0x378) << deuxPaires + deuxPaires << QList<quint32>{1000, 2000, 4000, 5000} << 0
+        << 0 << 0 << quint32(7000) << QString();
+    QTest::newRow("--port 0xD010, une carte")
+        << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("0xd010")} << 2
+        << quint16(0xD010) << deuxPaires << QList<quint32>{1000, 2000} << 0 << 0 << 0
+        << quint32(4000) << QString();
+    QTest::newRow("--port PARPORT0, à toute base")
+        << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("PARPORT0")} << 0
+        << quint16(0x278) << deuxPaires << QList<quint32>{1000, 2000} << 0 << 0 << 0
+        << quint32(4000) << QString();
+    QTest::newRow("--port test : rien n'est écrit")
+        << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("Test")} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 0 << quint32(4000)
+        << QString();
+    QTest::newRow("tempo incorrect : la première étape reste")
+        << QByteArray("110000000011, T = 1\r\n000000000000, T = x\r\n") << QStringList{} << 1
+        << quint16(0x378) << QList<int>{0x03, 0x07} << QList<quint32>{1000} << 0 << 0 << 1
+        << quint32(2000) << QStringLiteral("'x' n'est pas une valeur entière correcte");
+    QTest::newRow("tempo négatif : le motif est écrit")
+        << QByteArray("110000000011, T = -1\r\n") << QStringList{} << 1 << quint16(0x378)
+        << QList<int>{0x03, 0x07} << QList<quint32>{1000} << 0 << 0 << 1 << quint32(1000)
+        << QStringLiteral("La valeur doit être comprise entre 1 et 2147483647");
+    QTest::newRow("fichier sans ligne")
+        << QByteArray() << QStringList{} << -1 << quint16(0) << QList<int>{} << QList<quint32>{}
+        << 0 << 0 << 1 << quint32(1000) << QStringLiteral("ne contient aucune étape.");
+    QTest::newRow("port refusé, avec sa raison")
+        << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("lpt1")} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1 << quint32(1000)
+        << QStringLiteral("Instruction privilégiée\nPort parallèle du noyau (ppdev) : aucun port "
+                          "n'a l'adresse de base 0x3BC");
+    QTest::newRow("port inconnu") << DeuxEtapes
+                                  << QStringList{QStringLiteral("--port"), QStringLiteral("lpt4")}
+                                  << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0
+                                  << 2 << quint32(1000)
+                                  << QStringLiteral("Port inconnu : « lpt4 »");
+    QTest::newRow("--repetitions 0")
+        << DeuxEtapes << QStringList{QStringLiteral("--repetitions"), QStringLiteral("0")} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
+        << QStringLiteral("--repetitions demande un nombre entier");
+    QTest::newRow("--repetitions deux")
+        << DeuxEtapes << QStringList{QStringLiteral("--repetitions"), QStringLiteral("deux")} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
+        << QStringLiteral("pas « deux »");
+    QTest::newRow("--repetitions avec --boucle")
+        << DeuxEtapes
+        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2"),
+                       QStringLiteral("--boucle")}
+        << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
+        << QStringLiteral("--repetitions et --boucle s'excluent.");
+    // The wait wakes every 300 ms here, as an event would wake it.
+    QTest::newRow("SIGINT pendant une attente")
+        << DeuxEtapes << QStringList{QStringLiteral("--boucle")} << 1 << quint16(0x378)
+        << QList<int>{0x03, 0x07} << QList<quint32>{1000} << 1 << 0 << 130 << quint32(1300)
+        << QString();
+    QTest::newRow("SIGINT entre les deux écritures d'un motif")
+        << DeuxEtapes << QStringList{QStringLiteral("--boucle")} << 1 << quint16(0x378)
+        << deuxPaires << QList<quint32>{1000, 2000} << 0 << 2 << 130 << quint32(2000) << QString();
+}
+
+void TestSansFenetre::executer() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(QStringList, options);
+    QFETCH(int, peripherique);
+    QFETCH(quint16, base);
+    QFETCH(QList<int>, octets);
+    QFETCH(QList<quint32>, instants);
+    QFETCH(int, signalApresAttente);
+    QFETCH(int, signalEntreEcritures);
+    QFETCH(int, statut);
+    QFETCH(quint32, ticFinal);
+    QFETCH(QString, erreur);
+
+    Banc banc;
+    banc.port->donnees = base;
+    banc.port->signalApresDonnees = signalEntreEcritures;
+    banc.tic.reveilMax = 300;
+    banc.tic.apresAttente = [&] {
+        if (banc.tic.attentes == signalApresAttente)
+            std::raise(SIGINT);
+    };
+    const int resultat =
+        banc.commander(QStringList{QStringLiteral("--executer"), banc.fichier(contenu)} + options);
+
+    QStringList attendus;
+    if (peripherique >= 0)
+        attendus.append(reclamation(banc.arbre.peripherique(peripherique)));
+    for (qsizetype k = 0; k + 1 < octets.size(); k += 2)
+        attendus << donnees(banc, peripherique, octets[k])
+                 << controle(banc, peripherique, octets[k + 1]);
+    QCOMPARE(banc.journal.appels, attendus);
+    if (peripherique >= 0)
+        QCOMPARE(banc.port->instants, instants);
+    QCOMPARE(resultat, statut);
+    QCOMPARE(banc.tic.t, ticFinal);
+    const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
+    if (erreur.isEmpty())
+        QCOMPARE(messages, QString());
+    else
+        QVERIFY2(messages.contains(erreur), qPrintable(messages));
+    // A wrong command line is followed by the usage.
+    QCOMPARE(messages.contains(QStringLiteral("--executer <fichier>")), statut == 2);
+    QCOMPARE(lire(banc.sortie), QByteArray());
+}
+
+void TestSansFenetre::ligneEtat_data() {
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QString>("attendu");
+
+    QString uneSeconde;
+    for (int reste = 1000; reste > 0; reste -= 100)
+        uneSeconde += QStringLiteral("\rÉtape 1/1 : 11000000001?  %1 ms\x1b[K").arg(reste);
+    QTest::newRow("dix fois par seconde")
+        << QByteArray("11000000001\x1b, T = 1\r\n") << QStringList{} << true
+        << uneSeconde + QStringLiteral("\n");
+    QTest::newRow("tempos nuls : une fois tant que le tic n'avance pas")
+        << QByteArray("110000000011, T = 0\r\n001100001100, T = 0\r\n")
+        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("500")} << true
+        << QStringLiteral("\rÉtape 1/2, répétition 1/500 : 110000000011  0 ms\x1b[K\n");
+    QTest::newRow("pas un terminal : rien")
+        << QByteArray("110000000011, T = 1\r\n") << QStringList{} << false << QString();
+}
+
+void TestSansFenetre::ligneEtat() {
+    QFETCH(QByteArray, contenu);
+    QFETCH(QStringList, options);
+    QFETCH(bool, terminal);
+    QFETCH(QString, attendu);
+
+    Banc banc;
+    QCOMPARE(banc.commander(QStringList{QStringLiteral("--executer"), banc.fichier(contenu),
+                                        QStringLiteral("--port"), QStringLiteral("test")} +
+                                options,
+                            terminal),
+             0);
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
+}
+
+void TestSansFenetre::ports() {
+    Banc banc;
+    QCOMPARE(banc.commander({QStringLiteral("--ports")}), 0);
+    const QStringList lignes = QString::fromLocal8Bit(lire(banc.sortie)).split(u'\n');
+    QCOMPARE(lignes.size(), 6);
+    // No kernel port at 0x3BC: reachable only by raw output, which depends on this process.
+    QVERIFY2(lignes[0].startsWith(QStringLiteral("LPT1\t0x3BC\t-\t")), qPrintable(lignes[0]));
+    QCOMPARE(lignes[1], QStringLiteral("LPT2\t0x378\t%1\toui").arg(banc.arbre.peripherique(1)));
+    QCOMPARE(lignes[2], QStringLiteral("LPT3\t0x278\t%1\toui").arg(banc.arbre.peripherique(0)));
+    QCOMPARE(lignes[3],
+             QStringLiteral("parport2\t0xD010\t%1\toui").arg(banc.arbre.peripherique(2)));
+    QVERIFY2(lignes[4].startsWith(
+                 QStringLiteral("parport3\t0xE000\t%1\tnon : ").arg(banc.arbre.peripherique(3))),
+             qPrintable(lignes[4]));
+    QVERIFY2(lignes[4].contains(QStringLiteral("(ENOENT)")) &&
+                 lignes[4].contains(QStringLiteral("modprobe ppdev")),
+             qPrintable(lignes[4]));
+    QCOMPARE(lignes[5], QString());
+    // Listing claims nothing.
+    QCOMPARE(banc.journal.appels, QStringList{});
+}
+
+QTEST_GUILESS_MAIN(TestSansFenetre)
+#include "test_sans_fenetre.moc"
