@@ -1,27 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run as a user meets it: the real window on the real clock, each step's write time-stamped
 // where the window calls the port writer, measured against the run's schedule (its first write
-// plus the holds before each step), with the processor time of the program and of the X server.
-// It runs under its own Xvfb and offscreen, on a quiet machine and with every core kept busy, and
-// under Xvfb with the accessibility bus on and a screen reader listening, and prints the figures
-// beside their goals.
+// plus the holds before each step), with the processor time of the program and of the display
+// server. The window runs under its own Xvfb, under weston nested in that Xvfb (Qt's Wayland
+// platform), offscreen, and under Xvfb with the accessibility bus on and a screen reader
+// listening; the run without a window (--executer) is measured the same way. Each case runs on
+// a quiet machine and with every core kept busy; the figures are printed beside their goals.
 //
 // It also times the look-up that the ppdev writer makes before each pattern, that its port's
 // device is still the one it opened.
 //
 // bench_execution [steps]              every case (default 60 steps of 1 s)
-// bench_execution --mesurer N [XPID]   one case on the current platform (used by the above)
+// bench_execution --mesurer N [PID]    the window on the current platform (used by the above);
+//                                      PID is the display server's
+// bench_execution --console N          the run without a window (used by the above)
 // bench_execution --verification       the look-up before each pattern only
 #include "dialogues.h"
 #include "ecrivain_port.h"
 #include "ecrivain_ppdev.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
+#include "sans_fenetre.h"
 #include "tfmprincipale.h"
 #include "tic.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListView>
@@ -63,6 +69,22 @@ public:
 
 private:
     quint16 donnees_;
+};
+
+// The program's clock, counting the passes of the wait: each one is a wake-up of the thread, by the
+// deadline, a display refresh or any event that reached it.
+class HorlogeComptee final : public SourceTic {
+public:
+    quint32 maintenant() override { return horloge_.maintenant(); }
+    void caler() override { horloge_.caler(); }
+    void patienter(quint32 ms, bool echeance) override {
+        ++passes;
+        horloge_.patienter(ms, echeance);
+    }
+    long passes = 0;
+
+private:
+    HorlogeSysteme horloge_;
 };
 
 // "Non" to the printer question (LPT2); any error is printed.
@@ -116,13 +138,38 @@ double ms(Horloge::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// One run in this process; prints one line of figures for the driver, then the per-step errors.
+// Prints one line of figures for the driver, then the per-step errors; false when a step is
+// missing.
+bool rapporter(const std::vector<Horloge::time_point>& debuts, int etapes, double cpu,
+               double cpuServeur, bool serveur, Horloge::duration duree, long passes) {
+    if (debuts.size() != size_t(etapes)) {
+        std::fprintf(stderr, "%zu steps started instead of %d\n", debuts.size(), etapes);
+        return false;
+    }
+    std::vector<double> erreurs, ecarts;
+    for (size_t k = 1; k < debuts.size(); ++k) {
+        erreurs.push_back(ms(debuts[k] - debuts[0]) - HoldMs * double(k));
+        ecarts.push_back(ms(debuts[k] - debuts[k - 1]) - HoldMs);
+    }
+    // The run ends with the last hold; its lateness is that of the last write.
+    const double secondes = std::chrono::duration<double>(duree).count();
+    std::printf("FIGURES %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", centile(erreurs, 99),
+                erreurs.back(), centile(ecarts, 99), centile(erreurs, 100), 100 * cpu / secondes,
+                serveur ? 100 * cpuServeur / secondes : NAN, double(passes) / secondes);
+    std::printf("per step (ms from schedule):");
+    for (size_t k = 0; k < erreurs.size(); ++k)
+        std::printf("%s%+.3f", k % 10 ? " " : "\n  ", erreurs[k]);
+    std::printf("\n");
+    return true;
+}
+
+// The window's run in this process.
 int mesurer(int etapes, qint64 serveurX) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     constexpr quint16 Lpt2 = 0x378;
     EcrivainHorodate port(Lpt2);
     DialoguesMuets dialogues;
-    HorlogeSysteme horloge;
+    HorlogeComptee horloge;
     TfmPrincipale fenetre(Services{port, dialogues, horloge});
     fenetre.show();
     QElapsedTimer attente;
@@ -152,43 +199,68 @@ int mesurer(int etapes, qint64 serveurX) {
     const double cpu = cpuSecondes() - cpu0;
     const double x = cpuSecondesDe(serveurX) - x0;
 
-    if (port.debuts.size() != size_t(etapes)) {
-        std::fprintf(stderr, "%zu steps started instead of %d\n", port.debuts.size(), etapes);
+    return rapporter(port.debuts, etapes, cpu, x, serveurX > 0, t1 - t0, horloge.passes) &&
+                   dialogues.erreurs == 0
+               ? 0
+               : 1;
+}
+
+// The run without a window, as `brivaune --executer FILE` runs it, its progress line drawn as on
+// a terminal.
+int mesurerConsole(int etapes) {
+    constexpr quint16 Lpt2 = 0x378;
+    EcrivainHorodate port(Lpt2);
+    HorlogeComptee horloge;
+    QTemporaryDir dossier;
+    const QString chemin = QDir(dossier.path()).filePath(QStringLiteral("banc.dat"));
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::WriteOnly))
+        return 1;
+    for (int k = 0; k < etapes; ++k)
+        fichier.write(ligne::composer(k % 2 ? "110000000011" : "001100001100", 1) + "\r\n");
+    fichier.close();
+
+    QCommandLineParser analyseur;
+    const sansfenetre::Options options;
+    analyseur.addOptions(options.toutes());
+    analyseur.parse({QStringLiteral("brivaune"), QStringLiteral("--executer"), chemin});
+    std::FILE* terminal = std::tmpfile();
+    if (!terminal)
+        return 1;
+    sansfenetre::Console console{port, horloge};
+    console.erreurs = terminal;
+    console.terminal = true;
+
+    const double cpu0 = cpuSecondes();
+    const auto t0 = Horloge::now();
+    const int statut = sansfenetre::commander(analyseur, options, console, QString());
+    const auto t1 = Horloge::now();
+    const double cpu = cpuSecondes() - cpu0;
+    std::fclose(terminal);
+    if (statut != 0) {
+        std::fprintf(stderr, "status %d\n", statut);
         return 1;
     }
-    std::vector<double> erreurs, ecarts;
-    for (size_t k = 1; k < port.debuts.size(); ++k) {
-        erreurs.push_back(ms(port.debuts[k] - port.debuts[0]) - HoldMs * double(k));
-        ecarts.push_back(ms(port.debuts[k] - port.debuts[k - 1]) - HoldMs);
-    }
-    // The run ends with the last hold; its lateness is that of the last write.
-    const double duree = std::chrono::duration<double>(t1 - t0).count();
-    std::printf("FIGURES %.6f %.6f %.6f %.6f %.6f %.6f\n", centile(erreurs, 99), erreurs.back(),
-                centile(ecarts, 99), centile(erreurs, 100), 100 * cpu / duree,
-                serveurX > 0 ? 100 * x / duree : NAN);
-    std::printf("per step (ms from schedule):");
-    for (size_t k = 0; k < erreurs.size(); ++k)
-        std::printf("%s%+.3f", k % 10 ? " " : "\n  ", erreurs[k]);
-    std::printf("\n");
-    return dialogues.erreurs == 0 ? 0 : 1;
+    return rapporter(port.debuts, etapes, cpu, 0, false, t1 - t0, horloge.passes) ? 0 : 1;
 }
 
 struct Resultat {
     bool ok = false;
-    double p99 = NAN, dernier = NAN, ecart99 = NAN, max = NAN, cpu = NAN, cpuX = NAN;
+    double p99 = NAN, dernier = NAN, ecart99 = NAN, max = NAN, cpu = NAN, cpuServeur = NAN,
+           passes = NAN;
     QString detail;
 };
 
-Resultat lancer(const QString& plateforme, const QString& affichage, qint64 serveurX, int etapes) {
+// One child: `arguments` after the program, with these variables added to its environment.
+Resultat lancer(const QStringList& arguments, const QList<QPair<QString, QString>>& variables,
+                int etapes) {
     QProcess mesure;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), plateforme);
-    if (!affichage.isEmpty())
-        env.insert(QStringLiteral("DISPLAY"), affichage);
+    for (const auto& [nom, valeur] : variables)
+        env.insert(nom, valeur);
     mesure.setProcessEnvironment(env);
     mesure.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mesure.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--mesurer"), QString::number(etapes), QString::number(serveurX)});
+    mesure.start(QCoreApplication::applicationFilePath(), arguments);
     Resultat r;
     if (!mesure.waitForFinished(etapes * 2000 + 60'000))
         return r;
@@ -198,14 +270,15 @@ Resultat lancer(const QString& plateforme, const QString& affichage, qint64 serv
         return r;
     const QStringList champs =
         r.detail.mid(debut + 8, r.detail.indexOf(u'\n', debut) - debut - 8).split(u' ');
-    if (champs.size() != 6)
+    if (champs.size() != 7)
         return r;
     r.p99 = champs[0].toDouble();
     r.dernier = champs[1].toDouble();
     r.ecart99 = champs[2].toDouble();
     r.max = champs[3].toDouble();
     r.cpu = champs[4].toDouble();
-    r.cpuX = champs[5].toDouble();
+    r.cpuServeur = champs[5].toDouble();
+    r.passes = champs[6].toDouble();
     r.ok = true;
     return r;
 }
@@ -231,6 +304,53 @@ struct ServeurX {
         return true;
     }
     ~ServeurX() {
+        if (processus.state() != QProcess::NotRunning) {
+            processus.terminate();
+            processus.waitForFinished(5000);
+        }
+    }
+};
+
+// weston nested in the private X server, as a Wayland desktop: its headless back end has no seat,
+// which Qt's Wayland platform does not survive in a text field.
+struct ServeurWayland {
+    QTemporaryDir executionXdg;
+    QProcess processus;
+    const QString socket = QStringLiteral("brivaune-banc");
+
+    bool demarrer(const QString& affichageX) {
+        if (!executionXdg.isValid())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), affichageX);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), executionXdg.path());
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        processus.setProcessEnvironment(env);
+        processus.setProcessChannelMode(QProcess::MergedChannels);
+        processus.setStandardOutputFile(QProcess::nullDevice());
+        processus.start(QStringLiteral("weston"),
+                        {QStringLiteral("--backend=x11-backend.so"),
+                         QStringLiteral("--socket=") + socket, QStringLiteral("--width=1024"),
+                         QStringLiteral("--height=768"), QStringLiteral("--idle-time=0")});
+        if (!processus.waitForStarted(5000))
+            return false;
+        // Ready once its socket is there, and a moment more for its shell.
+        QElapsedTimer attente;
+        attente.start();
+        while (!QFile::exists(QDir(executionXdg.path()).filePath(socket))) {
+            if (attente.elapsed() > 10'000 || processus.state() == QProcess::NotRunning)
+                return false;
+            QThread::msleep(50);
+        }
+        QThread::msleep(1000);
+        return processus.state() == QProcess::Running;
+    }
+    QList<QPair<QString, QString>> variables() const {
+        return {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland")},
+                {QStringLiteral("WAYLAND_DISPLAY"), socket},
+                {QStringLiteral("XDG_RUNTIME_DIR"), executionXdg.path()}};
+    }
+    ~ServeurWayland() {
         if (processus.state() != QProcess::NotRunning) {
             processus.terminate();
             processus.waitForFinished(5000);
@@ -407,8 +527,11 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     const double ecouteur0 = cpuSecondesDe(bus.ecouteur.processId());
     QElapsedTimer duree;
     duree.start();
-    const Resultat r =
-        lancer(QStringLiteral("xcb"), serveur.affichage, serveur.processus.processId(), etapes);
+    const Resultat r = lancer({QStringLiteral("--mesurer"), QString::number(etapes),
+                               QString::number(serveur.processus.processId())},
+                              {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                               {QStringLiteral("DISPLAY"), serveur.affichage}},
+                              etapes);
     const double ecouteur = 100 * (cpuSecondesDe(bus.ecouteur.processId()) - ecouteur0) /
                             (double(duree.elapsed()) / 1000);
     if (avait)
@@ -429,7 +552,8 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     ligne("lateness of the last step", "<= 0.1 ms", chiffre(r.dernier, "ms"));
     ligne("gap between writes minus hold, p99", "<= 0.1 ms", chiffre(r.ecart99, "ms"));
     ligne("program CPU during the run", "<= 1 %", chiffre(r.cpu, "%"));
-    ligne("X server CPU during the run", "", chiffre(r.cpuX, "%"));
+    ligne("X server CPU during the run", "", chiffre(r.cpuServeur, "%"));
+    ligne("wake-ups of the wait", "", chiffre(r.passes, "/s"));
     ligne("listener CPU during the run", "", chiffre(ecouteur, "%"));
     ligne("events the listener heard", "> 0", QString::number(entendus));
     const bool ok = r.p99 <= 0.1 && std::fabs(r.dernier) <= 0.1 && r.ecart99 <= 0.1 &&
@@ -445,29 +569,61 @@ int piloter(int etapes) {
     ServeurX serveur;
     const bool x = serveur.demarrer();
     if (!x)
-        std::printf("Xvfb could not be started: offscreen only\n");
+        std::printf("Xvfb could not be started: no X or Wayland case\n");
+    ServeurWayland wayland;
+    const bool w = x && wayland.demarrer(serveur.affichage);
+    if (x && !w)
+        std::printf("weston could not be started in Xvfb: no Wayland case\n");
 
+    enum class Ou { X, Wayland, Offscreen, Console };
     struct Cas {
         const char* nom;
-        bool sousX;
+        Ou ou;
         bool charge;
         Resultat r;
     };
-    std::vector<Cas> cas = {{"Xvfb", true, false, {}},
-                            {"offscreen", false, false, {}},
-                            {"Xvfb, all cores busy", true, true, {}},
-                            {"offscreen, all busy", false, true, {}}};
+    std::vector<Cas> cas = {{"Xvfb", Ou::X, false, {}},
+                            {"weston", Ou::Wayland, false, {}},
+                            {"offscreen", Ou::Offscreen, false, {}},
+                            {"command line", Ou::Console, false, {}},
+                            {"Xvfb, busy", Ou::X, true, {}},
+                            {"weston, busy", Ou::Wayland, true, {}},
+                            {"offscreen, busy", Ou::Offscreen, true, {}},
+                            {"command line, busy", Ou::Console, true, {}}};
+    const auto disponible = [&](const Cas& c) {
+        return (c.ou != Ou::X || x) && (c.ou != Ou::Wayland || w);
+    };
     for (Cas& c : cas) {
-        if (c.sousX && !x)
+        if (!disponible(c))
             continue;
         std::printf("running: %s (%d s)...\n", c.nom, etapes);
         std::fflush(stdout);
         std::optional<Charge> charge;
         if (c.charge)
             charge.emplace(coeurs);
-        c.r = c.sousX ? lancer(QStringLiteral("xcb"), serveur.affichage,
-                               serveur.processus.processId(), etapes)
-                      : lancer(QStringLiteral("offscreen"), QString(), 0, etapes);
+        const QString n = QString::number(etapes);
+        switch (c.ou) {
+        case Ou::X:
+            c.r = lancer(
+                {QStringLiteral("--mesurer"), n, QString::number(serveur.processus.processId())},
+                {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                 {QStringLiteral("DISPLAY"), serveur.affichage}},
+                etapes);
+            break;
+        case Ou::Wayland:
+            c.r = lancer(
+                {QStringLiteral("--mesurer"), n, QString::number(wayland.processus.processId())},
+                wayland.variables(), etapes);
+            break;
+        case Ou::Offscreen:
+            c.r =
+                lancer({QStringLiteral("--mesurer"), n, QStringLiteral("0")},
+                       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}, etapes);
+            break;
+        case Ou::Console:
+            c.r = lancer({QStringLiteral("--console"), n}, {}, etapes);
+            break;
+        }
         if (!c.r.ok)
             std::printf("  failed:\n%s\n", qPrintable(c.r.detail));
     }
@@ -475,12 +631,12 @@ int piloter(int etapes) {
     std::printf("\n%d steps of 1 s, real clock, %d cores\n\n", etapes, coeurs);
     std::printf("%-38s %-10s", "", "goal");
     for (const Cas& c : cas)
-        std::printf(" %21s", c.nom);
+        std::printf(" %18s", c.nom);
     std::printf("\n");
     const auto ligne = [&](const char* nom, const char* but, auto valeur, const char* unite) {
         std::printf("%-38s %-10s", nom, but);
         for (const Cas& c : cas)
-            std::printf(" %21s", qPrintable(chiffre(c.r.ok ? valeur(c.r) : NAN, unite)));
+            std::printf(" %18s", qPrintable(chiffre(c.r.ok ? valeur(c.r) : NAN, unite)));
         std::printf("\n");
     };
     ligne(
@@ -497,14 +653,17 @@ int piloter(int etapes) {
     ligne(
         "program CPU during the run", "<= 1 %", [](const Resultat& r) { return r.cpu; }, "%");
     ligne(
-        "X server CPU during the run", "", [](const Resultat& r) { return r.cpuX; }, "%");
+        "display server CPU during the run", "", [](const Resultat& r) { return r.cpuServeur; },
+        "%");
+    ligne(
+        "wake-ups of the wait", "", [](const Resultat& r) { return r.passes; }, "/s");
     std::printf(
         "\ngoals with all cores busy: p99 <= 2 ms, last step's lateness <= 2 ms (no drift)\n");
 
     bool atteint = true, echec = false;
     for (const Cas& c : cas) {
         if (!c.r.ok) {
-            echec = echec || (c.sousX ? x : true);
+            echec = echec || disponible(c);
             continue;
         }
         const double borne = c.charge ? 2.0 : 0.1;
@@ -530,6 +689,10 @@ int main(int argc, char* argv[]) {
         QApplication application(argc, argv);
         QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
         return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0);
+    }
+    if (argc >= 3 && qstrcmp(argv[1], "--console") == 0) {
+        QCoreApplication application(argc, argv);
+        return mesurerConsole(std::max(2, std::atoi(argv[2])));
     }
     QCoreApplication application(argc, argv);
     if (argc == 2 && qstrcmp(argv[1], "--verification") == 0) {

@@ -19,9 +19,9 @@ programme=(
 )
 # make package: Debian's package build.
 paquet=(dpkg-dev debhelper)
-# make bench: the run's benchmark starts its own X server, and its own accessibility bus with a
-# screen reader's listener.
-banc=(xvfb xauth dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+# make bench: the run's benchmark starts its own X server, weston nested in it (Wayland), and its
+# own accessibility bus with a screen reader's listener.
+banc=(xvfb xauth weston qt6-wayland dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
 # suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE for the
 # log-off test's session manager; Qt's private headers for the accessibility test.
