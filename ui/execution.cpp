@@ -43,19 +43,36 @@ struct Jauge {
 
 // The time left in milliseconds, or, when that does not fit the panel (a hold from a file can
 // last years), in whole seconds, rounded up while time is left.
-QString texteCompte(qint64 resteMs, const QLabel& panneau) {
-    const QString ms = QString::number(resteMs) + QStringLiteral(" ms ");
-    const QFontMetrics mesure = panneau.fontMetrics();
-    // A framed label keeps half an x clear of its edge when it has no indent of its own.
-    const int retrait = panneau.indent() >= 0      ? panneau.indent()
-                        : panneau.frameWidth() > 0 ? mesure.horizontalAdvance(u'x') / 2
-                                                   : 0;
-    const int place = panneau.contentsRect().width() - 2 * panneau.margin() - retrait;
-    if (mesure.horizontalAdvance(ms) <= place)
-        return ms;
-    const qint64 secondes = resteMs > 0 ? (resteMs + 999) / 1000 : resteMs / 1000;
-    return QString::number(secondes) + QStringLiteral(" s ");
-}
+class TexteCompte {
+public:
+    explicit TexteCompte(const QLabel& panneau)
+        : panneau_(panneau) {}
+
+    QString operator()(qint64 resteMs) {
+        const QString ms = QString::number(resteMs) + QStringLiteral(" ms ");
+        // The panel's digits are all of one width, as in Courier and nearly every font: a text
+        // no longer than one that fitted fits too, and measuring it at every refresh would cost
+        // as much as drawing it.
+        if (ms.size() <= longueurQuiTient_)
+            return ms;
+        const QFontMetrics mesure = panneau_.fontMetrics();
+        // A framed label keeps half an x clear of its edge when it has no indent of its own.
+        const int retrait = panneau_.indent() >= 0      ? panneau_.indent()
+                            : panneau_.frameWidth() > 0 ? mesure.horizontalAdvance(u'x') / 2
+                                                        : 0;
+        const int place = panneau_.contentsRect().width() - 2 * panneau_.margin() - retrait;
+        if (mesure.horizontalAdvance(ms) <= place) {
+            longueurQuiTient_ = ms.size();
+            return ms;
+        }
+        const qint64 secondes = resteMs > 0 ? (resteMs + 999) / 1000 : resteMs / 1000;
+        return QString::number(secondes) + QStringLiteral(" s ");
+    }
+
+private:
+    const QLabel& panneau_;
+    qsizetype longueurQuiTient_ = 0;
+};
 } // namespace
 
 void TfmPrincipale::modeExecution(bool actif) {
@@ -139,6 +156,7 @@ void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
     Q_ASSERT(duree >= 0);
     Jauge jauge{Gauge1};
     jauge.maximum(duree);
+    TexteCompte texteCompte(*lblTempo);
     Gauge1->setValue(0);
     // Each pass handles the window's pending messages: the first at once, the others as the
     // sleep before them ends.
@@ -146,8 +164,10 @@ void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
     const bool finie = deroulement::attendre(
         services_.tic, duree, debut, RafraichissementMs, [this] { return !btnStop->isEnabled(); },
         [&](quint64 ecoule) {
+            // The bar repaints at once when it gains a pixel, and with it whatever else is due:
+            // the count set first goes to the display in the same flush, not in one of its own.
+            lblTempo->setText(texteCompte(duree - qint64(ecoule)));
             jauge.progression(ecoule);
-            lblTempo->setText(texteCompte(duree - qint64(ecoule), *lblTempo));
         });
     if (!finie)
         Gauge1->setValue(0);

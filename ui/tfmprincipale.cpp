@@ -12,6 +12,7 @@
 #include "erreur.h"
 #include "image_pixels.h"
 #include "interrupteur.h"
+#include "jauge_plate.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "molette_au_focus.h"
@@ -193,20 +194,12 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     cbModifDirecteSeq->setChecked(true);
 
     // The gauge and the countdown lie over the hold-time captions and field while a run shows them.
-    Gauge1 = placer(new QProgressBar(GroupBox1), "Gauge1", 320, 16, 145, 11);
+    Gauge1 = placer(new JaugePlate(GroupBox1), "Gauge1", 320, 16, 145, 11);
     Gauge1->setOrientation(Qt::Horizontal);
     Gauge1->setTextVisible(false);
     Gauge1->setRange(0, 1);
     Gauge1->setValue(0);
     Gauge1->setAccessibleName(QStringLiteral("Progression du maintien"));
-    // A style sheet gives the exact flat colours; the platform styles paint gradients.
-    Gauge1->setStyleSheet(
-        QStringLiteral("QProgressBar { background-color: #008000; border: 1px solid black; }"
-                       "QProgressBar::chunk { background-color: #00FF00; }"));
-    // Its border and background cover every pixel: a new value repaints the bar alone, not the
-    // group box and the caption beneath it. Set after the style sheet's polish, which clears it.
-    Gauge1->ensurePolished();
-    Gauge1->setAttribute(Qt::WA_OpaquePaintEvent);
     Gauge1->hide();
 
     lblTempo = placer(new CompteARebours(QStringLiteral("0 ms "), GroupBox1), "lblTempo", 320, 32,
