@@ -26,6 +26,9 @@ void Interrupteur::setTag(int tag) {
 }
 
 void Interrupteur::setImage(const QPixmap& image) {
+    // The same picture again, as for most switches at each step of a run, repaints nothing.
+    if (!image_.isNull() && image.cacheKey() == image_.cacheKey())
+        return;
     image_ = image;
     update();
 }
