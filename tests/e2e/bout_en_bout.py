@@ -32,7 +32,9 @@ Cases:
            with status 0, also after Qt's own options, which reach Qt ("-platform offscreen"
            starts the program); an unknown option prints the usage on stderr and ends with
            status 2; without "-platform", the window's start says that no display is reachable
-           (in English too when the messages are) and ends with status 1; no X server.
+           (in English too when the messages are) and ends with status 1; --executer runs a file
+           in test mode (0), refuses an unknown port (2) and a missing file (1), and stops a hold
+           at once on SIGINT (130); --ports lists LPT1 to LPT3 first; no X server.
 
 In the window cases the question must be on screen while the main window is not mapped, every
 control is named, with its role, its state and its area on the screen where the window shows it
@@ -768,6 +770,51 @@ def derouler(session, cas, programme, capture, readme=None):
     verifier(statut == 0, f"the program ended with status {statut}")
 
 
+def sans_fenetre(programme, env):
+    """--executer and --ports with no display: the run's statuses, a stop by SIGINT."""
+    echecs = []
+    with tempfile.TemporaryDirectory() as dossier:
+        courte = os.path.join(dossier, "courte.dat")
+        with open(courte, "wb") as f:
+            f.write(b"110000000011, T = 0\r\n001100001100, T = 0\r\n")
+        longue = os.path.join(dossier, "longue.dat")
+        with open(longue, "wb") as f:
+            f.write(b"110000000011, T = 60\r\n")
+        for arguments, statut, erreur in (
+                (["--executer", courte, "--port", "test", "--repetitions", "3"], 0, ""),
+                (["--executer", courte, "--port", "lpt9"], 2, "--help"),
+                (["--executer", os.path.join(dossier, "absente.dat"), "--port", "test"], 1,
+                 "Impossible d'ouvrir le fichier")):
+            r = subprocess.run([programme, *arguments], env=env, stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True, timeout=DELAI)
+            if r.returncode != statut or r.stdout or erreur not in r.stderr or (
+                    not erreur and r.stderr):
+                echecs.append(f"{' '.join(arguments)}: status {r.returncode} (expected {statut}),"
+                              f" stdout {r.stdout!r}, stderr {r.stderr!r}")
+        # A hold of a minute, stopped at once by Ctrl+C.
+        with subprocess.Popen([programme, "--executer", longue, "--port", "test"], env=env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True) as p:
+            time.sleep(1)
+            p.send_signal(signal.SIGINT)
+            try:
+                sortie, erreurs = p.communicate(timeout=5)
+                if p.returncode != 130 or sortie or erreurs:
+                    echecs.append(f"--executer, SIGINT: status {p.returncode} (expected 130), "
+                                  f"stdout {sortie!r}, stderr {erreurs!r}")
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.communicate()
+                echecs.append("--executer, SIGINT: still running 5 s after the signal")
+    r = subprocess.run([programme, "--ports"], env=env, stdin=subprocess.DEVNULL,
+                       capture_output=True, text=True, timeout=DELAI)
+    noms = [ligne.split("\t")[0] for ligne in r.stdout.splitlines()]
+    if r.returncode != 0 or r.stderr or noms[:3] != ["LPT1", "LPT2", "LPT3"]:
+        echecs.append(f"--ports: status {r.returncode}, stdout {r.stdout!r}, "
+                      f"stderr {r.stderr!r}")
+    return echecs
+
+
 def ligne_de_commande(programme, version):
     """--help, --version and a wrong option, with no display at all: nothing may need one."""
     env = {cle: valeur for cle, valeur in os.environ.items()
@@ -830,6 +877,7 @@ def ligne_de_commande(programme, version):
         if r.returncode != 2 or r.stdout or "--help" not in r.stderr:
             echecs.append(f"{' '.join(mauvais)}: status {r.returncode} (expected 2), stdout "
                           f"{r.stdout!r}, stderr {r.stderr!r}")
+    echecs += sans_fenetre(programme, env)
     for echec in echecs:
         print(f"FAIL (ligne): {echec}", file=sys.stderr)
     if echecs:
