@@ -34,6 +34,7 @@ public:
                 std::raise(SIGINT);
         }
     }
+    void liberer(quint16 adresse) override { dessous_.liberer(adresse); }
     QList<PortNoyau> portsSupplementaires() const override {
         return dessous_.portsSupplementaires();
     }
