@@ -7,7 +7,6 @@
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "inventaire_ports.h"
-#include "ligne_etape.h"
 #include "ports_noyau.h"
 #include "registres.h"
 #include "tic.h"
