@@ -67,9 +67,14 @@ bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
         if (ecoule >= fin)
             return true;
         const quint64 reveil = std::min({prochainAffichage, fin, ecoule + SommeilMaximalMs});
+        // Read again after the display: a sleep measured from before it would end as much later
+        // as the display took, or as the thread was kept from running meanwhile.
+        const quint64 avantSommeil = chrono.ecoule(tic.maintenant());
+        if (avantSommeil >= reveil)
+            continue;
         // Until an event, the next refresh or the deadline, which the next step's write must
         // meet closely.
-        tic.patienter(quint32(reveil - ecoule), reveil == fin);
+        tic.patienter(quint32(reveil - avantSommeil), reveil == fin);
     }
 }
 

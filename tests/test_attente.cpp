@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run's wait on the controllable tick: a display that takes time, or a thread held back while
+// it draws, never moves the deadline or the next refresh.
+#include "deroulement.h"
+#include "tic_controle.h"
+
+#include <QtTest>
+
+class TestAttente : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void affichageLent_data();
+    void affichageLent();
+};
+
+void TestAttente::affichageLent_data() {
+    QTest::addColumn<quint32>("dureeAffichage");
+    QTest::addColumn<quint32>("finAttendue");
+    QTest::addColumn<int>("affichages");
+    QTest::newRow("instantané") << 0u << 2000u << 10;
+    QTest::newRow("3 ms") << 3u << 2000u << 10;
+    // Each display runs past the next refresh: the wait draws at once instead of sleeping, and
+    // ends when the last display has taken the hold past its end.
+    QTest::newRow("150 ms") << 150u << 2050u << 7;
+}
+
+void TestAttente::affichageLent() {
+    QFETCH(quint32, dureeAffichage);
+    QFETCH(quint32, finAttendue);
+    QFETCH(int, affichages);
+    TicControle tic;
+    const quint32 debut = tic.t;
+    QList<quint64> ecoules;
+    const bool finie = deroulement::attendre(
+        tic, 1000, debut, 100, [] { return false; },
+        [&](quint64 ecoule) {
+            ecoules.append(ecoule);
+            tic.t += dureeAffichage;
+        });
+    QVERIFY(finie);
+    QCOMPARE(tic.t, finAttendue);
+    QCOMPARE(ecoules.size(), affichages);
+    // Displays stay on the refresh grid when they take less than a refresh.
+    if (dureeAffichage < 100)
+        for (qsizetype k = 0; k < ecoules.size(); ++k)
+            QCOMPARE(ecoules[k], quint64(k * 100));
+}
+
+QTEST_GUILESS_MAIN(TestAttente)
+#include "test_attente.moc"
