@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -151,8 +152,17 @@ void TestDialoguesQt::touches() {
             QTest::keyClick(boite, Qt::Key_Return);
         else if (geste == QLatin1String("Escape"))
             QTest::keyClick(boite, Qt::Key_Escape);
-        else
+        else {
+            // An access key is a shortcut of the active window: sent before the box has become
+            // it, the key is lost. Should it still be, the box is closed, so that the answer
+            // is wrong instead of the test waiting for ever; the key's click comes a moment
+            // after the key.
+            (void)QTest::qWaitForWindowActive(boite);
             QTest::keyClick(boite, Qt::Key_N, Qt::AltModifier);
+            QPointer<QWidget> suivie(boite);
+            if (!QTest::qWaitFor([&] { return !suivie || !suivie->isVisible(); }, 5000))
+                boite->close();
+        }
     });
     QCOMPARE(
         dialogues.message(QStringLiteral("?"), GenreMessage::Confirmation, depuisBits(boutons)),
