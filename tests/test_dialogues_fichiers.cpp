@@ -3,6 +3,7 @@
 // a session of open, save as and quit leaves in the user's home.
 #include "dialogues_qt.h"
 #include "ecrivain_enregistreur.h"
+#include "nom_dans_dialogue.h"
 #include "outils_fichiers.h"
 #include "pendant_dialogue.h"
 #include "tfmprincipale.h"
@@ -130,8 +131,8 @@ void TestDialoguesFichiers::tousMontreTout() {
             dialogue->setDirectory(dossier.path());
             choisirTous(dialogue);
             // A new name for the save dialog: an existing one would ask to replace it.
-            dialogue->selectFile(dossier.filePath(
-                quel == Quel::Ouvrir ? QStringLiteral("b.txt") : QStringLiteral("neuf.txt")));
+            nommer(dialogue, dossier.filePath(quel == Quel::Ouvrir ? QStringLiteral("b.txt")
+                                                                   : QStringLiteral("neuf.txt")));
             QMetaObject::invokeMethod(dialogue, "accept");
         });
         QVERIFY(montrer().has_value());
@@ -218,7 +219,7 @@ void TestDialoguesFichiers::maisonSansTrace() {
 
     pendantLeDialogue([&](QWidget* w) {
         auto* dialogue = qobject_cast<QFileDialog*>(w);
-        dialogue->selectFile(source);
+        nommer(dialogue, source);
         QMetaObject::invokeMethod(dialogue, "accept");
     });
     choisir("mnuOuvrir");
@@ -227,7 +228,7 @@ void TestDialoguesFichiers::maisonSansTrace() {
     pendantLeDialogue([&](QWidget* w) {
         auto* dialogue = qobject_cast<QFileDialog*>(w);
         dialogue->setDirectory(maison_);
-        dialogue->selectFile(copie);
+        nommer(dialogue, copie);
         QMetaObject::invokeMethod(dialogue, "accept");
     });
     choisir("mnuEnregistrerSous");

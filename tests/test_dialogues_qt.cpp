@@ -2,6 +2,7 @@
 // The real Qt dialogs, driven offscreen: captions, icons, buttons, keys and the close box; the
 // error box's period rule; the file dialogs' settings.
 #include "dialogues_qt.h"
+#include "nom_dans_dialogue.h"
 #include "pendant_dialogue.h"
 
 #include <QApplication>
@@ -300,7 +301,7 @@ void TestDialoguesQt::ouvrirUnNomInexistant() {
         QVERIFY(dialogue);
         filtres = dialogue->nameFilters();
         QCOMPARE(dialogue->defaultSuffix(), QStringLiteral("txt"));
-        dialogue->selectFile(chemin);
+        nommer(dialogue, chemin);
         QMetaObject::invokeMethod(dialogue, "accept");
     });
     QCOMPARE(dialogues.fichierAOuvrir(), std::optional<QString>(chemin));
@@ -323,7 +324,7 @@ void TestDialoguesQt::enregistrerAjouteTxt() {
         propose = dialogue->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
         confirme = !dialogue->testOption(QFileDialog::DontConfirmOverwrite);
         dialogue->setDirectory(dossier.path());
-        dialogue->selectFile(QStringLiteral("essai"));
+        nommer(dialogue, QStringLiteral("essai"));
         QMetaObject::invokeMethod(dialogue, "accept");
     });
     QCOMPARE(dialogues.fichierAEnregistrer(QStringLiteral("Sans_Nom.dat")),
