@@ -5,6 +5,7 @@
 #include "nom_dans_dialogue.h"
 #include "pendant_dialogue.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void boiteErreur();
     void boiteErreurDetailsOuverts();
     void motTropLong();
+    void motTropLongLuTelQuel();
     void pointFinal_data();
     void pointFinal();
     void ouvrirUnNomInexistant();
@@ -266,6 +268,27 @@ void TestDialoguesQt::motTropLong() {
     dialogues.erreur(message, {});
     QVERIFY2(hauteurNecessaire > 0 && hauteur >= hauteurNecessaire,
              qPrintable(QStringLiteral("%1 < %2").arg(hauteur).arg(hauteurNecessaire)));
+}
+
+// The breaks that wrap a long word are not part of what a screen reader reads.
+void TestDialoguesQt::motTropLongLuTelQuel() {
+    const QString message =
+        QStringLiteral("Impossible d'ouvrir le fichier /%1/absent.dat").arg(QString(60, u'd'));
+    DialoguesQt dialogues;
+    QString affiche;
+    QString lu;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        auto* texte = boite->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(texte);
+        affiche = texte->text();
+        lu = QAccessible::queryAccessibleInterface(texte)->text(QAccessible::Name);
+        boite->done(0);
+    });
+    dialogues.erreur(message, {});
+    QVERIFY(affiche.contains(QChar(0x200B)));
+    QCOMPARE(lu, message + QLatin1Char('.'));
 }
 
 void TestDialoguesQt::pointFinal_data() {

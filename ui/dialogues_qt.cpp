@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -177,6 +178,9 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     boite.setWindowTitle(QStringLiteral("Brivaune"));
     boite.setIcon(QMessageBox::Critical);
     boite.setText(coupableAuBesoin(texteErreur(message)));
+    // The breaks are for the eye: a screen reader reads the message as it is written.
+    if (auto* texte = boite.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        texte->setAccessibleName(texteErreur(message));
     if (!detail.isEmpty())
         boite.setDetailedText(detail);
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
