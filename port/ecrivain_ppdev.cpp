@@ -197,12 +197,14 @@ EcrivainPpdev::Port& EcrivainPpdev::ouvrir(quint16 base) {
 void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     Port& port = ouvert->second;
     int erreur = 0;
+    bool sansMinuterie = false;
     {
         // The claim sleeps in the kernel while another device holds the port; the window's
         // thread must not.
         const AttenteBornee attente(DelaiReservationMs);
         if (!attente.armee()) {
             erreur = errno != 0 ? errno : EAGAIN;
+            sansMinuterie = true;
         } else {
             while (commandes_->reclamer(port.fd) != 0) {
                 erreur = errno;
@@ -221,6 +223,15 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     const QString peripherique = port.peripherique;
     const QString dossier = port.dossier;
     fermer(ouvert);
+    // Without a timer the claim was not tried: who holds the port is unknown, and the raw
+    // route must not write under another program either.
+    if (erreur != EINTR && sansMinuterie)
+        throw RefusSansDetour(
+            QStringLiteral("Instruction privilégiée"),
+            QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : le système refuse la minuterie "
+                           "qui borne l'attente (%3). Rien n'y a été écrit ; l'écriture suivante "
+                           "essaiera de nouveau.")
+                .arg(peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule)));
     if (erreur != EINTR)
         throw refus(QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
                         .arg(peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule)));

@@ -22,6 +22,7 @@
 #include <grp.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +182,7 @@ private Q_SLOTS:
     void occupantNomme();
     void autreSignalPendantLaReservation();
     void portTenuJamaisEnAccesDirect();
+    void attenteSansMinuterie();
     void liberationPuisReprise();
     void portDisparu_data();
     void portDisparu();
@@ -710,6 +712,44 @@ void TestPort::portTenuJamaisEnAccesDirect() {
     }
     journal.lacher();
     QVERIFY_THROWS_NO_EXCEPTION(ecrivain.ecrire(0x378, 0x00));
+    QVERIFY(b.ecritures.isEmpty());
+}
+
+void TestPort::attenteSansMinuterie() {
+    // Without a timer the claim cannot be bounded and is not tried; whether another program
+    // holds the port is then unknown, so the raw route must not write under it either.
+    Arbre arbre;
+    arbre.deuxPorts();
+    Journal journal;
+    auto brut = std::make_unique<EcrivainEnregistreur>();
+    EcrivainEnregistreur& b = *brut;
+    EcrivainLinux ecrivain(
+        std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
+                                        std::make_unique<CommandesEspion>(journal)),
+        std::move(brut));
+    rlimit avant{};
+    QVERIFY(::getrlimit(RLIMIT_SIGPENDING, &avant) == 0);
+    // No queued signal allowed: the kernel refuses to make a timer.
+    const rlimit aucun{0, avant.rlim_max};
+    QVERIFY(::setrlimit(RLIMIT_SIGPENDING, &aucun) == 0);
+    std::optional<Erreur> refus;
+    try {
+        ecrivain.ecrire(0x378, 0x11);
+    } catch (const Erreur& e) {
+        refus = e;
+    }
+    ::setrlimit(RLIMIT_SIGPENDING, &avant);
+    QVERIFY(refus);
+    QCOMPARE(refus->message(), Refus);
+    QVERIFY2(!refus->detail().contains(QLatin1Char('\n')), qPrintable(refus->detail()));
+    QVERIFY(b.ecritures.isEmpty());
+    QVERIFY(journal.appels.isEmpty());
+    QVERIFY(!ouvertIci(arbre.peripherique(1)));
+
+    // With a timer again, the next write claims the port and goes out through the kernel.
+    ecrivain.ecrire(0x378, 0x22);
+    QCOMPARE(journal.appels.constLast(),
+             QStringLiteral("PPWDATA %1 0x22").arg(arbre.peripherique(1)));
     QVERIFY(b.ecritures.isEmpty());
 }
 
