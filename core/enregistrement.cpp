@@ -211,8 +211,8 @@ bool reprendre(Temporaire& t, const QByteArray& cible, const QString& impossible
 
 // Writes a new file beside `cible` and puts it in its place once every byte is on the disk, so
 // a failure leaves the old file as it was. When the new file cannot be the old one to its users
-// (or the folder takes no new file), the old file is left untouched and nothing is answered:
-// it must take the bytes itself.
+// (or the folder takes no new file, or the disk has no room for it), the old file is left
+// untouched and nothing is answered: it must take the bytes itself.
 std::optional<Identite> remplacer(const QByteArray& cible, bool ancien, const QByteArray& bout,
                                   const QString& impossible, const Contenu& contenu) {
     Temporaire t(dossierDe(cible));
@@ -228,6 +228,12 @@ std::optional<Identite> remplacer(const QByteArray& cible, bool ancien, const QB
     } else if (::fchmod(f.fd, droitsNouveauFichier()) != 0) {
         throw Erreur(impossible, raisonSysteme(errno));
     }
+
+    // A disk with no room for a second copy may still take the new bytes in the old file's
+    // place: the room is asked for before anything is written.
+    if (ancien && contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
+        (errno == ENOSPC || errno == EDQUOT))
+        return std::nullopt;
 
     contenu.ecrire(f.fd);
     const Identite ecrit = surLeDisque(f, bout);

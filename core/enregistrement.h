@@ -22,7 +22,8 @@ enum class Lien {
 // removed on every way out. The new file gets the old one's mode, owner, group, ACL and extended
 // attributes. The old file takes the bytes itself when a new one could not be the same file to
 // its users: it has other hard links, it is not ours, one of these cannot be given, or its folder
-// takes no new file (no right, no room); room for the new size is then reserved first.
+// takes no new file (no right, no inode, no room for a second copy); room for the new size is
+// then reserved first.
 //
 // Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
 // replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than

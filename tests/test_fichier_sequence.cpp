@@ -938,20 +938,32 @@ void TestFichierSequence::lienRemplace() {
 
 void TestFichierSequence::pasDePlacePourUnNouveauFichier_data() {
     QTest::addColumn<bool>("existe");
-    QTest::newRow("fichier existant : réécrit sur place") << true;
-    QTest::newRow("nouveau fichier : refusé") << false;
+    QTest::addColumn<QByteArray>("options"); // of the small file system
+    QTest::addColumn<QByteArray>("ancien");
+    QTest::addColumn<int>("nombre"); // lines saved
+    // Two inodes: the root folder and one file.
+    const QByteArray sansInode = "size=1m,nr_inodes=2";
+    QTest::newRow("fichier existant : réécrit sur place")
+        << true << sansInode << QByteArray("ANCIEN\r\n") << 1000;
+    QTest::newRow("nouveau fichier : refusé")
+        << false << sansInode << QByteArray("ANCIEN\r\n") << 1000;
+    // Room for the new bytes in the old file's place, not for a second copy beside it.
+    QTest::newRow("disque plein, fichier existant : réécrit sur place")
+        << true << QByteArray("size=1m") << QByteArray(700 * 1024, 'x') << 20'000;
 }
 
-// A folder on a file system out of inodes: the existing file takes the bytes itself.
+// A file system out of inodes or of room: the existing file takes the bytes itself.
 void TestFichierSequence::pasDePlacePourUnNouveauFichier() {
     QFETCH(bool, existe);
+    QFETCH(QByteArray, options);
+    QFETCH(QByteArray, ancien);
+    QFETCH(int, nombre);
     if (geteuid() != 0)
         QSKIP("only root can mount the small file system this case needs");
     const QString point = chemin("petit");
     QVERIFY(QDir().mkdir(point));
     const QByteArray p = QFile::encodeName(point);
-    // Two inodes: the root folder and one file.
-    if (::mount("tmpfs", p.constData(), "tmpfs", 0, "size=1m,nr_inodes=2") != 0)
+    if (::mount("tmpfs", p.constData(), "tmpfs", 0, options.constData()) != 0)
         QSKIP("this machine lets no tmpfs be mounted here");
     struct Demonter {
         QByteArray p;
@@ -959,18 +971,18 @@ void TestFichierSequence::pasDePlacePourUnNouveauFichier() {
     } demonter{p};
     const QString f = point + "/sequence.dat";
     const QString autre = point + "/autre.dat";
-    QVERIFY(ecrireBrut(f, "ANCIEN\r\n"));
+    QVERIFY(ecrireBrut(f, ancien));
 
     const QString cible = existe ? f : autre;
-    const Issue issue = essayer([&] { fichier::ecrireFichier(cible, lignesEtapes(1000)); });
+    const Issue issue = essayer([&] { fichier::ecrireFichier(cible, lignesEtapes(nombre)); });
 
     if (existe) {
         QCOMPARE(issue.message, QString());
-        QCOMPARE(contenuDe(f), fichier::assemblerLignes(lignesEtapes(1000)));
+        QCOMPARE(contenuDe(f), fichier::assemblerLignes(lignesEtapes(nombre)));
     } else {
         QCOMPARE(issue.message, creerImpossible(autre));
         QCOMPARE(issue.detail, QStringLiteral("Plus de place sur le support (ENOSPC)"));
-        QCOMPARE(contenuDe(f), QByteArray("ANCIEN\r\n"));
+        QCOMPARE(contenuDe(f), ancien);
     }
     QCOMPARE(fichiersDe(point), QStringList{"sequence.dat"});
 }
