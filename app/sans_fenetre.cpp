@@ -8,12 +8,14 @@
 #include "fichier_sequence.h"
 #include "inventaire_ports.h"
 #include "ports_noyau.h"
+#include "raison_systeme.h"
 #include "registres.h"
 #include "tic.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
 
@@ -277,7 +279,16 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
                           port.peripherique.isEmpty() ? QStringLiteral("-") : port.peripherique,
                           port.refus.isEmpty() ? QStringLiteral("oui")
                                                : QStringLiteral("non : ") + port.refus);
+    errno = 0;
     ecrire(console.sortie, texte);
+    // A list that never reached its reader (a full disk, a closed pipe) is no success.
+    if (std::ferror(console.sortie)) {
+        const int erreur = errno;
+        ecrire(console.erreurs,
+               QStringLiteral("brivaune : Impossible d'écrire la liste des ports : %1.\n")
+                   .arg(raisonSysteme(erreur, Debut::Minuscule)));
+        return 1;
+    }
     return 0;
 }
 

@@ -133,6 +133,7 @@ private Q_SLOTS:
     void ligneEtat_data();
     void ligneEtat();
     void ports();
+    void portsSansLecteur();
 };
 
 // Each row: the file, the command line after the file, the kernel port written (-1: none), the
@@ -317,6 +318,19 @@ void TestSansFenetre::ports() {
     QCOMPARE(lignes[5], QString());
     // Listing claims nothing.
     QCOMPARE(banc.journal.appels, QStringList{});
+}
+
+void TestSansFenetre::portsSansLecteur() {
+    Banc banc;
+    // A stream that takes no byte, as a full disk or a closed pipe.
+    std::fclose(banc.sortie);
+    banc.sortie = std::fopen(QFile::encodeName(banc.fichier(QByteArray())).constData(), "r");
+    QVERIFY(banc.sortie);
+    QCOMPARE(banc.commander({QStringLiteral("--ports")}), 1);
+    const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
+    QVERIFY2(
+        messages.startsWith(QStringLiteral("brivaune : Impossible d'écrire la liste des ports : ")),
+        qPrintable(messages));
 }
 
 QTEST_GUILESS_MAIN(TestSansFenetre)
