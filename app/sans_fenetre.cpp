@@ -226,8 +226,9 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
     }
 
     // After "Non" at start-up, the window sends to LPT2.
-    Destination destination;
-    destination.adresses = registres::AdressesPort{0x378, 0x37A};
+    registres::AdressesPort lpt2;
+    registres::adressesDuChoix(2, lpt2);
+    Destination destination{lpt2};
     const QString chemin = analyseur.value(options.executer);
     try {
         if (analyseur.isSet(options.port) &&
