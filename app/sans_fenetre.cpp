@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <poll.h>
 
 namespace sansfenetre {
 
@@ -121,6 +122,11 @@ public:
             return;
         const quint32 maintenant = tic.maintenant();
         if (trace_ && quint32(maintenant - dernier_) < RafraichissementMs)
+            return;
+        // A terminal that takes nothing now (paused by Ctrl+S, a stalled link) must not hold the
+        // run: this redraw is skipped and a later one shows where the run is.
+        pollfd terminal{::fileno(console_.erreurs), POLLOUT, 0};
+        if (::poll(&terminal, 1, 0) != 1 || (terminal.revents & POLLOUT) == 0)
             return;
         trace_ = true;
         dernier_ = maintenant;

@@ -14,7 +14,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void executer();
     void ligneEtat_data();
     void ligneEtat();
+    void terminalBloque();
     void ports();
     void portsSansLecteur();
 };
@@ -296,6 +299,38 @@ void TestSansFenetre::ligneEtat() {
                             terminal),
              0);
     QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
+}
+
+// A terminal whose output is full, as one paused by Ctrl+S: the run goes on to its end, its
+// line not drawn, instead of waiting for the terminal.
+void TestSansFenetre::terminalBloque() {
+    int tube[2];
+    QCOMPARE(::pipe(tube), 0);
+    QCOMPARE(::fcntl(tube[1], F_SETFL, O_NONBLOCK), 0);
+    qsizetype rempli = 0;
+    const char bloc[512] = {};
+    for (ssize_t n; (n = ::write(tube[1], bloc, sizeof bloc)) > 0;)
+        rempli += n;
+    // Blocking again, as a terminal is.
+    QCOMPARE(::fcntl(tube[1], F_SETFL, 0), 0);
+    Banc banc;
+    std::fclose(banc.erreurs);
+    banc.erreurs = ::fdopen(tube[1], "w");
+    QVERIFY(banc.erreurs);
+    QCOMPARE(banc.commander({QStringLiteral("--executer"),
+                             banc.fichier("110000000011, T = 1\r\n001100001100, T = 1\r\n"),
+                             QStringLiteral("--port"), QStringLiteral("test")},
+                            true),
+             0);
+    QCOMPARE(banc.tic.t, quint32(3000));
+    // Nothing was added to what filled it.
+    QCOMPARE(::fcntl(tube[0], F_SETFL, O_NONBLOCK), 0);
+    qsizetype lu = 0;
+    char tampon[4096];
+    for (ssize_t n; (n = ::read(tube[0], tampon, sizeof tampon)) > 0;)
+        lu += n;
+    ::close(tube[0]);
+    QCOMPARE(lu, rempli);
 }
 
 void TestSansFenetre::ports() {
