@@ -49,8 +49,10 @@ import argparse
 import glob
 import json
 import os
+import pty
 import re
 import secrets
+import select
 import shutil
 import signal
 import stat
@@ -791,21 +793,33 @@ def sans_fenetre(programme, env):
                     not erreur and r.stderr):
                 echecs.append(f"{' '.join(arguments)}: status {r.returncode} (expected {statut}),"
                               f" stdout {r.stdout!r}, stderr {r.stderr!r}")
-        # A hold of a minute, stopped at once by Ctrl+C.
+        # A hold of a minute, stopped at once by Ctrl+C. Standard error is a terminal, so that
+        # the run's first progress line says the run is under way before the signal goes.
+        maitre, esclave = pty.openpty()
         with subprocess.Popen([programme, "--executer", longue, "--port", "test"], env=env,
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True) as p:
-            time.sleep(1)
+                              stderr=esclave) as p:
+            os.close(esclave)
+            vu = b""
+            limite = time.monotonic() + DELAI
+            while b"tape 1/1" not in vu and time.monotonic() < limite:
+                if select.select([maitre], [], [], 0.5)[0]:
+                    try:
+                        vu += os.read(maitre, 4096)
+                    except OSError:
+                        break
             p.send_signal(signal.SIGINT)
             try:
-                sortie, erreurs = p.communicate(timeout=5)
-                if p.returncode != 130 or sortie or erreurs:
+                sortie, _ = p.communicate(timeout=5)
+                if p.returncode != 130 or sortie:
                     echecs.append(f"--executer, SIGINT: status {p.returncode} (expected 130), "
-                                  f"stdout {sortie!r}, stderr {erreurs!r}")
+                                  f"stdout {sortie!r}, terminal {vu!r}")
             except subprocess.TimeoutExpired:
                 p.kill()
                 p.communicate()
                 echecs.append("--executer, SIGINT: still running 5 s after the signal")
+            finally:
+                os.close(maitre)
     r = subprocess.run([programme, "--ports"], env=env, stdin=subprocess.DEVNULL,
                        capture_output=True, text=True, timeout=DELAI)
     noms = [ligne.split("\t")[0] for ligne in r.stdout.splitlines()]
