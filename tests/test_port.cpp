@@ -557,6 +557,25 @@ private:
     std::thread fil_;
 };
 
+// The Linux writer over the fake tree's two ports: the kernel's route through a spy that
+// journals its requests, the raw route recording what would reach the port directly.
+struct DeuxRoutes {
+    Arbre arbre;
+    Journal journal;
+    EcrivainEnregistreur* brut = nullptr;
+    std::unique_ptr<EcrivainLinux> ecrivain;
+
+    DeuxRoutes() {
+        arbre.deuxPorts();
+        auto enregistreur = std::make_unique<EcrivainEnregistreur>();
+        brut = enregistreur.get();
+        ecrivain = std::make_unique<EcrivainLinux>(
+            std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
+                                            std::make_unique<CommandesEspion>(journal)),
+            std::move(enregistreur));
+    }
+};
+
 } // namespace
 
 void TestPort::portTenuAilleurs_data() {
@@ -691,16 +710,11 @@ void TestPort::autreSignalPendantLaReservation() {
 }
 
 void TestPort::portTenuJamaisEnAccesDirect() {
-    Arbre arbre;
-    arbre.deuxPorts();
-    Journal journal;
-    journal.occupe = true;
-    auto brut = std::make_unique<EcrivainEnregistreur>();
-    EcrivainEnregistreur& b = *brut;
-    EcrivainLinux ecrivain(
-        std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
-                                        std::make_unique<CommandesEspion>(journal)),
-        std::move(brut));
+    DeuxRoutes f;
+    f.journal.occupe = true;
+    Journal& journal = f.journal;
+    EcrivainLinux& ecrivain = *f.ecrivain;
+    const EcrivainEnregistreur& b = *f.brut;
     try {
         const AutreDetenteur secours(journal, 0);
         ecrivain.preparer(0x378);
@@ -718,15 +732,11 @@ void TestPort::portTenuJamaisEnAccesDirect() {
 void TestPort::attenteSansMinuterie() {
     // Without a timer the claim cannot be bounded and is not tried; whether another program
     // holds the port is then unknown, so the raw route must not write under it either.
-    Arbre arbre;
-    arbre.deuxPorts();
-    Journal journal;
-    auto brut = std::make_unique<EcrivainEnregistreur>();
-    EcrivainEnregistreur& b = *brut;
-    EcrivainLinux ecrivain(
-        std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
-                                        std::make_unique<CommandesEspion>(journal)),
-        std::move(brut));
+    DeuxRoutes f;
+    Arbre& arbre = f.arbre;
+    Journal& journal = f.journal;
+    EcrivainLinux& ecrivain = *f.ecrivain;
+    const EcrivainEnregistreur& b = *f.brut;
     rlimit avant{};
     QVERIFY(::getrlimit(RLIMIT_SIGPENDING, &avant) == 0);
     // No queued signal allowed: the kernel refuses to make a timer.
@@ -754,14 +764,10 @@ void TestPort::attenteSansMinuterie() {
 }
 
 void TestPort::liberationPuisReprise() {
-    Arbre arbre;
-    arbre.deuxPorts();
-    Journal journal;
-    auto brut = std::make_unique<EcrivainEnregistreur>();
-    EcrivainLinux ecrivain(
-        std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
-                                        std::make_unique<CommandesEspion>(journal)),
-        std::move(brut));
+    DeuxRoutes f;
+    Arbre& arbre = f.arbre;
+    Journal& journal = f.journal;
+    EcrivainLinux& ecrivain = *f.ecrivain;
     const QString lpt2 = arbre.peripherique(1);
     const QString lpt3 = arbre.peripherique(0);
 
