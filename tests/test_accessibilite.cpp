@@ -2,7 +2,9 @@
 // What assistive technologies read of the window through Qt's accessibility: names, roles,
 // states, areas, the switches' toggle action and the events that tell a change.
 #include "banc_fenetre.h"
+#include "jauge.h"
 #include "ligne_etape.h"
+#include "tic_controle.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -28,6 +30,7 @@ struct Evenements {
         QAccessible::Event type;
         bool coche;
         bool desactive;
+        QVariant valeur;
     };
     static inline QList<Evenement>* courant = nullptr;
     QList<Evenement> liste;
@@ -36,13 +39,16 @@ struct Evenements {
         courant = &liste;
         QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
             bool coche = false, desactive = false;
+            QVariant valeur;
             if (e->type() == QAccessible::StateChanged) {
                 const QAccessible::State etat =
                     static_cast<QAccessibleStateChangeEvent*>(e)->changedStates();
                 coche = etat.checked;
                 desactive = etat.disabled;
             }
-            courant->append({e->object(), e->type(), coche, desactive});
+            if (e->type() == QAccessible::ValueChanged)
+                valeur = static_cast<QAccessibleValueChangeEvent*>(e)->value();
+            courant->append({e->object(), e->type(), coche, desactive, valeur});
         });
     }
     ~Evenements() {
@@ -92,6 +98,7 @@ private Q_SLOTS:
     void zonesALEcran();
     void evenementsDesSorties();
     void evenementsDeLExecution();
+    void valeurDeLaJauge();
 };
 
 void TestAccessibilite::initTestCase() {
@@ -359,6 +366,52 @@ void TestAccessibilite::evenementsDeLExecution() {
              QStringList({QStringLiteral("Inter1"), QStringLiteral("Inter2"),
                           QStringLiteral("Inter1"), QStringLiteral("Inter2"),
                           QStringLiteral("Inter3"), QStringLiteral("Inter4")}));
+}
+
+void TestAccessibilite::valeurDeLaJauge() {
+    TicControle tic;
+    // The tick wraps to 0 half way.
+    tic.t = UINT32_MAX - 1500;
+    Jauge jauge(tic);
+    jauge.resize(145, 11);
+    jauge.setMaximum(60'000);
+    Evenements evenements;
+    const auto dites = [&] {
+        QList<qint64> valeurs;
+        for (const Evenements::Evenement& e : evenements.liste)
+            if (e.type == QAccessible::ValueChanged && e.objet == &jauge)
+                valeurs << e.valeur.toLongLong();
+        return valeurs;
+    };
+    // Hidden, it tells nothing.
+    jauge.setProgression(100);
+    QCOMPARE(dites(), QList<qint64>());
+
+    // Shown and refreshed every 100 ms for three seconds: told once a second, a change within the
+    // second with the first change after it; the same value again tells nothing.
+    jauge.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&jauge));
+    for (qint64 valeur = 200; valeur <= 3100; valeur += 100) {
+        tic.t += 100;
+        jauge.setProgression(valeur);
+        jauge.setProgression(valeur);
+    }
+    QCOMPARE(dites(), QList<qint64>({200, 1200, 2200}));
+    // Read, the value is the exact one, not the last told.
+    QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(&jauge);
+    QCOMPARE(interface->role(), QAccessible::ProgressBar);
+    QCOMPARE(interface->valueInterface()->currentValue().toLongLong(), 3100);
+    QCOMPARE(interface->valueInterface()->maximumValue().toLongLong(), 60'000);
+    QCOMPARE(interface->valueInterface()->minimumValue().toLongLong(), 0);
+
+    // A second later, the next change is told at once; a new range that leaves the value as it
+    // is tells nothing.
+    tic.t += 1000;
+    jauge.setProgression(0);
+    QCOMPARE(dites().last(), 0);
+    tic.t += 1000;
+    jauge.setMaximum(1000);
+    QCOMPARE(dites().size(), 4);
 }
 
 QTEST_MAIN(TestAccessibilite)

@@ -3,6 +3,7 @@
 // the window in running mode, and the timed wait on the controllable tick and the real clock.
 #include "banc_fenetre.h"
 #include "interrupteur.h"
+#include "jauge.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "registres.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <QSpinBox>
 #include <QThread>
 #include <QtTest>
@@ -68,8 +68,8 @@ bool actif(const BancFenetre& banc, const char* nom) {
     return banc.controle(QString::fromLatin1(nom))->isEnabled();
 }
 
-QProgressBar* jauge(const BancFenetre& banc) {
-    return banc.controle<QProgressBar>(QStringLiteral("Gauge1"));
+Jauge* jauge(const BancFenetre& banc) {
+    return banc.controle<Jauge>(QStringLiteral("Gauge1"));
 }
 
 QLabel* compte(const BancFenetre& banc) {
@@ -101,7 +101,7 @@ QStringList etat(const BancFenetre& banc) {
     e << QStringLiteral("btnStop %1").arg(actif(banc, "btnStop"));
     e << QStringLiteral("Gauge1 %1 %2")
              .arg(jauge(banc)->isHidden() ? QStringLiteral("hidden") : QStringLiteral("shown"))
-             .arg(jauge(banc)->value());
+             .arg(jauge(banc)->progression());
     // A hidden countdown's caption shows nowhere.
     e << (compte(banc)->isHidden() ? QStringLiteral("lblTempo hidden")
                                    : QStringLiteral("lblTempo '%1'").arg(compte(banc)->text()));
@@ -372,7 +372,7 @@ void TestExecution::execution() {
     QCOMPARE(banc.fenetre->modele().lignes(), lignes);
     QVERIFY(!banc.fenetre->Modifie());
     QVERIFY(banc.fenetre->Arreter());
-    QCOMPARE(jauge(banc)->value(), 0);
+    QCOMPARE(jauge(banc)->progression(), qint64(0));
     verifierRepos(banc);
 }
 
@@ -477,7 +477,7 @@ void TestExecution::arretPendantUneAttente() {
     QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[etape]));
     QCOMPARE(banc.fenetre->indexSelectionne(), etape);
     QCOMPARE(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value(), tempoAvant);
-    QCOMPARE(jauge(banc)->value(), 0);
+    QCOMPARE(jauge(banc)->progression(), qint64(0));
     QVERIFY(banc.fenetre->Arreter());
     verifierRepos(banc);
 }
@@ -527,13 +527,12 @@ void TestExecution::compteARebours() {
     banc.afficher();
     charger(banc, {ligne::composer(Motifs[0], 3)});
     QStringList textes;
-    QList<int> valeurs;
+    QList<qint64> valeurs;
     QImage milieu;
     banc.tic.apresAttente = [&] {
         textes << compte(banc)->text();
-        valeurs << jauge(banc)->value();
-        QCOMPARE(jauge(banc)->minimum(), 0);
-        QCOMPARE(jauge(banc)->maximum(), 3000);
+        valeurs << jauge(banc)->progression();
+        QCOMPARE(jauge(banc)->maximum(), qint64(3000));
         if (valeurs.last() == 1500)
             milieu = jauge(banc)->grab().toImage();
     };
@@ -545,7 +544,7 @@ void TestExecution::compteARebours() {
     QCOMPARE(textes.first(), QStringLiteral("3000 ms "));
     for (int k = 0; k < textes.size(); ++k) {
         QCOMPARE(textes[k], QStringLiteral("%1 ms ").arg(3000 - Rafraichissement * k));
-        QCOMPARE(valeurs[k], Rafraichissement * k);
+        QCOMPARE(valeurs[k], qint64(Rafraichissement) * k);
     }
     QCOMPARE(textes.size(), 3000 / Rafraichissement);
     QCOMPARE(compte(banc)->text(), QStringLiteral("%1 ms ").arg(Rafraichissement));
@@ -573,8 +572,8 @@ void TestExecution::depassementDeLEcheance() {
     QCOMPARE(banc.tic.attentes, 1000 / Rafraichissement);
     QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1]}));
     QCOMPARE(compte(banc)->text(), QStringLiteral("-7 ms "));
-    QCOMPARE(jauge(banc)->value(), 0);
-    QCOMPARE(jauge(banc)->maximum(), 1);
+    QCOMPARE(jauge(banc)->progression(), qint64(0));
+    QCOMPARE(jauge(banc)->maximum(), qint64(0));
     verifierModeExecution(banc);
     cliquer(banc, "btnStop");
     verifierRepos(banc);
@@ -772,10 +771,10 @@ void TestExecution::echec_data() {
     QTest::newRow("first step fails, none selected")
         << QList<QByteArray>{"000000000001, T = x", b} << -1 << pasEntier.arg("x")
         << QList<QByteArray>{} << -1 << 0 << 1 << QStringLiteral("0 ms ");
-    // After a hold of 0 the bar is empty, not Qt's busy indicator of a 0..0 range.
+    // After a hold of 0 the bar is empty.
     QTest::newRow("after a hold of 0")
         << QList<QByteArray>{ligne::composer(Motifs[0], 0), "000000000001, T = abc"} << -1
-        << pasEntier.arg("abc") << QList<QByteArray>{Motifs[0]} << 0 << 0 << 1
+        << pasEntier.arg("abc") << QList<QByteArray>{Motifs[0]} << 0 << 0 << 0
         << QStringLiteral("0 ms ");
     // A negative hold time: the line is selected and applied, then the gauge refuses it.
     QTest::newRow("negative, mid-run") << QList<QByteArray>{a, "000000000001, T = -1", b} << -1
@@ -819,8 +818,8 @@ void TestExecution::echec() {
     // The window stays in running mode, showing the last progress and countdown.
     verifierModeExecution(banc);
     QVERIFY(!banc.fenetre->Arreter());
-    QCOMPARE(jauge(banc)->value(), jaugeValeur);
-    QCOMPARE(jauge(banc)->maximum(), jaugeMaximum);
+    QCOMPARE(jauge(banc)->progression(), qint64(jaugeValeur));
+    QCOMPARE(jauge(banc)->maximum(), qint64(jaugeMaximum));
     QCOMPARE(compte(banc)->text(), compteFinal);
 
     // Until the stop button, the window cannot be closed and the switches do nothing.
@@ -871,7 +870,7 @@ void TestExecution::attenteAuxGrandsTics() {
     QCOMPARE(banc.tic.attentes, int(duree / Rafraichissement));
     QCOMPARE(textes.first(), QStringLiteral("%1 ms ").arg(duree));
     QCOMPARE(textes.last(), QStringLiteral("%1 ms ").arg(Rafraichissement));
-    QCOMPARE(jauge(banc)->value(), int(duree) - Rafraichissement);
+    QCOMPARE(jauge(banc)->progression(), qint64(duree) - Rafraichissement);
 }
 
 void TestExecution::tempoAuDelaDe32Bits_data() {
@@ -904,7 +903,7 @@ void TestExecution::tempoAuDelaDe32Bits() {
             QFAIL("the wait does not end");
         }
         // The bar shows the part of the hold gone by at the last pass.
-        const double part = double(jauge(banc)->value()) / double(jauge(banc)->maximum());
+        const double part = double(jauge(banc)->progression()) / double(jauge(banc)->maximum());
         if (std::abs(part - double(ecoule) / double(duree)) > 1e-6)
             ecartJauge = true;
         dernierPas = quint32(banc.tic.t - tPasse) + quint64(Saut);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window in place: names, places, sizes, texts, hints, tab order and menu.
 #include "banc_fenetre.h"
+#include "jauge.h"
 #include "modele_sequence.h"
 
 #include <QAbstractButton>
@@ -12,7 +13,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-#include <QProgressBar>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -170,11 +170,9 @@ void TestFenetre::fenetre() {
     QCOMPARE(champ->maximum(), 3600);
     QCOMPARE(champ->singleStep(), 1);
 
-    auto* jauge = banc.controle<QProgressBar>(QStringLiteral("Gauge1"));
-    QCOMPARE(jauge->minimum(), 0);
-    QCOMPARE(jauge->maximum(), 1);
-    QCOMPARE(jauge->value(), 0);
-    QVERIFY(!jauge->isTextVisible());
+    auto* jauge = banc.controle<Jauge>(QStringLiteral("Gauge1"));
+    QCOMPARE(jauge->maximum(), qint64(1));
+    QCOMPARE(jauge->progression(), qint64(0));
     QVERIFY(jauge->isHidden());
     QVERIFY(banc.controle(QStringLiteral("lblTempo"))->isHidden());
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The run's gauge on its own: its flat colours, where the bar ends, and a repaint only when the
-// bar gains a pixel, late in a long hold as early.
-#include "jauge_plate.h"
+// The run's gauge on its own: its flat colours, where the bar ends, its range, and a repaint only
+// when the bar gains a pixel, late in a long hold as early.
+#include "jauge.h"
+#include "tic_controle.h"
 
 #include <QApplication>
 #include <QImage>
@@ -40,29 +41,31 @@ private Q_SLOTS:
 };
 
 void TestJauge::couleurs_data() {
-    QTest::addColumn<int>("maximum");
-    QTest::addColumn<int>("valeur");
+    QTest::addColumn<qint64>("maximum");
+    QTest::addColumn<qint64>("valeur");
     QTest::addColumn<int>("largeurBarre");
     // 145 pixels wide: 143 inside the border.
-    QTest::newRow("vide") << 1000 << 0 << 0;
-    QTest::newRow("remise à zéro") << 1000 << -1 << 0;
-    QTest::newRow("moitié") << 1000 << 500 << 71;
-    QTest::newRow("pleine") << 1000 << 1000 << 143;
-    QTest::newRow("fraction tronquée") << 143 << 31 << 30;
+    QTest::newRow("vide") << qint64(1000) << qint64(0) << 0;
+    QTest::newRow("négative, ramenée à zéro") << qint64(1000) << qint64(-1) << 0;
+    QTest::newRow("moitié") << qint64(1000) << qint64(500) << 71;
+    QTest::newRow("pleine") << qint64(1000) << qint64(1000) << 143;
+    QTest::newRow("au-delà, ramenée au maximum") << qint64(1000) << qint64(5000) << 143;
+    QTest::newRow("fraction tronquée") << qint64(143) << qint64(31) << 30;
+    QTest::newRow("maximum nul") << qint64(0) << qint64(10) << 0;
+    // The longest hold a file can carry, in milliseconds, half gone.
+    QTest::newRow("plus qu'un int") << qint64(2'147'483'647'000) << qint64(1'073'741'823'500) << 71;
 }
 
 void TestJauge::couleurs() {
-    QFETCH(int, maximum);
-    QFETCH(int, valeur);
+    QFETCH(qint64, maximum);
+    QFETCH(qint64, valeur);
     QFETCH(int, largeurBarre);
-    JaugePlate jauge;
-    jauge.setTextVisible(false);
+    TicControle tic;
+    Jauge jauge(tic);
     jauge.resize(145, 11);
-    jauge.setRange(0, maximum);
-    if (valeur < 0)
-        jauge.reset();
-    else
-        jauge.setValue(valeur);
+    jauge.setMaximum(maximum);
+    jauge.setProgression(valeur);
+    QCOMPARE(jauge.progression(), std::clamp(valeur, qint64(0), maximum));
     const QImage image = jauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(145, 11));
     for (int x = 0; x < 145; ++x)
@@ -86,22 +89,22 @@ void TestJauge::repeinteAuPixel_data() {
 
 void TestJauge::repeinteAuPixel() {
     QFETCH(int, debut);
-    JaugePlate jauge;
-    jauge.setTextVisible(false);
+    TicControle tic;
+    Jauge jauge(tic);
     jauge.resize(145, 11);
-    jauge.setRange(0, 60'000);
-    jauge.setValue(debut);
+    jauge.setMaximum(60'000);
+    jauge.setProgression(debut);
     jauge.show();
     QVERIFY(QTest::qWaitForWindowExposed(&jauge));
     QCoreApplication::processEvents();
     Peintures peintures(&jauge);
     for (int valeur = debut + 100; valeur <= debut + 3000; valeur += 100) {
-        jauge.setValue(valeur);
+        jauge.setProgression(valeur);
         QCoreApplication::processEvents();
     }
-    // Repainted once it has gained more than a pixel of its 145: after 414 ms of the hold, so
-    // every fifth refresh, late in the hold as early.
-    QCOMPARE(peintures.nombre, 6);
+    // Repainted each time the bar gains one of the 143 pixels inside the border, every 420 ms of
+    // the hold: seven times in three seconds, late in the hold as early.
+    QCOMPARE(peintures.nombre, 7);
 }
 
 QTEST_MAIN(TestJauge)

@@ -6,9 +6,11 @@
 #include "choix_port.h"
 #include "compte_a_rebours.h"
 #include "interrupteur.h"
+#include "jauge.h"
 #include "voyant.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 
 namespace {
@@ -90,6 +92,29 @@ public:
     }
 };
 
+// The gauge reads as a progress bar whose value is the time gone by in the hold, in milliseconds,
+// out of the hold's length. The user cannot set it.
+class AccessibleJauge final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleJauge(Jauge* jauge)
+        : QAccessibleWidget(jauge, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType genre) override {
+        if (genre == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(genre);
+    }
+
+    QVariant currentValue() const override { return jauge()->progression(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return jauge()->maximum(); }
+    QVariant minimumValue() const override { return qint64(0); }
+    QVariant minimumStepSize() const override { return qint64(0); }
+
+private:
+    Jauge* jauge() const { return static_cast<Jauge*>(object()); }
+};
+
 // Qt names a combo box on Linux by its item and leaves its caption to a label beside it; the port
 // list has none, so it is named as a whole and tells its item as its value and description. Its
 // item list stays its one child, as Qt has it.
@@ -144,6 +169,8 @@ QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
         return new AccessibleBoutonSouris(static_cast<BoutonSouris*>(objet));
     if (classe == QLatin1String("ChoixPort"))
         return new AccessibleChoixPort(static_cast<ChoixPort*>(objet));
+    if (classe == QLatin1String("Jauge"))
+        return new AccessibleJauge(static_cast<Jauge*>(objet));
     if (classe == QLatin1String("CompteARebours"))
         return new AccessibleCompte(static_cast<CompteARebours*>(objet));
     return nullptr;

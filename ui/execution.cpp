@@ -6,6 +6,7 @@
 #include "champ_tempo.h"
 #include "choix_port.h"
 #include "deroulement.h"
+#include "jauge.h"
 #include "modele_sequence.h"
 #include "tic.h"
 #include "vue_sequence.h"
@@ -13,9 +14,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
-#include <QProgressBar>
 #include <algorithm>
-#include <climits>
 
 namespace {
 // The countdown and the gauge are redrawn ten times a second: a person reads a count that
@@ -23,23 +22,6 @@ namespace {
 // the display server, costs processor time for nothing. A redraw that would change no text and
 // no pixel is skipped.
 constexpr quint32 RafraichissementMs = 100;
-
-// QProgressBar holds ints and ignores a value out of its range, where the gauge clamps it; a hold
-// from a file can be longer than INT_MAX ms, so the bar then counts in coarser units.
-struct Jauge {
-    QProgressBar* barre;
-    quint64 duree = 0;
-    quint64 echelle = 1;
-
-    void maximum(qint64 ms) {
-        duree = quint64(ms);
-        echelle = duree / (quint64(INT_MAX) + 1) + 1;
-        // A range of 0..0 would make a busy indicator of the bar: a hold of 0 keeps it empty.
-        barre->setRange(0, std::max(1, int(duree / echelle)));
-    }
-    // Qt's bar repaints only when the filled part gains a pixel.
-    void progression(quint64 ecoule) { barre->setValue(int(std::min(ecoule, duree) / echelle)); }
-};
 
 // The time left in milliseconds, or, when that does not fit the panel (a hold from a file can
 // last years), in whole seconds, rounded up while time is left.
@@ -142,7 +124,7 @@ void TfmPrincipale::btnExecuterClick() {
     } etapes(*this, debut, nombre);
     deroulement::derouler(etapes, services_.tic);
 
-    Gauge1->setValue(0);
+    Gauge1->setProgression(0);
     if (btnStop->isEnabled())
         btnStopClick();
 }
@@ -154,21 +136,21 @@ void TfmPrincipale::btnStopClick() {
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
     Q_ASSERT(duree >= 0);
-    Jauge jauge{Gauge1};
-    jauge.maximum(duree);
+    Gauge1->setMaximum(duree);
+    Gauge1->setProgression(0);
     TexteCompte texteCompte(*lblTempo);
-    Gauge1->setValue(0);
     // Each pass handles the window's pending messages: the first at once, the others as the
     // sleep before them ends.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     const bool finie = deroulement::attendre(
         services_.tic, duree, debut, RafraichissementMs, [this] { return !btnStop->isEnabled(); },
         [&](quint64 ecoule) {
-            // The bar repaints at once when it gains a pixel, and with it whatever else is due:
-            // the count set first goes to the display in the same flush, not in one of its own.
+            // The gauge repaints at once when its bar gains a pixel, and with it whatever else is
+            // due: the count set first goes to the display in the same flush, not in one of its
+            // own.
             lblTempo->setText(texteCompte(duree - qint64(ecoule)));
-            jauge.progression(ecoule);
+            Gauge1->setProgression(qint64(ecoule));
         });
     if (!finie)
-        Gauge1->setValue(0);
+        Gauge1->setProgression(0);
 }

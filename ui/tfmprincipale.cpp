@@ -12,7 +12,7 @@
 #include "erreur.h"
 #include "image_pixels.h"
 #include "interrupteur.h"
-#include "jauge_plate.h"
+#include "jauge.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "molette_au_focus.h"
@@ -28,7 +28,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QProgressBar>
 
 namespace {
 
@@ -194,11 +193,9 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     cbModifDirecteSeq->setChecked(true);
 
     // The gauge and the countdown lie over the hold-time captions and field while a run shows them.
-    Gauge1 = placer(new JaugePlate(GroupBox1), "Gauge1", 320, 16, 145, 11);
-    Gauge1->setOrientation(Qt::Horizontal);
-    Gauge1->setTextVisible(false);
-    Gauge1->setRange(0, 1);
-    Gauge1->setValue(0);
+    Gauge1 = placer(new Jauge(services_.tic, GroupBox1), "Gauge1", 320, 16, 145, 11);
+    Gauge1->setMaximum(1);
+    Gauge1->setProgression(0);
     Gauge1->setAccessibleName(QStringLiteral("Progression du maintien"));
     Gauge1->hide();
 

@@ -16,7 +16,6 @@ class QGroupBox;
 class QFrame;
 class QLabel;
 class QMenu;
-class QProgressBar;
 class QSessionManager;
 class BoutonSouris;
 class ChampTempo;
@@ -25,6 +24,7 @@ class DelegueSequence;
 class Dialogues;
 class EcrivainPort;
 class Interrupteur;
+class Jauge;
 class ModeleSequence;
 class SourceTic;
 class Voyant;
@@ -164,7 +164,7 @@ private:
     BoutonSouris* btnTousIntersOff = nullptr;
     BoutonSouris* btnTousIntersOn = nullptr;
     QCheckBox* cbModifDirecteSeq = nullptr;
-    QProgressBar* Gauge1 = nullptr;
+    Jauge* Gauge1 = nullptr;
     QLabel* lblTempo = nullptr;
     // grpSeq
     QGroupBox* grpSeq = nullptr;
