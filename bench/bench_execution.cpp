@@ -501,9 +501,9 @@ struct BusAccessibilite {
     }
 };
 
-// The run under Xvfb while a screen reader listens: every switch, light, selected line, gauge and
-// countdown change goes out on the accessibility bus, and the run keeps the goals of a quiet
-// machine. False when a goal is missed; a bus that cannot start is said and counts as no case.
+// The run under Xvfb while a screen reader listens: every change of a switch, a light or the
+// selected line, and the gauge's value once a second, go out on the accessibility bus, and the run
+// keeps the goals of a quiet machine. False when a goal is missed; a bus that cannot start is said and counts as no case.
 bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     const char* const nom = "Xvfb, accessibility bus and a listener";
     if (!x) {
