@@ -10,18 +10,19 @@
 # and ends with status 1.
 set -euo pipefail
 
-# Building and running the program.
+# Building and running the program; qt6-wayland is Qt's Wayland platform, for a session without X.
 programme=(
     cmake ninja-build g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcap-ng-dev libacl1-dev libattr1-dev
     libxcb1-dev
     fonts-liberation fontconfig qt6-translations-l10n
+    qt6-wayland
 )
 # make package: Debian's package build.
 paquet=(dpkg-dev debhelper)
 # make bench: the run's benchmark starts its own X server, weston nested in it (Wayland), and its
 # own accessibility bus with a screen reader's listener.
-banc=(xvfb xauth weston qt6-wayland dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+banc=(xvfb xauth weston dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
 # suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE for the
 # log-off test's session manager; Qt's private headers for the accessibility test.

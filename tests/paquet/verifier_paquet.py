@@ -81,12 +81,14 @@ def proprietaire(chemin):
 
 
 def dependances(champ):
-    """Package names of a Depends field; each entry may hold alternatives."""
+    """Package names of a Depends or Recommends field; each entry may hold alternatives."""
     noms = []
+    if not champ.strip():
+        return noms
     for entree in champ.split(","):
         for alternative in entree.split("|"):
             nom = re.match(r"\s*([a-z0-9][a-z0-9+.-]+)(?::\w+)?\s*(\(.*\))?\s*$", alternative)
-            verifier(nom is not None, f"Depends entry {alternative.strip()!r} is not a package")
+            verifier(nom is not None, f"entry {alternative.strip()!r} is not a package")
             if nom:
                 noms.append(nom.group(1))
     return noms
@@ -101,7 +103,7 @@ def installe(paquet):
 def verifier_controle(deb, version, racine):
     champs = {}
     for ligne in sortie("dpkg-deb", "-f", deb, "Package", "Version", "Architecture",
-                        "Depends").splitlines():
+                        "Depends", "Recommends").splitlines():
         cle, _, valeur = ligne.partition(":")
         champs[cle] = valeur.strip()
     verifier(champs.get("Package") == "brivaune", f"Package {champs.get('Package')!r}")
@@ -139,6 +141,12 @@ def verifier_controle(deb, version, racine):
         verifier(paquet is not None, f"no Debian package owns {besoin}")
         if paquet is not None:
             verifier(paquet in depend, f"{besoin} comes from {paquet}, missing from Depends")
+    # Wayland is recommended, not required: an X session does without it.
+    wayland = proprietaire(os.path.join(dossier_greffons, "platforms", "libqwayland-generic.so"))
+    verifier(wayland is not None, "no Debian package owns Qt's Wayland platform plugin")
+    recommande = dependances(champs.get("Recommends", ""))
+    verifier(wayland in recommande,
+             f"Qt's Wayland platform plugin comes from {wayland}, missing from Recommends")
     print("needed:", ", ".join(f"{b} ({p})" for b, p in besoins.items()))
 
 
