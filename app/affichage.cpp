@@ -82,6 +82,15 @@ std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie) {
     return std::nullopt;
 }
 
+// The window redraws small parts often: the countdown and the gauge ten times a second during a
+// run. Through shared memory, Qt waits for the server to be done with a part before painting it
+// again, at the cost of a round trip or of a completion event that wakes the program; the few
+// kilobytes of a plain put cost less than either. Measured by the run's benchmark under Xvfb:
+// about a tenth of a point of a core less, a screen reader listening or not.
+void preparerAffichageX() {
+    qputenv("QT_XCB_NO_MITSHM", "1");
+}
+
 QString messageSansAffichage() {
     QString message = QStringLiteral("Brivaune a besoin d'un affichage graphique : aucun serveur X "
                                      "ni Wayland n'est joignable.\n");

@@ -27,6 +27,10 @@ private:
 // would end the program with an abort.
 std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie);
 
+// Has Qt's X platform put the window's pixels through the connection rather than through shared
+// memory. Before the application object, which reads the choice when it connects.
+void preparerAffichageX();
+
 // What the program says on standard error when no display is reachable: French, followed by an
 // English line when the language of messages (LC_ALL, LC_MESSAGES or LANG, the first one set) is
 // English.

@@ -150,6 +150,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    preparerAffichageX();
     QApplication application(argc, argv);
     // Qt's own connection now keeps the X server from resetting.
     affichage.reset();

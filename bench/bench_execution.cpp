@@ -15,6 +15,7 @@
 //                                      PID is the display server's
 // bench_execution --console N          the run without a window (used by the above)
 // bench_execution --verification       the look-up before each pattern only
+#include "affichage.h"
 #include "dialogues.h"
 #include "ecrivain_port.h"
 #include "ecrivain_ppdev.h"
@@ -503,7 +504,8 @@ struct BusAccessibilite {
 
 // The run under Xvfb while a screen reader listens: every change of a switch, a light or the
 // selected line, and the gauge's value once a second, go out on the accessibility bus, and the run
-// keeps the goals of a quiet machine. False when a goal is missed; a bus that cannot start is said and counts as no case.
+// keeps the goals of a quiet machine. False when a goal is missed; a bus that cannot start is said
+// and counts as no case.
 bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     const char* const nom = "Xvfb, accessibility bus and a listener";
     if (!x) {
@@ -686,6 +688,8 @@ int piloter(int etapes) {
 
 int main(int argc, char* argv[]) {
     if (argc >= 3 && qstrcmp(argv[1], "--mesurer") == 0) {
+        // The window's platform set up as the program sets it.
+        preparerAffichageX();
         QApplication application(argc, argv);
         QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
         return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0);
