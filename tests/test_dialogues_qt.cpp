@@ -277,6 +277,9 @@ void TestDialoguesQt::motTropLongLuTelQuel() {
     DialoguesQt dialogues;
     QString affiche;
     QString lu;
+    QString nomBoite;
+    QString valeurBoite;
+    QAccessible::Role role = QAccessible::NoRole;
     pendantLeDialogue([&](QWidget* w) {
         auto* boite = qobject_cast<QMessageBox*>(w);
         QVERIFY(boite);
@@ -284,11 +287,19 @@ void TestDialoguesQt::motTropLongLuTelQuel() {
         QVERIFY(texte);
         affiche = texte->text();
         lu = QAccessible::queryAccessibleInterface(texte)->text(QAccessible::Name);
+        QAccessibleInterface* alerte = QAccessible::queryAccessibleInterface(boite);
+        role = alerte->role();
+        nomBoite = alerte->text(QAccessible::Name);
+        valeurBoite = alerte->text(QAccessible::Value);
         boite->done(0);
     });
     dialogues.erreur(message, {});
     QVERIFY(affiche.contains(QChar(0x200B)));
     QCOMPARE(lu, message + QLatin1Char('.'));
+    // The box itself: an alert named by its title, the message as its value.
+    QCOMPARE(role, QAccessible::AlertMessage);
+    QCOMPARE(nomBoite, QStringLiteral("Brivaune"));
+    QCOMPARE(valeurBoite, message + QLatin1Char('.'));
 }
 
 void TestDialoguesQt::pointFinal_data() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogues_qt.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -40,8 +41,11 @@ const QStringList filtres = {QStringLiteral("Séquence (*.dat)"), QStringLiteral
 // Centred on the screen once it has its final size, and tells a close by the close box or Alt+F4
 // apart from a button.
 class BoiteMessage : public QMessageBox {
+    Q_OBJECT
 public:
     bool fermeeParLeCadre = false;
+    // The message as a screen reader reads it: the shown text may hold invisible breaks.
+    QString texteLu;
 
 protected:
     void showEvent(QShowEvent* evenement) override {
@@ -59,6 +63,29 @@ protected:
         QMessageBox::closeEvent(evenement);
     }
 };
+
+// An alert named by its title, as Qt has a message box, whose value is the message as written:
+// Qt's would give the shown text, breaks and all, which a screen reader spells out.
+class AccessibleBoite final : public QAccessibleWidget {
+public:
+    explicit AccessibleBoite(BoiteMessage* boite)
+        : QAccessibleWidget(boite, QAccessible::AlertMessage) {}
+
+    QString text(QAccessible::Text genre) const override {
+        const auto* boite = static_cast<const BoiteMessage*>(object());
+        if (genre == QAccessible::Value)
+            return boite->texteLu;
+        if (genre == QAccessible::Help)
+            return boite->informativeText();
+        return QAccessibleWidget::text(genre);
+    }
+};
+
+QAccessibleInterface* fabriqueBoite(const QString& classe, QObject* objet) {
+    if (classe == QLatin1String("BoiteMessage"))
+        return new AccessibleBoite(static_cast<BoiteMessage*>(objet));
+    return nullptr;
+}
 
 // "*.*" matches only names with a dot here; the entry "Tous" must show every file. Applied after
 // the dialog's own handling of the entry, which sets the pattern from the entry's text.
@@ -136,6 +163,7 @@ Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons bo
                                       : QStringLiteral("Information"));
     boite.setIcon(confirmation ? QMessageBox::Question : QMessageBox::Information);
     boite.setText(texte);
+    boite.texteLu = texte;
 
     struct Definition {
         Bouton bouton;
@@ -179,8 +207,9 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     boite.setIcon(QMessageBox::Critical);
     boite.setText(coupableAuBesoin(texteErreur(message)));
     // The breaks are for the eye: a screen reader reads the message as it is written.
+    boite.texteLu = texteErreur(message);
     if (auto* texte = boite.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        texte->setAccessibleName(texteErreur(message));
+        texte->setAccessibleName(boite.texteLu);
     if (!detail.isEmpty())
         boite.setDetailedText(detail);
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
@@ -194,6 +223,11 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
 }
 
 DialoguesQt::DialoguesQt() {
+    static const bool fabriqueInstallee = [] {
+        QAccessible::installFactory(fabriqueBoite);
+        return true;
+    }();
+    (void)fabriqueInstallee;
     // The file dialogs keep their history, last folder and view in Qt's settings file of the
     // user; the program keeps no settings. Sent to a path under a device, which can hold no
     // file, they are written nowhere; history and last folder live in this object instead.
@@ -234,3 +268,5 @@ std::optional<QString> DialoguesQt::fichierAEnregistrer(const QString& nomPropos
     filtreEnregistrer_ = dialogue.selectedNameFilter();
     return dialogue.selectedFiles().constFirst();
 }
+
+#include "dialogues_qt.moc"
