@@ -57,7 +57,10 @@ void EcrivainLinux::preparer(quint16 adresse) {
 }
 
 void EcrivainLinux::ecrire(quint16 adresse, quint8 octet) {
-    route(adresse).ecrire(adresse, octet);
+    // A prepared address is written through its route as it stands: preparing it again would
+    // look the port up between the two registers of a pattern, and could refuse the second.
+    EcrivainPort* choisie = routes_.value(cleDuPort(adresse));
+    (choisie ? *choisie : route(adresse)).ecrire(adresse, octet);
 }
 
 void EcrivainLinux::liberer(quint16 adresse) {

@@ -184,6 +184,7 @@ private Q_SLOTS:
     void portTenuJamaisEnAccesDirect();
     void attenteSansMinuterie();
     void liberationPuisReprise();
+    void paireEntiereUnePreparee();
     void portDisparu_data();
     void portDisparu();
     void ecritureRefuseeParLeNoyau();
@@ -791,6 +792,24 @@ void TestPort::liberationPuisReprise() {
     QCOMPARE(journal.descripteursReclames.constLast(), journal.descripteursReclames.constFirst());
 }
 
+void TestPort::paireEntiereUnePreparee() {
+    // Both registers prepared, the pair goes out whole even when the port's device goes away
+    // between its two bytes; the next pattern's preparation tells of it.
+    DeuxRoutes f;
+    const QString lpt2 = f.arbre.peripherique(1);
+    f.ecrivain->preparer(0x378);
+    f.ecrivain->preparer(0x37A);
+    f.ecrivain->ecrire(0x378, 0x11);
+    f.arbre.retirer(1);
+    QVERIFY_THROWS_NO_EXCEPTION(f.ecrivain->ecrire(0x37A, 0x04));
+    QCOMPARE(f.journal.appels.mid(f.journal.appels.size() - 2),
+             QStringList({QStringLiteral("PPWDATA %1 0x11").arg(lpt2),
+                          // Through the descriptor still open on the removed device.
+                          QStringLiteral("PPWCONTROL %1 (deleted) 0x04").arg(lpt2)}));
+    QVERIFY_THROWS_EXCEPTION(RefusSansDetour, f.ecrivain->preparer(0x378));
+    QVERIFY(f.brut->ecritures.isEmpty());
+}
+
 void TestPort::portDisparu_data() {
     QTest::addColumn<int>("nouveauNumero"); // the number the port comes back under
     QTest::addColumn<bool>("revenuAvant");  // back before the next write already
@@ -828,9 +847,6 @@ void TestPort::portDisparu() {
     for (const quint16 adresse : {quint16(0x378), quint16(0x37A)}) {
         try {
             ecrivain.preparer(adresse);
-        } catch (const RefusSansDetour& e) {
-            QCOMPARE(e.message(), Refus);
-            refus.append(e.detail());
         } catch (const Erreur& e) {
             QCOMPARE(e.message(), Refus);
             refus.append(e.detail());
