@@ -136,8 +136,9 @@ void TfmPrincipale::btnStopClick() {
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
     Q_ASSERT(duree >= 0);
-    Gauge1->setMaximum(duree);
+    // Emptied before its new range, so that it never shows the last hold's progress against it.
     Gauge1->setProgression(0);
+    Gauge1->setMaximum(duree);
     TexteCompte texteCompte(*lblTempo);
     // Each pass handles the window's pending messages: the first at once, the others as the
     // sleep before them ends.
