@@ -252,13 +252,8 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         const ArretSurSignal arret;
         LigneEtat etat(console, lignes.size(), repetitions);
         Etapes etapes(lignes, repetitions, destination, console, arret, etat);
-        try {
-            deroulement::derouler(etapes, console.tic);
-        } catch (const Erreur&) {
-            etat.finir();
-            throw;
-        }
-        etat.finir();
+        // The progress line ends with the run, a failure's message below it.
+        deroulement::derouler(etapes, console.tic);
         // The outputs keep the last pattern, as after the window's stop button.
         if (arret.signal() != 0)
             return 128 + arret.signal();

@@ -43,29 +43,33 @@ private Q_SLOTS:
 void TestJauge::couleurs_data() {
     QTest::addColumn<qint64>("maximum");
     QTest::addColumn<qint64>("valeur");
+    QTest::addColumn<qint64>("progression"); // what the gauge keeps of it
     QTest::addColumn<int>("largeurBarre");
     // 145 pixels wide: 143 inside the border.
-    QTest::newRow("vide") << qint64(1000) << qint64(0) << 0;
-    QTest::newRow("négative, ramenée à zéro") << qint64(1000) << qint64(-1) << 0;
-    QTest::newRow("moitié") << qint64(1000) << qint64(500) << 71;
-    QTest::newRow("pleine") << qint64(1000) << qint64(1000) << 143;
-    QTest::newRow("au-delà, ramenée au maximum") << qint64(1000) << qint64(5000) << 143;
-    QTest::newRow("fraction tronquée") << qint64(143) << qint64(31) << 30;
-    QTest::newRow("maximum nul") << qint64(0) << qint64(10) << 0;
+    QTest::newRow("vide") << qint64(1000) << qint64(0) << qint64(0) << 0;
+    QTest::newRow("négative, ramenée à zéro") << qint64(1000) << qint64(-1) << qint64(0) << 0;
+    QTest::newRow("moitié") << qint64(1000) << qint64(500) << qint64(500) << 71;
+    QTest::newRow("pleine") << qint64(1000) << qint64(1000) << qint64(1000) << 143;
+    QTest::newRow("au-delà, ramenée au maximum")
+        << qint64(1000) << qint64(5000) << qint64(1000) << 143;
+    QTest::newRow("fraction tronquée") << qint64(143) << qint64(31) << qint64(31) << 30;
+    QTest::newRow("maximum nul") << qint64(0) << qint64(10) << qint64(0) << 0;
     // The longest hold a file can carry, in milliseconds, half gone.
-    QTest::newRow("plus qu'un int") << qint64(2'147'483'647'000) << qint64(1'073'741'823'500) << 71;
+    QTest::newRow("plus qu'un int") << qint64(2'147'483'647'000) << qint64(1'073'741'823'500)
+                                    << qint64(1'073'741'823'500) << 71;
 }
 
 void TestJauge::couleurs() {
     QFETCH(qint64, maximum);
     QFETCH(qint64, valeur);
+    QFETCH(qint64, progression);
     QFETCH(int, largeurBarre);
     TicControle tic;
     Jauge jauge(tic);
     jauge.resize(145, 11);
     jauge.setMaximum(maximum);
     jauge.setProgression(valeur);
-    QCOMPARE(jauge.progression(), std::clamp(valeur, qint64(0), maximum));
+    QCOMPARE(jauge.progression(), progression);
     const QImage image = jauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), QSize(145, 11));
     for (int x = 0; x < 145; ++x)

@@ -179,9 +179,6 @@ QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
 } // namespace
 
 void installerAccessibles() {
-    static const bool installe = [] {
-        QAccessible::installFactory(fabrique);
-        return true;
-    }();
-    (void)installe;
+    // Qt keeps a factory once, however often it is given.
+    QAccessible::installFactory(fabrique);
 }

@@ -3,5 +3,5 @@
 
 // Gives the controls that the window paints itself (switches, lights, bevels), the mouse buttons,
 // the gauge, the countdown and the port list what a screen reader reads: a role, a name, a state
-// and their actions. Once per process.
+// and their actions.
 void installerAccessibles();

@@ -223,11 +223,7 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
 }
 
 DialoguesQt::DialoguesQt() {
-    static const bool fabriqueInstallee = [] {
-        QAccessible::installFactory(fabriqueBoite);
-        return true;
-    }();
-    (void)fabriqueInstallee;
+    QAccessible::installFactory(fabriqueBoite);
     // The file dialogs keep their history, last folder and view in Qt's settings file of the
     // user; the program keeps no settings. Sent to a path under a device, which can hold no
     // file, they are written nowhere; history and last folder live in this object instead.
