@@ -146,9 +146,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
     // to its end, one byte beyond the limit at most.
     const bool tailleConnue = etat.st_size > 0;
     const qint64 taille = tailleConnue ? etat.st_size : TailleMaximale + 1;
-    qint64 demande = tailleConnue ? taille : 0; // the allocation under way, for the message
-    if (demande > memoire)
-        throw tropGrand(demande);
+    qint64 demande = 0; // the allocation under way, for the message
     try {
         QByteArray contenu;
         qint64 lus = 0;

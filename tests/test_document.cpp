@@ -1374,14 +1374,10 @@ void TestDocument::ecraserUnFichierChange() {
     case Retouche::Efface:
         QVERIFY(QFile::remove(f));
         break;
-    case Retouche::DevenuLien:
-        QVERIFY(QFile::remove(f) && QFile::link(precieux, f));
-        nomDansLaQuestion =
-            QStringLiteral("%1 (désormais un lien symbolique vers %2)").arg(f, precieux);
-        break;
     case Retouche::CibleDuLienEffacee:
         QVERIFY(QFile::remove(vrai));
         break;
+    case Retouche::DevenuLien:
     case Retouche::LienRedirige:
         QVERIFY(QFile::remove(f) && QFile::link(precieux, f));
         nomDansLaQuestion =
@@ -1525,7 +1521,6 @@ void TestDocument::premiereLigneEnHaut() {
 
     QCOMPARE(liste->verticalScrollBar()->value(), 0);
     QCOMPARE(liste->indexAt(QPoint(2, 2)).row(), 0);
-    banc.port.ecritures.clear();
     QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, QPoint(20, 4));
     QCOMPARE(banc.fenetre->indexSelectionne(), 0);
 }

@@ -1048,8 +1048,6 @@ void TestFichierSequence::changementDepuis() {
         QVERIFY(QFile::remove(vrai));
         break;
     case Retouche::DevenuLien:
-        QVERIFY(QFile::remove(f) && QFile::link(autre, f));
-        break;
     case Retouche::LienRedirige:
         QVERIFY(QFile::remove(f) && QFile::link(autre, f));
         break;
