@@ -225,7 +225,7 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     fermer(ouvert);
     // Without a timer the claim was not tried: who holds the port is unknown, and the raw
     // route must not write under another program either.
-    if (erreur != EINTR && sansMinuterie)
+    if (sansMinuterie)
         throw RefusSansDetour(
             QStringLiteral("Instruction privilégiée"),
             QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : le système refuse la minuterie "

@@ -532,32 +532,6 @@ QList<quintptr> gestionnaires() {
     return liste;
 }
 
-// Lets go for the other holder once a claim has slept `attentes` times, or after `secours`
-// seconds so that a writer that never gives up still ends the test.
-class AutreDetenteur {
-public:
-    AutreDetenteur(Journal& journal, int attentes, int secours = 10)
-        : fil_([&journal, attentes, secours, this] {
-            for (int i = 0; i < secours * 1000 && !fini_; ++i) {
-                if (attentes > 0 && journal.attentes >= attentes && journal.enAttente) {
-                    journal.lacher();
-                    return;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            if (!fini_)
-                journal.lacher();
-        }) {}
-    ~AutreDetenteur() {
-        fini_ = true;
-        fil_.join();
-    }
-
-private:
-    std::atomic<bool> fini_ = false;
-    std::thread fil_;
-};
-
 // The Linux writer over the fake tree's two ports: the kernel's route through a spy that
 // journals its requests, the raw route recording what would reach the port directly.
 struct DeuxRoutes {

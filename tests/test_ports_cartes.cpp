@@ -18,7 +18,6 @@
 
 #include "voyant.h"
 
-#include <thread>
 
 namespace {
 
@@ -26,27 +25,6 @@ struct PortArbre {
     int numero;
     quint16 base;
     bool peripherique = true;
-};
-
-// Lets go for the other holder after `secours` seconds, so that a claim that never gives up
-// still ends the test.
-class Secours {
-public:
-    explicit Secours(Journal& journal, int secours = 10)
-        : fil_([&journal, secours, this] {
-            for (int i = 0; i < secours * 1000 && !fini_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (!fini_)
-                journal.lacher();
-        }) {}
-    ~Secours() {
-        fini_ = true;
-        fil_.join();
-    }
-
-private:
-    std::atomic<bool> fini_ = false;
-    std::thread fil_;
 };
 
 // The real window on the program's Linux writer, whose device route reads the fake tree and
@@ -76,9 +54,9 @@ struct BancCartes {
             std::move(enregistreur));
         dialogues.reponses.enqueue(Bouton::Non);
         {
-            std::optional<Secours> secours;
+            std::optional<AutreDetenteur> secours;
             if (occupe)
-                secours.emplace(journal);
+                secours.emplace(journal, 0);
             fenetre = std::make_unique<TfmPrincipale>(Services{*port, dialogues, tic});
         }
         fenetre->show();
@@ -397,7 +375,7 @@ void TestPortsCartes::portTenuAilleurs() {
         pendantLeClic = clicEnCours || banc.journal.enAttente;
     });
     {
-        const Secours secours(banc.journal);
+        const AutreDetenteur secours(banc.journal, 0);
         clicEnCours = true;
         banc.controle<QToolButton>(QStringLiteral("btnTousIntersOn"))->click();
         clicEnCours = false;
