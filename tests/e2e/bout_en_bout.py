@@ -443,18 +443,17 @@ def verifier(condition, message):
         raise Echec(message)
 
 
+def hors_combo(noeuds):
+    """The nodes and their descendants, but for combo boxes and what lies under them."""
+    for n in noeuds:
+        if n["role"] != "combo box":
+            yield n
+            yield from hors_combo(n["enfants"])
+
+
 def lignes_de_la_liste(session, titre):
     """The sequence list's lines and their accessible nodes, outside the port list."""
     cadres = [n for n in trouver(session.accessibles(), "frame", titre) if "showing" in n["etats"]]
-    if not cadres:
-        return []
-
-    def hors_combo(noeuds):
-        for n in noeuds:
-            if n["role"] != "combo box":
-                yield n
-                yield from hors_combo(n["enfants"])
-
     return [n for n in hors_combo(cadres) if n["role"] == "list item"]
 
 
@@ -717,12 +716,6 @@ def derouler(session, cas, programme, capture, readme=None):
     choix = [n["description"] for n in trouver([cadre], "combo box", "Port")]
     verifier(choix == [CHOIX_PORT[cas]], f"port choice {choix!r}, expected {CHOIX_PORT[cas]!r}")
     # The sequence list's lines; the port list's items lie under its combo box.
-    def hors_combo(noeuds):
-        for n in noeuds:
-            if n["role"] != "combo box":
-                yield n
-                yield from hors_combo(n["enfants"])
-
     lues = [n["nom"] for n in hors_combo([cadre]) if n["role"] == "list item"]
     verifier(lues == lignes, f"list lines {lues!r}, expected {lignes!r}")
 
