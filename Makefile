@@ -7,7 +7,7 @@ BUILD_ASAN ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release test-asan bench package capture clean
+.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release test-asan bench package capture clean test-debian12 test-debian13
 
 all: build
 
@@ -74,6 +74,10 @@ bench: deps-banc $(BUILD)/build.ninja
 # The Debian package, in $(BUILD)/deb, built by dpkg-buildpackage from a copy of the tree.
 package: deps-paquet
 	scripts/construire-paquet.sh $(BUILD)/deb $(JOBS)
+
+# make test and make package on a minimal root of Debian 12 or 13, from a clone of HEAD (as root).
+test-debian12 test-debian13:
+	scripts/essai-debian.sh $(subst test-debian,,$@)
 
 # Refreshes the README's picture of the window from the end-to-end test.
 capture: deps-test $(BUILD)/build.ninja

@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that the named needs call for, only those missing.
 #
-#   installer-dependances.sh [programme] [paquet] [banc] [tests]
+#   installer-dependances.sh [programme] [paquet] [banc] [tests] [essai]
 #
 # programme (the default): building and running the program; paquet: building its Debian package;
-# banc: the benchmarks; tests: every test suite (with paquet for the package test). As root it
+# banc: the benchmarks; tests: every test suite (with paquet for the package test); essai: making
+# a minimal root of a release to try the set-up in (scripts/essai-debian.sh). As root it
 # calls apt-get directly, otherwise through sudo; without sudo it says what to install and how,
 # and ends with status 1.
 set -euo pipefail
@@ -19,15 +20,17 @@ programme=(
     qt6-wayland
 )
 # make package: Debian's package build.
-paquet=(dpkg-dev debhelper)
+paquet=(build-essential dpkg-dev debhelper)
 # make bench: the run's benchmark starts its own X server, weston nested in it (Wayland), and its
 # own accessibility bus with a screen reader's listener.
 banc=(xvfb xauth weston dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+# make test-debian12 and make test-debian13: a minimal root of that release.
+essai=(mmdebstrap)
 # The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
 # suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE for the
 # log-off test's session manager; Qt's private headers for the accessibility test.
 tests=(
-    clang libclang-rt-14-dev libsm-dev libice-dev qt6-base-private-dev
+    clang libclang-rt-dev libsm-dev libice-dev qt6-base-private-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream
     qemu-system-x86 busybox-static python3
@@ -41,7 +44,8 @@ for besoin in "$@"; do
     paquet) paquets+=("${paquet[@]}") ;;
     banc) paquets+=("${banc[@]}") ;;
     tests) paquets+=("${tests[@]}") ;;
-    *) echo "usage: $0 [programme] [paquet] [banc] [tests]" >&2; exit 2 ;;
+    essai) paquets+=("${essai[@]}") ;;
+    *) echo "usage: $0 [programme] [paquet] [banc] [tests] [essai]" >&2; exit 2 ;;
     esac
 done
 
