@@ -126,7 +126,8 @@ void TestDemarrage::etatInitial() {
         QCOMPARE(inter->tag(), 0);
         QVERIFY(memeImage(inter->image(), QStringLiteral(":/INTER_ARRET")));
     }
-    QApplication::setActiveWindow(&f);
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
     QCOMPARE(QApplication::focusWidget(), banc.controle(QStringLiteral("ListeSeq")));
 }
 

@@ -207,7 +207,8 @@ void TestFenetre::bulles() {
 void TestFenetre::ordreDeTabulation() {
     BancFenetre banc;
     banc.afficher();
-    QApplication::setActiveWindow(banc.fenetre.get());
+    banc.fenetre->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(banc.fenetre.get()));
     QCOMPARE(QApplication::focusWidget(), banc.controle(QStringLiteral("ListeSeq")));
     const QStringList attendu = {QStringLiteral("cbConfirmerSuppression"),
                                  QStringLiteral("cbListeActionPort"),
@@ -236,7 +237,8 @@ void TestFenetre::ordreDeTabulation() {
 void TestFenetre::tabulationSauteUnControleInactif() {
     BancFenetre banc;
     banc.afficher();
-    QApplication::setActiveWindow(banc.fenetre.get());
+    banc.fenetre->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(banc.fenetre.get()));
     banc.controle(QStringLiteral("cbListeActionPort"))->setEnabled(false);
     banc.controle(QStringLiteral("ListeSeq"))->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -17,6 +17,17 @@ int facteurEntier(qreal echelle) {
     return std::max(1, int(std::floor(echelle + 1e-6)));
 }
 
+// The size that Qt asks an icon engine for, in device-independent pixels: from Qt 6.8 on it
+// is given so, before in screen pixels.
+QSize tailleLogique(const QSize& taille, qreal ratio) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    Q_UNUSED(ratio);
+    return taille;
+#else
+    return QSize(qRound(taille.width() / ratio), qRound(taille.height() / ratio));
+#endif
+}
+
 class MoteurPixels final : public QIconEngine {
 public:
     MoteurPixels(const QPixmap& normale, const QPixmap& inactive)
@@ -27,13 +38,10 @@ public:
         return scaledPixmap(taille, mode, etat, 1.0);
     }
 
-    // `taille` is in screen pixels here.
     QPixmap scaledPixmap(const QSize& taille, QIcon::Mode mode, QIcon::State,
                          qreal echelle) override {
         const qreal ratio = echelle > 0 ? echelle : 1.0;
-        return imageAEchelle(image(mode),
-                             QSize(qRound(taille.width() / ratio), qRound(taille.height() / ratio)),
-                             ratio);
+        return imageAEchelle(image(mode), tailleLogique(taille, ratio), ratio);
     }
 
     void paint(QPainter* peintre, const QRect& zone, QIcon::Mode mode, QIcon::State) override {
