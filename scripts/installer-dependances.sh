@@ -16,7 +16,7 @@ programme=(
     cmake ninja-build g++ make pkgconf
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcap-ng-dev libacl1-dev libattr1-dev
     libxcb1-dev
-    fonts-liberation fontconfig qt6-translations-l10n
+    fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n
     qt6-wayland
 )
 # make package: Debian's package build.
@@ -32,7 +32,7 @@ essai=(mmdebstrap)
 tests=(
     clang libclang-rt-dev libsm-dev libice-dev qt6-base-private-dev
     xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
-    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream shared-mime-info
     qemu-system-x86 busybox-static python3
 )
 

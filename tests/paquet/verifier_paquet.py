@@ -4,9 +4,12 @@
 
 - The control fields: name, version, architecture, and dependencies that are real Debian packages:
   each one installed here, and among them the owner of every library the program links, of the
-  Qt platform plugin for X11 and of the fonts that stand in for Arial and Courier.
+  Qt platform plugin for X11, of the fonts that stand in for Arial and Courier and of the
+  proportional font that sans-serif gives Qt's dialogs.
 - The program: a position-independent executable, linked with full RELRO and immediate binding.
-- The files: the program, its desktop entry (which desktop-file-validate accepts), its scalable
+- The files: the program, its desktop entry (which desktop-file-validate accepts) and the type of
+  its sequence files (shared-mime-info tells a sequence file by its content, another .dat file
+  not, and the entry opens that type), its scalable
   icon in the hicolor theme and PNG sizes from 16 to 256 px, each drawn at its own size rather
   than enlarged from a smaller picture, its AppStream metainfo (which appstreamcli validate
   --pedantic --no-net accepts, with the package's version as its release), its manual pages in
@@ -40,6 +43,8 @@ import images  # noqa: E402
 
 PROGRAMME = "usr/bin/brivaune"
 ENTREE = "usr/share/applications/brivaune.desktop"
+TYPE_MIME = "usr/share/mime/packages/brivaune.xml"
+TYPE_SEQUENCE = "text/x-brivaune-sequence"
 TAILLES_ICONE = (16, 24, 32, 48, 64, 128, 256)
 ICONES = {t: f"usr/share/icons/hicolor/{t}x{t}/apps/brivaune.png" for t in TAILLES_ICONE}
 SVG = "usr/share/icons/hicolor/scalable/apps/brivaune.svg"
@@ -136,6 +141,12 @@ def verifier_controle(deb, version, racine):
         verifier(fichiers, f"no font of family {famille} here")
         if fichiers:
             besoins[f"font {famille}"] = proprietaire(fichiers[0].rstrip(":"))
+    # Qt's dialogs and menus are set in fontconfig's sans-serif: a proportional font (no spacing
+    # of 100, monospace, or 90, dual) from a dependency, not whatever family comes first.
+    famille, espacement, fichier = sortie("fc-match", "-f", "%{family[0]}|%{spacing}|%{file}",
+                                          "sans-serif").split("|")
+    verifier(espacement not in ("90", "100"), f"sans-serif is {famille}, a monospace font")
+    besoins[f"sans-serif font {famille}"] = proprietaire(fichier)
 
     for besoin, paquet in besoins.items():
         verifier(paquet is not None, f"no Debian package owns {besoin}")
@@ -162,8 +173,8 @@ def verifier_fichiers(deb, racine, dossier):
         if mode[0] == "-":
             fichiers[nom] = mode
     attendus = {PROGRAMME: "-rwxr-xr-x"}
-    for nom in (ENTREE, METAINFO, *MANUELS.values(), COPYRIGHT, CHANGELOG, SURCHARGES, SVG,
-                *ICONES.values()):
+    for nom in (ENTREE, TYPE_MIME, METAINFO, *MANUELS.values(), COPYRIGHT, CHANGELOG, SURCHARGES,
+                SVG, *ICONES.values()):
         attendus[nom] = "-rw-r--r--"
     verifier(fichiers == attendus, f"package files {fichiers}, expected {attendus}")
 
@@ -201,6 +212,8 @@ def verifier_fichiers(deb, racine, dossier):
         for cle in ("Comment", "GenericName"):
             verifier(cles.get(f"{cle}[fr]") and cles.get(f"{cle}[fr]") != cles.get(cle),
                      f"{cle}[fr] missing or the same as {cle}")
+        verifier(cles.get("MimeType") == TYPE_SEQUENCE + ";", f"MimeType={cles.get('MimeType')}")
+    verifier_type_mime(racine, dossier)
 
     svg = os.path.join(racine, SVG)
     if os.path.isfile(svg):
@@ -225,6 +238,43 @@ def verifier_fichiers(deb, racine, dossier):
                  f"enlarged picture")
         opaques = sum(lue.pixel(x, y)[3] == 255 for y in range(taille) for x in range(taille))
         verifier(opaques >= taille * taille // 4, f"{nom}: only {opaques} opaque pixels")
+
+
+def verifier_type_mime(racine, dossier):
+    """The type that shared-mime-info gives files by their content once the package's definition
+    is in its database beside freedesktop.org's own, as GLib's file managers ask it."""
+    definition = os.path.join(racine, TYPE_MIME)
+    if not verifier(os.path.isfile(definition), f"no {TYPE_MIME}"):
+        return
+    donnees = os.path.join(dossier, "mime-donnees")
+    paquets = os.path.join(donnees, "mime", "packages")
+    os.makedirs(paquets)
+    shutil.copy(definition, paquets)
+    shutil.copy("/usr/share/mime/packages/freedesktop.org.xml", paquets)
+    sortie("update-mime-database", os.path.join(donnees, "mime"))
+    # Each name ends in .dat: the content alone must decide.
+    cas = {
+        "sequence.dat": (b"110000000011, T = 1\r\n000000000000, T = 2\r\n", TYPE_SEQUENCE),
+        "une-ligne.dat": (b"000000000000, T = 3600", TYPE_SEQUENCE),
+        "autre.dat": (b"hello world, T = 1\n", "text/plain"),
+        "presque.dat": (b"110000000021, T = 1\r\n", "text/plain"),
+        "sans-espace.dat": (b"110000000011,T = 1\r\n", "text/plain"),
+    }
+    for nom, (octets, _) in cas.items():
+        with open(os.path.join(dossier, nom), "wb") as f:
+            f.write(octets)
+    lecture = ("import sys, gi\n"
+               "gi.require_version('Gio', '2.0')\n"
+               "from gi.repository import Gio\n"
+               "for chemin in sys.argv[1:]:\n"
+               "    with open(chemin, 'rb') as f:\n"
+               "        print(Gio.content_type_guess(chemin, f.read())[0])\n")
+    types = sortie("/usr/bin/python3", "-c", lecture,
+                   *(os.path.join(dossier, nom) for nom in cas),
+                   env=dict(os.environ, XDG_DATA_DIRS=donnees,
+                            XDG_DATA_HOME=os.path.join(dossier, "nulle-part"))).split()
+    for (nom, (_, attendu)), lu in zip(cas.items(), types):
+        verifier(lu == attendu, f"{nom}: type {lu}, expected {attendu}")
 
 
 def verifier_documents(racine, version):
@@ -312,7 +362,7 @@ def main():
     a = arguments.parse_args()
 
     manquants = [o for o in ("dpkg-deb", "desktop-file-validate", "readelf", "qtpaths6",
-                             "fc-list", "lintian", "appstreamcli", "man")
+                             "fc-list", "fc-match", "lintian", "appstreamcli", "man", "update-mime-database")
                  if shutil.which(o) is None]
     if manquants:
         print(f"SKIP: missing {', '.join(manquants)} (scripts/installer-dependances.sh)")
