@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <xcb/xcb.h>
 
@@ -55,6 +56,15 @@ bool serveurWayland() {
     return joint;
 }
 
+// Qt's Wayland platform, the plugin that qt6-wayland installs, in one of Qt's plugin folders.
+bool greffonWayland(const QStringList& dossiersGreffons) {
+    for (const QString& dossier : dossiersGreffons) {
+        if (QFileInfo::exists(dossier + QStringLiteral("/platforms/libqwayland-generic.so")))
+            return true;
+    }
+    return false;
+}
+
 bool messagesEnAnglais() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QByteArray valeur = qgetenv(variable);
@@ -74,12 +84,20 @@ ConnexionAffichage::~ConnexionAffichage() {
         xcb_disconnect(connexion_);
 }
 
-std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie) {
-    if (plateformeChoisie || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || serveurWayland())
+std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie,
+                                                   const QStringList& dossiersGreffons) {
+    if (plateformeChoisie || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return ConnexionAffichage();
+    // Qt tries Wayland first, then X: a compositor serves only with Qt's plugin for it.
+    if (serveurWayland() && greffonWayland(dossiersGreffons))
         return ConnexionAffichage();
     if (xcb_connection_t* connexion = serveurX())
         return ConnexionAffichage(connexion);
     return std::nullopt;
+}
+
+bool waylandSansGreffon(const QStringList& dossiersGreffons) {
+    return serveurWayland() && !greffonWayland(dossiersGreffons);
 }
 
 // The window redraws small parts often: the countdown and the gauge ten times a second during a
@@ -97,5 +115,16 @@ QString messageSansAffichage() {
     if (messagesEnAnglais())
         message += QStringLiteral(
             "Brivaune needs a graphical display: no X or Wayland server can be reached.\n");
+    return message;
+}
+
+QString messageSansGreffonWayland() {
+    QString message = QStringLiteral(
+        "Brivaune ne peut pas s'afficher sous Wayland : la plateforme Wayland de Qt manque. "
+        "Installez le paquet qt6-wayland (sudo apt install qt6-wayland).\n");
+    if (messagesEnAnglais())
+        message += QStringLiteral("Brivaune cannot show its window under Wayland: Qt's Wayland "
+                                  "platform is missing. Install the package qt6-wayland (sudo "
+                                  "apt install qt6-wayland).\n");
     return message;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,10 +24,16 @@ private:
 };
 
 // Whether the window can be shown: a platform was chosen (with -platform, or QT_QPA_PLATFORM),
-// which Qt then answers for, or DISPLAY or WAYLAND_DISPLAY leads to a server that takes the
-// connection: then the connection to keep until the application object is made. Without one, Qt
-// would end the program with an abort.
-std::optional<ConnexionAffichage> joindreAffichage(bool plateformeChoisie);
+// which Qt then answers for, or DISPLAY leads to an X server, or WAYLAND_DISPLAY to a compositor
+// with Qt's Wayland plugin in one of `dossiersGreffons`, that takes the connection: then the
+// connection to keep until the application object is made. Without one, Qt would end the
+// program with an abort.
+std::optional<ConnexionAffichage>
+joindreAffichage(bool plateformeChoisie,
+                 const QStringList& dossiersGreffons = QCoreApplication::libraryPaths());
+
+// A compositor takes the connection but Qt's Wayland plugin is in none of `dossiersGreffons`.
+bool waylandSansGreffon(const QStringList& dossiersGreffons = QCoreApplication::libraryPaths());
 
 // Has Qt's X platform put the window's pixels through the connection rather than through shared
 // memory. Before the application object, which reads the choice when it connects.
@@ -35,3 +43,7 @@ void preparerAffichageX();
 // English line when the language of messages (LC_ALL, LC_MESSAGES or LANG, the first one set) is
 // English.
 QString messageSansAffichage();
+
+// What the program says, in the same languages, when a compositor is there but Qt's Wayland
+// plugin is not: the package that brings it.
+QString messageSansGreffonWayland();

@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
     // Qt would abort without a display: the program says why and ends instead.
     std::optional<ConnexionAffichage> affichage = joindreAffichage(plateformeChoisie);
     if (!affichage) {
-        ecrire(stderr, messageSansAffichage());
+        ecrire(stderr, waylandSansGreffon() ? messageSansGreffonWayland() : messageSansAffichage());
         return 1;
     }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a display is reachable, asked before the window is made: the private X server that
 // this suite runs against answers, a display or a compositor's socket that nothing serves does
-// not, and a chosen platform is Qt's to answer for. Then the message said when none is.
+// not, a compositor without Qt's Wayland plugin does not either, and a chosen platform is Qt's to
+// answer for. Then the messages said when none is.
 #include "affichage.h"
 
 #include <QLocalServer>
@@ -80,28 +81,53 @@ private Q_SLOTS:
         QCOMPARE(joindreAffichage(plateformeChoisie).has_value(), attendu);
     }
 
-    // A compositor's socket that takes the connection, named by a path or in XDG_RUNTIME_DIR.
+    // A compositor's socket that takes the connection, named by a path or in XDG_RUNTIME_DIR;
+    // it serves only with Qt's Wayland plugin, or else an X server must be there.
     void wayland_data() {
         QTest::addColumn<bool>("chemin");
-        QTest::newRow("dans XDG_RUNTIME_DIR") << false;
-        QTest::newRow("chemin") << true;
+        QTest::addColumn<bool>("greffon");
+        QTest::addColumn<bool>("serveurX");
+        QTest::addColumn<bool>("attendu");
+        QTest::newRow("dans XDG_RUNTIME_DIR") << false << true << false << true;
+        QTest::newRow("chemin") << true << true << false << true;
+        QTest::newRow("sans greffon") << false << false << false << false;
+        QTest::newRow("sans greffon, serveur X") << false << false << true << true;
     }
 
     void wayland() {
         QFETCH(bool, chemin);
+        QFETCH(bool, greffon);
+        QFETCH(bool, serveurX);
+        QFETCH(bool, attendu);
         QTemporaryDir dossier;
         QLocalServer compositeur;
         QVERIFY(compositeur.listen(dossier.filePath(QStringLiteral("wayland-1"))));
-        const Valeurs valeurs =
+        // Qt's plugin folders as the program would be given them: one without the Wayland
+        // platform, one with it.
+        QTemporaryDir greffons;
+        QVERIFY(QDir(greffons.path()).mkpath(QStringLiteral("sans/platforms")));
+        QVERIFY(QDir(greffons.path()).mkpath(QStringLiteral("avec/platforms")));
+        QFile plugin(greffons.filePath(QStringLiteral("avec/platforms/libqwayland-generic.so")));
+        QVERIFY(plugin.open(QIODevice::WriteOnly));
+        plugin.close();
+        QStringList dossiersGreffons = {greffons.filePath(QStringLiteral("sans"))};
+        if (greffon)
+            dossiersGreffons.append(greffons.filePath(QStringLiteral("avec")));
+
+        Valeurs valeurs =
             chemin ? Valeurs{{"WAYLAND_DISPLAY", QFile::encodeName(compositeur.fullServerName())}}
                    : Valeurs{{"WAYLAND_DISPLAY", "wayland-1"},
                              {"XDG_RUNTIME_DIR", QFile::encodeName(dossier.path())}};
+        if (serveurX)
+            valeurs.insert("DISPLAY", qgetenv("DISPLAY"));
         const Environnement environnement(
             QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
             valeurs);
-        QVERIFY(joindreAffichage(false));
+        QCOMPARE(joindreAffichage(false, dossiersGreffons).has_value(), attendu);
+        QCOMPARE(waylandSansGreffon(dossiersGreffons), !greffon);
         compositeur.close();
-        QVERIFY(!joindreAffichage(false));
+        QCOMPARE(joindreAffichage(false, dossiersGreffons).has_value(), serveurX);
+        QVERIFY(!waylandSansGreffon(dossiersGreffons));
     }
 
     void message_data() {
@@ -130,6 +156,15 @@ private Q_SLOTS:
             attendu += QStringLiteral("Brivaune needs a graphical display: no X or Wayland server "
                                       "can be reached.\n");
         QCOMPARE(messageSansAffichage(), attendu);
+
+        QString paquet = QStringLiteral("Brivaune ne peut pas s'afficher sous Wayland : la "
+                                        "plateforme Wayland de Qt manque. Installez le paquet "
+                                        "qt6-wayland (sudo apt install qt6-wayland).\n");
+        if (anglais)
+            paquet += QStringLiteral("Brivaune cannot show its window under Wayland: Qt's Wayland "
+                                     "platform is missing. Install the package qt6-wayland (sudo "
+                                     "apt install qt6-wayland).\n");
+        QCOMPARE(messageSansGreffonWayland(), paquet);
     }
 };
 
