@@ -7,8 +7,8 @@
 # programme (the default): building and running the program; paquet: building its Debian package;
 # banc: the benchmarks; tests: every test suite (with paquet for the package test); essai: making
 # a minimal root of a release to try the set-up in (scripts/essai-debian.sh). As root it
-# calls apt-get directly, otherwise through sudo; without sudo it says what to install and how,
-# and ends with status 1.
+# calls apt-get directly, otherwise through sudo; without sudo, or when sudo does not let the user
+# run apt-get, it says what to install and how, and ends with status 1.
 set -euo pipefail
 
 # Building and running the program; qt6-wayland is Qt's Wayland platform, for a session without X.
@@ -57,12 +57,15 @@ for p in "${paquets[@]}"; do
 done
 [ ${#manquants[@]} -eq 0 ] && exit 0
 
+# sudo -l asks for the password once (sudo keeps it for the install) and says whether this user
+# may run apt-get: a user outside the sudoers file, or who gives no password, gets the su line.
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()
-elif command -v sudo >/dev/null; then
+elif command -v sudo >/dev/null && sudo -l apt-get >/dev/null; then
     sudo=(sudo)
 else
     {
+        command -v sudo >/dev/null && echo "sudo ne vous permet pas de lancer apt-get."
         echo "Il manque : ${manquants[*]}"
         echo "Installez-les en root, par exemple avec :"
         echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${manquants[*]}'"
