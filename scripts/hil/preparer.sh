@@ -53,16 +53,31 @@ if [ ! -f "$noyau/pret" ]; then
     touch "$noyau/pret"
 fi
 uname_r=${paquet#linux-image-}
-mods="$noyau/racine/lib/modules/$uname_r"
-[ -f "$mods/modules.dep" ] || busybox depmod -b "$noyau/racine" "$uname_r"
+# Debian 12's package keeps its modules under /lib/modules, Debian 13's under /usr/lib/modules;
+# depmod is given the folder above lib/modules.
+base=
+for b in "$noyau/racine" "$noyau/racine/usr"; do
+    [ -d "$b/lib/modules/$uname_r" ] && base=$b && break
+done
+[ -n "$base" ] || { echo "no lib/modules/$uname_r or usr/lib/modules/$uname_r in $paquet"; exit 1; }
+mods="$base/lib/modules/$uname_r"
+[ -f "$mods/modules.dep" ] || busybox depmod -b "$base" "$uname_r"
 
-# The modules asked for and what they depend on, from modules.dep.
-fermeture=$(awk -v voulus="${modules[*]}" '
-    function nom(chemin) { sub(/.*\//, "", chemin); sub(/\.ko$/, "", chemin); gsub(/-/, "_", chemin); return chemin }
+# A module's name from its file: compressed or not, "-" read as "_".
+nom='function nom(c) { sub(/.*\//, "", c); sub(/\.ko(\.[a-z]+)?$/, "", c); gsub(/-/, "_", c); return c }'
+# A module built into the kernel (modules.builtin) is there already: nothing of it is copied.
+integres=$( [ ! -f "$mods/modules.builtin" ] || awk "$nom"' { print nom($1) }' "$mods/modules.builtin")
+a_charger=() deja=()
+for m in "${modules[@]}"; do
+    if grep -qx "$m" <<<"$integres"; then deja+=("$m"); else a_charger+=("$m"); fi
+done
+# The modules to load and what they depend on, from modules.dep.
+fermeture=$(awk -v voulus="${a_charger[*]}" -v paquet="$paquet" "$nom"'
     BEGIN { n = split(voulus, v, " "); for (i = 1; i <= n; i++) voulu[v[i]] = 1 }
-    { sub(/:$/, "", $1); if (nom($1) in voulu) { print $1; for (i = 2; i <= NF; i++) print $i } }
+    { sub(/:$/, "", $1); if (nom($1) in voulu) { vu[nom($1)] = 1; print $1; for (i = 2; i <= NF; i++) print $i } }
+    END { for (m in voulu) if (!(m in vu)) { print "module " m " missing from " paquet > "/dev/stderr"; faute = 1 }
+          exit faute }
 ' "$mods/modules.dep" | sort -u)
-[ "$(echo "$fermeture" | grep -c .)" -ge "${#modules[@]}" ] || { echo "modules missing from $paquet"; exit 1; }
 
 # The initramfs: busybox, the modules, the init. /usr comes from the host over 9p at boot, so
 # the dynamic loader and libraries are reached through /lib64 and /lib/x86_64-linux-gnu.
@@ -74,12 +89,15 @@ cp "$init" "$racine/init"
 chmod 755 "$racine/init"
 ln -s usr/lib64 "$racine/lib64"
 ln -s ../usr/lib/x86_64-linux-gnu "$racine/lib/x86_64-linux-gnu"
+# Compressed modules (.ko.xz) go in as they are: busybox's depmod and modprobe read them. The
+# built-in list lets the guest's modprobe take those modules as loaded.
 for ko in $fermeture; do
     mkdir -p "$racine/lib/modules/$uname_r/$(dirname "$ko")"
     cp "$mods/$ko" "$racine/lib/modules/$uname_r/$ko"
 done
+[ ! -f "$mods/modules.builtin" ] || cp "$mods/modules.builtin" "$racine/lib/modules/$uname_r/"
 busybox depmod -b "$racine" "$uname_r"
 (cd "$racine" && find . | LC_ALL=C sort | busybox cpio -o -H newc 2>/dev/null) >"$cache/initramfs.cpio.tmp"
 mv "$cache/initramfs.cpio.tmp" "$cache/initramfs.cpio"
 cp "$noyau/racine/boot/vmlinuz-$uname_r" "$cache/vmlinuz"
-echo "Guest ready: kernel $paquet $version, modules: $(echo $fermeture | xargs -n1 basename | tr '\n' ' ')"
+echo "Guest ready: kernel $paquet $version, modules: $(basename -a $fermeture | paste -sd " ")${deja[*]:+; built in: ${deja[*]}}"
