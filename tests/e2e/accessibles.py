@@ -51,7 +51,10 @@ def arbre():
         etendue = objet.get_extents(Atspi.CoordType.SCREEN)
         etats = objet.get_state_set().get_states()
         return {
-            "role": objet.get_role_name(),
+            # Compared by value; the name, which changes between releases, is for people reading a
+            # trace.
+            "role": int(objet.get_role()),
+            "nom_role": objet.get_role_name(),
             "nom": objet.get_name(),
             "description": objet.get_description(),
             "valeur": valeur(objet),

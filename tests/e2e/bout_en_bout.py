@@ -66,6 +66,16 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import images  # noqa: E402
 
+# Roles are compared by their values, never by their names: at-spi2-core renames some from one
+# release to the next (the push button's "push button" became "button").
+try:
+    import gi
+    gi.require_version("Atspi", "2.0")
+    from gi.repository import Atspi
+    Role = Atspi.Role
+except (ImportError, ValueError):
+    Role = None
+
 QUESTION = "Une imprimante est-elle connectée à votre ordinateur?"
 NOTICE = "L'envoi sur port parallèle est désactivé.\r\nVous pourrez le réactiver à tout moment."
 REFUS = "Instruction privilégiée."
@@ -145,23 +155,21 @@ def controles_attendus():
     """(role, name, area in the client area, description or None) of each control to check."""
     attendus = []
     for k, sortie in enumerate(SORTIES, 1):
-        attendus.append(("check box", f"Interrupteur {sortie}",
+        attendus.append((Role.CHECK_BOX, f"Interrupteur {sortie}",
                          zone(CONTROLE_DIRECT, 16 + 24 * (k - 1), 24, 17, 49), None))
-        attendus.append(("image", f"Voyant {sortie}", zone(PANNEAU, 16 + 24 * (k - 1), 40, 17, 17),
+        attendus.append((Role.IMAGE, f"Voyant {sortie}",
+                         zone(PANNEAU, 16 + 24 * (k - 1), 40, 17, 17),
                          f"Sortie {sortie} : desactivée"))
     attendus += [
-        ("push button", "Exécuter", zone(SEQUENCEUR, 424, 24, 41, 49), "Démarrer la séquence"),
-        ("push button", "Arrêter", zone(SEQUENCEUR, 424, 72, 41, 49), "Arrêter la séquence"),
-        ("spin button", "Durée de maintien de cet état", zone(CONTROLE_DIRECT, 320, 32, 57, 22),
-         None),
-        ("list", "Séquence", zone(SEQUENCEUR, 16, 24, 281, 129), None),
-        ("combo box", "Port", zone(PANNEAU, 320, 32, 145, 21), None),
+        (Role.PUSH_BUTTON, "Exécuter", zone(SEQUENCEUR, 424, 24, 41, 49),
+         "Démarrer la séquence"),
+        (Role.PUSH_BUTTON, "Arrêter", zone(SEQUENCEUR, 424, 72, 41, 49), "Arrêter la séquence"),
+        (Role.SPIN_BUTTON, "Durée de maintien de cet état",
+         zone(CONTROLE_DIRECT, 320, 32, 57, 22), None),
+        (Role.LIST, "Séquence", zone(SEQUENCEUR, 16, 24, 281, 129), None),
+        (Role.COMBO_BOX, "Port", zone(PANNEAU, 320, 32, 145, 21), None),
     ]
     return attendus
-
-
-# Showing objects that may go unnamed: containers, and the separators drawn between captions.
-SANS_NOM = {"filler", "frame", "menu bar", "separator"}
 
 
 def centre_voyant(k):
@@ -417,11 +425,11 @@ def verifier_sans_droits(session):
 
 # --- The case itself. ---------------------------------------------------------------------------
 
-def boite(session, titre, role="alert"):
+def boite(session, titre):
     """Waits for the mapped box and its accessible node; returns (window, node)."""
     motif = "^" + re.escape(titre) + "$"
     fenetre = attendre(lambda: session.visibles(motif), f"the box \"{titre}\"")[0]
-    noeud = attendre(lambda: trouver(session.accessibles(), role, titre),
+    noeud = attendre(lambda: trouver(session.accessibles(), Role.ALERT, titre),
                      f"the box \"{titre}\" in the accessibility tree")[0]
     return fenetre, noeud
 
@@ -446,15 +454,16 @@ def verifier(condition, message):
 def hors_combo(noeuds):
     """The nodes and their descendants, but for combo boxes and what lies under them."""
     for n in noeuds:
-        if n["role"] != "combo box":
+        if n["role"] != Role.COMBO_BOX:
             yield n
             yield from hors_combo(n["enfants"])
 
 
 def lignes_de_la_liste(session, titre):
     """The sequence list's lines and their accessible nodes, outside the port list."""
-    cadres = [n for n in trouver(session.accessibles(), "frame", titre) if "showing" in n["etats"]]
-    return [n for n in hors_combo(cadres) if n["role"] == "list item"]
+    cadres = [n for n in trouver(session.accessibles(), Role.FRAME, titre)
+              if "showing" in n["etats"]]
+    return [n for n in hors_combo(cadres) if n["role"] == Role.LIST_ITEM]
 
 
 def suivre_readme(session, fenetre, client, readme):
@@ -468,7 +477,7 @@ def suivre_readme(session, fenetre, client, readme):
         session.xdotool("click", "1")
 
     def bouton(nom):
-        noeuds = attendre(lambda: [n for n in trouver(session.accessibles(), "push button", nom)
+        noeuds = attendre(lambda: [n for n in trouver(session.accessibles(), Role.PUSH_BUTTON, nom)
                                    if "showing" in n["etats"] and "enabled" in n["etats"]],
                           f"the button \"{nom}\"")
         x, y, largeur, hauteur = noeuds[0]["etendue"]
@@ -489,7 +498,7 @@ def suivre_readme(session, fenetre, client, readme):
     etape1, etape2 = "110000000011, T = 2", "001100001100, T = 1"
     # 1. New.
     session.touche(fenetre, "alt+f")
-    attendre(lambda: [n for n in trouver(session.accessibles(), "menu item", "Nouveau")
+    attendre(lambda: [n for n in trouver(session.accessibles(), Role.MENU_ITEM, "Nouveau")
                       if "showing" in n["etats"]], "the File menu")
     session.xdotool("key", "n")
     liste_vaut([], "after Nouveau")
@@ -520,14 +529,14 @@ def suivre_readme(session, fenetre, client, readme):
     cliquer(*CENTRE_EXECUTER)
 
     def jauge():
-        return [n for n in trouver(session.accessibles(), "progress bar")
+        return [n for n in trouver(session.accessibles(), Role.PROGRESS_BAR)
                 if "showing" in n["etats"]]
     attendre(jauge, "the run's gauge", delai=10)
     attendre(lambda: not jauge(), "the end of the run", delai=20)
     liste_vaut([etape1, etape2], "after the run")
     # 6. Save As premiere.dat, typed over the proposed name.
     session.touche(fenetre, "alt+f")
-    attendre(lambda: [n for n in trouver(session.accessibles(), "menu item",
+    attendre(lambda: [n for n in trouver(session.accessibles(), Role.MENU_ITEM,
                                          "Enregistrer sous...") if "showing" in n["etats"]],
              "the File menu")
     session.xdotool("key", "r")
@@ -550,7 +559,8 @@ def suivre_readme(session, fenetre, client, readme):
 def unique(noeuds, role, nom):
     trouves = [n for n in trouver(noeuds, role, nom) if "showing" in n["etats"]]
     if len(trouves) != 1:
-        raise Echec(f"{len(trouves)} showing {role} named {nom!r} in the accessibility tree")
+        raise Echec(f"{len(trouves)} showing {role.value_nick} named {nom!r} in the "
+                    "accessibility tree")
     return trouves[0]
 
 
@@ -560,18 +570,20 @@ def verifier_accessibles(cadre, client):
     for role, nom, (gauche, haut, largeur, hauteur), description in controles_attendus():
         n = unique([cadre], role, nom)
         verifier(n["etendue"] == [x0 + gauche, y0 + haut, largeur, hauteur],
-                 f"{role} {nom!r} covers {n['etendue']} on the screen, where the window shows it "
-                 f"at {[x0 + gauche, y0 + haut, largeur, hauteur]}")
+                 f"{role.value_nick} {nom!r} covers {n['etendue']} on the screen, where the "
+                 f"window shows it at {[x0 + gauche, y0 + haut, largeur, hauteur]}")
         if description is not None:
             verifier(n["description"] == description,
                      f"{nom!r} described as {n['description']!r}, expected {description!r}")
-        if role == "check box":
+        if role == Role.CHECK_BOX:
             verifier("checked" not in n["etats"] and n["actions"] == ["Toggle"],
                      f"{nom!r}: states {n['etats']}, actions {n['actions']}")
-    verifier("enabled" not in unique([cadre], "push button", "Arrêter")["etats"],
+    verifier("enabled" not in unique([cadre], Role.PUSH_BUTTON, "Arrêter")["etats"],
              "Arrêter is enabled out of a run")
-    sans_nom = [(n["role"], n["etendue"]) for n in parcourir([cadre])
-                if "showing" in n["etats"] and not n["nom"] and n["role"] not in SANS_NOM]
+    # Showing objects that may go unnamed: containers, and the separators drawn between captions.
+    sans_nom_permis = {Role.FILLER, Role.FRAME, Role.MENU_BAR, Role.SEPARATOR}
+    sans_nom = [(n["nom_role"], n["etendue"]) for n in parcourir([cadre])
+                if "showing" in n["etats"] and not n["nom"] and n["role"] not in sans_nom_permis]
     verifier(not sans_nom, f"showing controls without a name: {sans_nom}")
 
 
@@ -579,10 +591,10 @@ def etat_sorties(session):
     """What the accessibility tree says of output D2 and of the run."""
     arbre = session.accessibles()
     return {
-        "inter": "checked" in unique(arbre, "check box", "Interrupteur D2")["etats"],
-        "voyant": unique(arbre, "image", "Voyant D2")["description"],
-        "execution": "enabled" in unique(arbre, "push button", "Arrêter")["etats"],
-        "D4": unique(arbre, "image", "Voyant D4")["description"],
+        "inter": "checked" in unique(arbre, Role.CHECK_BOX, "Interrupteur D2")["etats"],
+        "voyant": unique(arbre, Role.IMAGE, "Voyant D2")["description"],
+        "execution": "enabled" in unique(arbre, Role.PUSH_BUTTON, "Arrêter")["etats"],
+        "D4": unique(arbre, Role.IMAGE, "Voyant D4")["description"],
     }
 
 
@@ -592,7 +604,7 @@ def basculer_d2(session, fenetre):
     run, however slow the machine."""
     # Unticked, so that neither the action nor the click rewrites a line: the close asks nothing.
     session.aide("--action", "Modification directe dans les lignes du séquenceur", "Toggle")
-    attendre(lambda: "checked" not in unique(session.accessibles(), "check box",
+    attendre(lambda: "checked" not in unique(session.accessibles(), Role.CHECK_BOX,
                                              "Modification directe dans les lignes du séquenceur")
              ["etats"], "the direct change box unticked")
     eteinte = {"inter": False, "voyant": "Sortie D2 : desactivée", "execution": False}
@@ -610,7 +622,8 @@ def basculer_d2(session, fenetre):
         verifier({"type": type_, "nom": nom} in entendus,
                  f"no {type_} event from {nom!r} on the bus; heard {entendus}")
     # A real click on the switch, where its area says it is, toggles it back the same way.
-    x, y, largeur, hauteur = unique(session.accessibles(), "check box", "Interrupteur D2")["etendue"]
+    x, y, largeur, hauteur = unique(session.accessibles(), Role.CHECK_BOX,
+                                    "Interrupteur D2")["etendue"]
     session.xdotool("mousemove", "--sync", str(x + largeur // 2), str(y + hauteur // 2))
     session.xdotool("click", "1")
     attendre(lambda: sans_d4(etat_sorties(session)) == eteinte, "D2 off after a click on it")
@@ -624,8 +637,8 @@ def basculer_d2(session, fenetre):
     avant = attendre(derniere_etape, "the run's last step")
     # The gauge and the countdown, shown over the hold-time field, give their values by name.
     arbre = session.accessibles()
-    jauge = unique(arbre, "progress bar", "Progression du maintien")
-    compte = unique(arbre, "label", "Temps restant")
+    jauge = unique(arbre, Role.PROGRESS_BAR, "Progression du maintien")
+    compte = unique(arbre, Role.LABEL, "Temps restant")
     verifier(jauge["valeur"] is not None and 0 <= jauge["valeur"] <= 30000,
              f"the gauge's value during the last step: {jauge['valeur']}")
     verifier(re.fullmatch(r"-?\d+ ms", compte["description"] or ""),
@@ -668,26 +681,26 @@ def derouler(session, cas, programme, capture, readme=None):
     # 1. The question, alone on the screen.
     question, noeud = boite(session, "Confirmation")
     verifier_seule(session, question, "while the question is open")
-    verifier(textes(noeud, "label") == [QUESTION],
-             f"question texts {textes(noeud, 'label')!r}, expected {[QUESTION]!r}")
-    verifier(textes(noeud, "push button") == ["Oui", "Non"],
-             f"question buttons {textes(noeud, 'push button')!r}")
+    verifier(textes(noeud, Role.LABEL) == [QUESTION],
+             f"question texts {textes(noeud, Role.LABEL)!r}, expected {[QUESTION]!r}")
+    verifier(textes(noeud, Role.PUSH_BUTTON) == ["Oui", "Non"],
+             f"question buttons {textes(noeud, Role.PUSH_BUTTON)!r}")
 
     if cas != "non":
         # Oui by its access key: no other key press could answer Non.
         session.touche(question, "o")
         notice, noeud = boite(session, "Information")
         verifier_seule(session, notice, "while the notice is open")
-        verifier(textes(noeud, "label") == [NOTICE],
-                 f"notice texts {textes(noeud, 'label')!r}, expected {[NOTICE]!r}")
-        verifier(textes(noeud, "push button") == ["OK"], "the notice's button is not OK")
+        verifier(textes(noeud, Role.LABEL) == [NOTICE],
+                 f"notice texts {textes(noeud, Role.LABEL)!r}, expected {[NOTICE]!r}")
+        verifier(textes(noeud, Role.PUSH_BUTTON) == ["OK"], "the notice's button is not OK")
         session.touche(notice, "Return")
         if cas == "absent":
             attendu = OUVERTURE_IMPOSSIBLE.format(os.path.join(session.dossier, "absent.dat"))
             erreur, noeud = boite(session, "Brivaune")
             verifier_seule(session, erreur, "while the error box is open")
-            verifier(textes(noeud, "label") == [attendu],
-                     f"error box texts {textes(noeud, 'label')!r}, expected {[attendu]!r}")
+            verifier(textes(noeud, Role.LABEL) == [attendu],
+                     f"error box texts {textes(noeud, Role.LABEL)!r}, expected {[attendu]!r}")
             session.touche(erreur, "Return")
     else:
         droits = verifier_sans_droits(session)
@@ -696,8 +709,8 @@ def derouler(session, cas, programme, capture, readme=None):
         session.touche(question, "n")
         erreur, noeud = boite(session, "Brivaune")
         verifier_seule(session, erreur, "while the error box is open")
-        verifier(textes(noeud, "label") == [REFUS],
-                 f"error box texts {textes(noeud, 'label')!r}, expected {[REFUS]!r}")
+        verifier(textes(noeud, Role.LABEL) == [REFUS],
+                 f"error box texts {textes(noeud, Role.LABEL)!r}, expected {[REFUS]!r}")
         session.touche(erreur, "Return")
 
     # 2. The main window.
@@ -708,15 +721,15 @@ def derouler(session, cas, programme, capture, readme=None):
              "a box is still open beside the main window")
 
     def cadre_pret():
-        cadres = [n for n in trouver(session.accessibles(), "frame", titre)
+        cadres = [n for n in trouver(session.accessibles(), Role.FRAME, titre)
                   if "showing" in n["etats"]]
         return cadres[0] if cadres else None
 
     cadre = attendre(cadre_pret, "the main window in the accessibility tree")
-    choix = [n["description"] for n in trouver([cadre], "combo box", "Port")]
+    choix = [n["description"] for n in trouver([cadre], Role.COMBO_BOX, "Port")]
     verifier(choix == [CHOIX_PORT[cas]], f"port choice {choix!r}, expected {CHOIX_PORT[cas]!r}")
     # The sequence list's lines; the port list's items lie under its combo box.
-    lues = [n["nom"] for n in hors_combo([cadre]) if n["role"] == "list item"]
+    lues = [n["nom"] for n in hors_combo([cadre]) if n["role"] == Role.LIST_ITEM]
     verifier(lues == lignes, f"list lines {lues!r}, expected {lignes!r}")
 
     # The client area is the window's central widget, the frame's first child.
@@ -755,7 +768,7 @@ def derouler(session, cas, programme, capture, readme=None):
     # 3. Fichier, Quitter: nothing changed, so nothing is asked and the program ends.
     fenetre = session.visibles("^" + re.escape(titre) + "$")[0]
     session.touche(fenetre, "alt+f")
-    attendre(lambda: [n for n in trouver(session.accessibles(), "menu item", "Quitter")
+    attendre(lambda: [n for n in trouver(session.accessibles(), Role.MENU_ITEM, "Quitter")
                       if "showing" in n["etats"]], "the File menu")
     session.xdotool("key", "q")
     try:
@@ -914,10 +927,7 @@ def main():
                  if shutil.which(o) is None]
     if manquants:
         sauter(f"missing {', '.join(manquants)} (scripts/installer-dependances.sh installs them)")
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-    except (ImportError, ValueError):
+    if Role is None:
         sauter("no AT-SPI for Python (packages python3-gi and gir1.2-atspi-2.0)")
 
     programme = os.path.abspath(a.programme)
