@@ -97,6 +97,7 @@ private Q_SLOTS:
     void appuiSurExecuter();
     void zonesALEcran();
     void evenementsDesSorties();
+    void nomDuPanneau();
     void evenementsDeLExecution();
     void valeurDeLaJauge();
 };
@@ -325,6 +326,31 @@ void TestAccessibilite::evenementsDesSorties() {
              QStringList{QStringLiteral("cbListeActionPort")});
 }
 
+void TestAccessibilite::nomDuPanneau() {
+    BancFenetre banc;
+    banc.afficher();
+    QAccessibleInterface* panneau = accessible(banc, QStringLiteral("Panel1"));
+    QCOMPARE(panneau->text(QAccessible::Name), QStringLiteral("Aucune sortie à 1"));
+    Evenements evenements;
+    QTest::mouseClick(banc.controle(QStringLiteral("Inter4")), Qt::LeftButton);
+    QCOMPARE(panneau->text(QAccessible::Name), QStringLiteral("Sorties à 1 : D3"));
+    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Panel1")});
+
+    // The same pattern again tells nothing.
+    evenements.liste.clear();
+    banc.fenetre->AfficherLeds("000100000000, T = 1");
+    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList());
+    QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
+    QCOMPARE(panneau->text(QAccessible::Name),
+             QStringLiteral("Sorties à 1 : D0, D1, D2, D3, D4, D5, D6, D7, Strobe, "
+                            "A.Feed, Init, Select"));
+    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Panel1")});
+    evenements.liste.clear();
+    QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOff")), Qt::LeftButton);
+    QCOMPARE(panneau->text(QAccessible::Name), QStringLiteral("Aucune sortie à 1"));
+    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Panel1")});
+}
+
 void TestAccessibilite::evenementsDeLExecution() {
     BancFenetre banc;
     banc.afficher();
@@ -361,6 +387,10 @@ void TestAccessibilite::evenementsDeLExecution() {
     QVERIFY(evenements.de(QAccessible::ValueChanged).count(QStringLiteral("Gauge1")) >= 2);
     QCOMPARE(evenements.de(QAccessible::ObjectShow).count(QStringLiteral("lblTempo")), 1);
     QCOMPARE(evenements.de(QAccessible::ObjectHide).count(QStringLiteral("lblTempo")), 1);
+    // The light panel names each step's pattern.
+    QCOMPARE(evenements.de(QAccessible::NameChanged).count(QStringLiteral("Panel1")), 2);
+    QCOMPARE(accessible(banc, QStringLiteral("Panel1"))->text(QAccessible::Name),
+             QStringLiteral("Sorties à 1 : D2, D3"));
     // The switches follow each step.
     QCOMPARE(evenements.cochesChanges(),
              QStringList({QStringLiteral("Inter1"), QStringLiteral("Inter2"),

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void tableDesPorts_data();
     void tableDesPorts();
     void nomsDesSorties();
+    void sortiesAUn_data();
+    void sortiesAUn();
     void ansi();
 };
 
@@ -225,6 +227,32 @@ void TestRegles::nomsDesSorties() {
         QStringLiteral("A.Feed"), QStringLiteral("Init"), QStringLiteral("Select")};
     for (unsigned k = 1; k <= 12; ++k)
         QCOMPARE(NomSortie(k), attendus.at(int(k - 1)));
+}
+
+void TestRegles::sortiesAUn_data() {
+    QTest::addColumn<QByteArray>("motif");
+    QTest::addColumn<QString>("attendu");
+    const QString aucune = QStringLiteral("Aucune sortie à 1");
+    QTest::newRow("all at 0") << QByteArray("000000000000") << aucune;
+    QTest::newRow("empty") << QByteArray() << aucune;
+    QTest::newRow("data and control")
+        << QByteArray("100100001000") << QStringLiteral("Sorties à 1 : D0, D3, Strobe");
+    QTest::newRow("one") << QByteArray("000000000100") << QStringLiteral("Sorties à 1 : A.Feed");
+    QTest::newRow("all at 1") << QByteArray("111111111111")
+                              << QStringLiteral("Sorties à 1 : D0, D1, D2, D3, D4, D5, D6, D7, "
+                                                "Strobe, A.Feed, Init, Select");
+    QTest::newRow("step line") << QByteArray("110000000011, T = 1")
+                               << QStringLiteral("Sorties à 1 : D0, D1, Init, Select");
+    QTest::newRow("short") << QByteArray("0001") << QStringLiteral("Sorties à 1 : D3");
+    QTest::newRow("other characters")
+        << QByteArray("2x 1 0000001") << QStringLiteral("Sorties à 1 : D3, Select");
+    QTest::newRow("past the twelfth") << QByteArray("0000000000001") << aucune;
+}
+
+void TestRegles::sortiesAUn() {
+    QFETCH(QByteArray, motif);
+    QFETCH(QString, attendu);
+    QCOMPARE(SortiesAUn(motif), attendu);
 }
 
 void TestRegles::ansi() {

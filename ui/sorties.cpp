@@ -101,6 +101,10 @@ void TfmPrincipale::AfficherLeds(QByteArrayView texte) {
             QStringLiteral("Sortie ") + NomSortie(unsigned(n)) +
             (active ? QStringLiteral(" : activée") : QStringLiteral(" : desactivée")));
     }
+    // The panel says the whole pattern at once; a screen reader hears it only when it changes.
+    const QString nom = SortiesAUn(texte);
+    if (Panel1->accessibleName() != nom)
+        Panel1->setAccessibleName(nom);
 }
 
 void TfmPrincipale::AfficherInters(QByteArrayView texte) {
