@@ -19,7 +19,8 @@ Cases:
   fichier  "brivaune banc.dat", answered Oui: the question and the notice first, then the window
            "banc.dat - Brivaune" with the file's lines in its list. Then, through the
            accessibility tree as a screen reader works it: the toggle action of "Interrupteur D2"
-           does what a click on it does, its switch and light telling the change on the bus, and during a run, while the gauge and the countdown give their
+           does what a click on it does, its switch, its light and the light panel's name telling
+           the change on the bus, and during a run, while the gauge and the countdown give their
            values, it changes nothing.
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
@@ -145,6 +146,9 @@ def fichier_du_readme(readme):
 # control's place in it (left, top, width, height).
 PANNEAU, CONTROLE_DIRECT, SEQUENCEUR = (8, 8), (8, 88), (8, 200)
 SORTIES = ["D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "Strobe", "A.Feed", "Init", "Select"]
+# The light panel says the pattern in words.
+AUCUNE_SORTIE = "Aucune sortie à 1"
+SORTIES_A_UN = "Sorties à 1 : "
 
 
 def zone(conteneur, gauche, haut, largeur, hauteur):
@@ -580,11 +584,29 @@ def verifier_accessibles(cadre, client):
                      f"{nom!r}: states {n['etats']}, actions {n['actions']}")
     verifier("enabled" not in unique([cadre], Role.PUSH_BUTTON, "Arrêter")["etats"],
              "Arrêter is enabled out of a run")
+    # Every light at 0 when the window opens. Qt gives the panel, a QFrame, the same role on both
+    # releases, which Qt 6.4's AT-SPI bridge reads as a frame and Qt 6.8's as a panel.
+    n = panneau([cadre])
+    attendue = [x0 + PANNEAU[0], y0 + PANNEAU[1], 481, 73]
+    verifier(n["nom"] == AUCUNE_SORTIE and n["role"] in (Role.FRAME, Role.PANEL)
+             and n["etendue"] == attendue,
+             f"the light panel: {n['nom_role']} {n['nom']!r} covering {n['etendue']}, expected a "
+             f"panel {AUCUNE_SORTIE!r} covering {attendue}")
     # Showing objects that may go unnamed: containers, and the separators drawn between captions.
     sans_nom_permis = {Role.FILLER, Role.FRAME, Role.MENU_BAR, Role.SEPARATOR}
     sans_nom = [(n["nom_role"], n["etendue"]) for n in parcourir([cadre])
                 if "showing" in n["etats"] and not n["nom"] and n["role"] not in sans_nom_permis]
     verifier(not sans_nom, f"showing controls without a name: {sans_nom}")
+
+
+def panneau(noeuds):
+    """The light panel: the one showing object whose name tells a pattern."""
+    trouves = [n for n in parcourir(noeuds) if "showing" in n["etats"] and n["nom"] and
+               (n["nom"] == AUCUNE_SORTIE or n["nom"].startswith(SORTIES_A_UN))]
+    if len(trouves) != 1:
+        raise Echec(f"{len(trouves)} showing light panels in the accessibility tree: "
+                    f"{[n['nom'] for n in trouves]}")
+    return trouves[0]
 
 
 def etat_sorties(session):
@@ -595,6 +617,7 @@ def etat_sorties(session):
         "voyant": unique(arbre, Role.IMAGE, "Voyant D2")["description"],
         "execution": "enabled" in unique(arbre, Role.PUSH_BUTTON, "Arrêter")["etats"],
         "D4": unique(arbre, Role.IMAGE, "Voyant D4")["description"],
+        "panneau": panneau(arbre)["nom"],
     }
 
 
@@ -607,18 +630,21 @@ def basculer_d2(session, fenetre):
     attendre(lambda: "checked" not in unique(session.accessibles(), Role.CHECK_BOX,
                                              "Modification directe dans les lignes du séquenceur")
              ["etats"], "the direct change box unticked")
-    eteinte = {"inter": False, "voyant": "Sortie D2 : desactivée", "execution": False}
-    allumee = {"inter": True, "voyant": "Sortie D2 : activée", "execution": False}
+    eteinte = {"inter": False, "voyant": "Sortie D2 : desactivée", "execution": False,
+               "panneau": AUCUNE_SORTIE}
+    allumee = {"inter": True, "voyant": "Sortie D2 : activée", "execution": False,
+               "panneau": SORTIES_A_UN + "D2"}
     sans_d4 = lambda e: {c: v for c, v in e.items() if c != "D4"}  # noqa: E731
     verifier(sans_d4(etat_sorties(session)) == eteinte, f"D2 at start: {etat_sorties(session)}")
 
     ecouteur = session.ecouter()
     session.aide("--action", "Interrupteur D2", "Toggle")
     attendre(lambda: sans_d4(etat_sorties(session)) == allumee, "D2 on after its toggle action")
-    # Both changes went out on the accessibility bus, as a screen reader hears them.
+    # The changes went out on the accessibility bus, as a screen reader hears them.
     entendus = session.entendus(ecouteur)
     for type_, nom in (("object:state-changed:checked", "Interrupteur D2"),
-                       ("object:property-change:accessible-description", "Voyant D2")):
+                       ("object:property-change:accessible-description", "Voyant D2"),
+                       ("object:property-change:accessible-name", SORTIES_A_UN + "D2")):
         verifier({"type": type_, "nom": nom} in entendus,
                  f"no {type_} event from {nom!r} on the bus; heard {entendus}")
     # A real click on the switch, where its area says it is, toggles it back the same way.
@@ -630,11 +656,14 @@ def basculer_d2(session, fenetre):
 
     session.aide("--action", "Exécuter", "Press")
 
+    # One reading of the tree may straddle two steps. The panel's name comes before its lights
+    # and the switches: once it names the last step, everything read after it shows that step.
     def derniere_etape():
         e = etat_sorties(session)
-        return e if e["execution"] and e["D4"] == "Sortie D4 : activée" else None
+        return e if (e["execution"] and e["panneau"] == SORTIES_A_UN + "D4, D5, D6, D7" and
+                     e["D4"] == "Sortie D4 : activée") else None
 
-    avant = attendre(derniere_etape, "the run's last step")
+    avant = attendre(derniere_etape, "the run's last step, named by the light panel")
     # The gauge and the countdown, shown over the hold-time field, give their values by name.
     arbre = session.accessibles()
     jauge = unique(arbre, Role.PROGRESS_BAR, "Progression du maintien")
