@@ -79,12 +79,13 @@ package: deps-paquet
 test-debian12 test-debian13:
 	scripts/essai-debian.sh $(subst test-debian,,$@)
 
-# Refreshes the README's picture of the window from the end-to-end test.
+# Refreshes the picture of the window in docs/ for the release it runs on, from the end-to-end
+# test.
 capture: deps-test $(BUILD)/build.ninja
 	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -R '^e2e_oui$$'
-	cp $(BUILD)/artefacts/fenetre.png docs/fenetre.png
+	tests/e2e/capture_a_jour.py --copier docs $(BUILD)/artefacts/fenetre.png
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN)

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Checks that the README's picture of the window is the one the end-to-end test has just taken
-from the current code: same size, same pixels. `make capture` refreshes it.
+"""Checks that the picture of the window that docs/ keeps for the release it runs on
+(docs/fenetre-debian12.png on Debian 12, the one the README shows) is the one the end-to-end test
+has just taken from the current code: same size, same pixels. `make capture` refreshes it.
 
-Usage: capture_a_jour.py README_PICTURE TEST_PICTURE
+Usage: capture_a_jour.py DOCS_FOLDER TEST_PICTURE
+       capture_a_jour.py --copier DOCS_FOLDER TEST_PICTURE   (make capture: the test's picture
+                                                             becomes the release's)
 """
 
 import os
+import shutil
 import sys
 
 # No __pycache__ in the checkout.
@@ -15,12 +19,44 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import images  # noqa: E402
 
 
+def version_du_systeme():
+    """The release, such as "debian12", from os-release(5). The pixels follow the fonts, the font
+    rasteriser and Qt's style together, and all three come with the release: Qt's version alone
+    would leave out the fonts, which changed between Debian 12 and 13 as Qt's frame lines did. A
+    release not yet numbered (Debian testing) goes by its code name."""
+    for chemin in ("/etc/os-release", "/usr/lib/os-release"):
+        if os.path.isfile(chemin):
+            break
+    else:
+        raise SystemExit("FAIL: no /etc/os-release nor /usr/lib/os-release to name the release")
+    champs = {}
+    with open(chemin, encoding="utf-8") as f:
+        for ligne in f:
+            cle, egal, valeur = ligne.strip().partition("=")
+            if egal:
+                champs[cle] = valeur.strip().strip("\"'")
+    return champs.get("ID", "linux") + champs.get("VERSION_ID", champs.get("VERSION_CODENAME", ""))
+
+
+def image_de_la_version(dossier):
+    return os.path.join(dossier, f"fenetre-{version_du_systeme()}.png")
+
+
 def main():
-    if len(sys.argv) != 3:
+    arguments = sys.argv[1:]
+    copier = arguments[:1] == ["--copier"]
+    if copier:
+        arguments = arguments[1:]
+    if len(arguments) != 2:
         sys.exit(__doc__)
-    documentee, prise = sys.argv[1], sys.argv[2]
+    documentee, prise = image_de_la_version(arguments[0]), arguments[1]
+    if copier:
+        shutil.copyfile(prise, documentee)
+        print(f"{documentee} is now {prise}")
+        return 0
     if not os.path.isfile(documentee):
-        print(f"FAIL: {documentee} is missing; run make capture", file=sys.stderr)
+        print(f"FAIL: {documentee}, the picture of this release, is missing; run make capture",
+              file=sys.stderr)
         return 1
     a, b = images.lire_png(documentee), images.lire_png(prise)
     if (a.largeur, a.hauteur) != (b.largeur, b.hauteur):
