@@ -2,6 +2,7 @@
 // The step-line rules, the hold-time conversion, the register encoding and the port table.
 #include "ansi.h"
 #include "conversion.h"
+#include "echappement.h"
 #include "erreur.h"
 #include "ligne_etape.h"
 #include "registres.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void sortiesAUn_data();
     void sortiesAUn();
     void ansi();
+    void echappement_data();
+    void echappement();
 };
 
 void TestRegles::conversion_data() {
@@ -272,6 +275,40 @@ void TestRegles::ansi() {
     // Every byte gives a different character, so nothing is merged in the display.
     QSet<QChar> distincts(texte.begin(), texte.end());
     QCOMPARE(distincts.size(), 256);
+}
+
+void TestRegles::echappement_data() {
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<bool>("miseEnPageGardee");
+    QTest::addColumn<QString>("attendu");
+
+    const QString ordinaire = QStringLiteral("Étape 1 : « 0x3BC » œ € \\x1B");
+    QTest::newRow("sans contrôle : tel quel") << ordinaire << false << ordinaire;
+    QTest::newRow("vide") << QString() << false << QString();
+    QTest::newRow("effacement et titre du terminal")
+        << QStringLiteral("'\x1b[2J\x1b]0;pwned\x07'") << false
+        << QStringLiteral("'\\x1B[2J\\x1B]0;pwned\\x07'");
+    QTest::newRow("bornes de C0 et DEL") << QStringLiteral("\u0000\u001f \u007e\u007f") << false
+                                         << QStringLiteral("\\x00\\x1F ~\\x7F");
+    // What the code page's undefined bytes become, among them DCS and OSC.
+    QTest::newRow("C1, bornes comprises")
+        << QStringLiteral("\u0080\u0090\u009b\u009d\u009f\u00a0") << false
+        << QStringLiteral("\\x80\\x90\\x9B\\x9D\\x9F\u00a0");
+    QTest::newRow("fins de ligne et tabulation échappées")
+        << QStringLiteral("a\nb\r\tc") << false << QStringLiteral("a\\x0Ab\\x0D\\x09c");
+    QTest::newRow("mise en page gardée, le reste échappé")
+        << QStringLiteral("a\nb\r\n\tc\x1b\v\n") << true
+        << QStringLiteral("a\nb\\x0D\n\tc\\x1B\\x0B\n");
+    QTest::newRow("hors du plan de base : tel quel")
+        << QStringLiteral("a\U0001F600b") << false << QStringLiteral("a\U0001F600b");
+}
+
+void TestRegles::echappement() {
+    QFETCH(QString, texte);
+    QFETCH(bool, miseEnPageGardee);
+    QFETCH(QString, attendu);
+    QCOMPARE(echapperControles(texte, miseEnPageGardee ? MiseEnPage::Gardee : MiseEnPage::Echappee),
+             attendu);
 }
 
 QTEST_APPLESS_MAIN(TestRegles)
