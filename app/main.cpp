@@ -3,6 +3,7 @@
 #include "dialogues_qt.h"
 #include "droits_port.h"
 #include "ecrivain_linux.h"
+#include "flux_standard.h"
 #include "sans_fenetre.h"
 #include "signaux_fin.h"
 #include "tfmprincipale.h"
@@ -69,10 +70,6 @@ bool analyser(QCommandLineParser& analyseur, const Options& options, const QStri
     return analyseur.positionalArguments().size() <= 1;
 }
 
-void ecrire(std::FILE* flux, const QString& texte) {
-    std::fputs(texte.toLocal8Bit().constData(), flux);
-}
-
 void nommer() {
     QCoreApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRIVAUNE_VERSION));
@@ -91,14 +88,20 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
         const QString erreur = analyseur.errorText().isEmpty()
                                    ? QStringLiteral("Un seul fichier peut être ouvert.")
                                    : analyseur.errorText();
-        ecrire(stderr, erreur + QStringLiteral("\n\n") + analyseur.helpText());
+        ecrireFlux(stderr, erreur + QStringLiteral("\n\n") + analyseur.helpText());
         return 2;
     }
-    if (analyseur.isSet(options.aide))
-        ecrire(stdout, analyseur.helpText());
-    else
-        ecrire(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
-                           QCoreApplication::applicationVersion() + QLatin1Char('\n'));
+    const bool aide = analyseur.isSet(options.aide);
+    const QString texte = aide ? analyseur.helpText()
+                               : QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                     QCoreApplication::applicationVersion() + QLatin1Char('\n');
+    // Text that never reached its reader is no success.
+    if (const std::optional<QString> raison = ecrireFlux(stdout, texte)) {
+        ecrireFlux(stderr, QStringLiteral("brivaune : Impossible d'écrire %1 : %2.\n")
+                               .arg(aide ? QStringLiteral("l'aide") : QStringLiteral("la version"),
+                                    *raison));
+        return 1;
+    }
     return 0;
 }
 
@@ -117,14 +120,8 @@ int commanderSansFenetre(int argc, char* argv[], const QStringList& arguments) {
     return sansfenetre::commander(analyseur, options.sansFenetre, console, analyseur.helpText());
 }
 
-} // namespace
-
-int main(int argc, char* argv[]) {
-    // Any raw I/O right is taken, and every capability dropped, before anything else runs.
-    preparerDroitsPort();
-    // Set before Qt starts its threads; this thread is the window's.
-    installerFinSurSignal();
-
+// The command line's answer, the run without a window or the window, once the process is set up.
+int demarrer(int argc, char* argv[]) {
     // Read before any application exists, which for a window would need a display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -146,7 +143,8 @@ int main(int argc, char* argv[]) {
     // Qt would abort without a display: the program says why and ends instead.
     std::optional<ConnexionAffichage> affichage = joindreAffichage(plateformeChoisie);
     if (!affichage) {
-        ecrire(stderr, waylandSansGreffon() ? messageSansGreffonWayland() : messageSansAffichage());
+        ecrireFlux(stderr,
+                   waylandSansGreffon() ? messageSansGreffonWayland() : messageSansAffichage());
         return 1;
     }
 
@@ -171,4 +169,17 @@ int main(int argc, char* argv[]) {
     fenetre.show();
     application.exec();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // Before anything opens a file, so that none takes the number of a stream the program was
+    // started without.
+    reserverFluxStandard();
+    // Then any raw I/O right is taken, and every capability dropped, before the rest runs.
+    preparerDroitsPort();
+    // Set before Qt starts its threads; this thread is the window's.
+    installerFinSurSignal();
+    return fermerSortieStandard(demarrer(argc, argv));
 }

@@ -6,16 +6,15 @@
 #include "ecriture_motif.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
+#include "flux_standard.h"
 #include "inventaire_ports.h"
 #include "ports_noyau.h"
-#include "raison_systeme.h"
 #include "registres.h"
 #include "tic.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
-#include <cerrno>
 #include <limits>
 #include <optional>
 #include <poll.h>
@@ -28,15 +27,10 @@ namespace {
 // pace, and a terminal over a slow link keeps up.
 constexpr quint32 RafraichissementMs = 100;
 
-void ecrire(std::FILE* flux, const QString& texte) {
-    std::fputs(texte.toLocal8Bit().constData(), flux);
-    std::fflush(flux);
-}
-
 // A wrong command line: the error, then the usage.
 int mauvaiseCommande(const Console& console, const QString& erreur, const QString& usage) {
-    ecrire(console.erreurs,
-           QStringLiteral("brivaune : ") + erreur + QStringLiteral("\n\n") + usage);
+    ecrireFlux(console.erreurs,
+               QStringLiteral("brivaune : ") + erreur + QStringLiteral("\n\n") + usage);
     return 2;
 }
 
@@ -44,7 +38,7 @@ int echec(const Console& console, const Erreur& erreur) {
     QString texte = QStringLiteral("brivaune : ") + erreur.message() + QLatin1Char('\n');
     if (!erreur.detail().isEmpty())
         texte += erreur.detail() + QLatin1Char('\n');
-    ecrire(console.erreurs, texte);
+    ecrireFlux(console.erreurs, texte);
     return 1;
 }
 
@@ -138,13 +132,13 @@ public:
         }
         texte += QStringLiteral(" : %1  %2 ms").arg(motif_).arg(resteMs);
         // Erases what a longer line before left.
-        ecrire(console_.erreurs, texte + QStringLiteral("\x1b[K"));
+        ecrireFlux(console_.erreurs, texte + QStringLiteral("\x1b[K"));
     }
 
     // Leaves the terminal at the start of a new line.
     void finir() {
         if (trace_)
-            ecrire(console_.erreurs, QStringLiteral("\n"));
+            ecrireFlux(console_.erreurs, QStringLiteral("\n"));
         trace_ = false;
     }
 
@@ -281,14 +275,11 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
                           port.peripherique.isEmpty() ? QStringLiteral("-") : port.peripherique,
                           port.refus.isEmpty() ? QStringLiteral("oui")
                                                : QStringLiteral("non : ") + port.refus);
-    errno = 0;
-    ecrire(console.sortie, texte);
     // A list that never reached its reader (a full disk, a closed pipe) is no success.
-    if (std::ferror(console.sortie)) {
-        const int erreur = errno;
-        ecrire(console.erreurs,
-               QStringLiteral("brivaune : Impossible d'écrire la liste des ports : %1.\n")
-                   .arg(raisonSysteme(erreur, Debut::Minuscule)));
+    if (const std::optional<QString> raison = ecrireFlux(console.sortie, texte)) {
+        ecrireFlux(console.erreurs,
+                   QStringLiteral("brivaune : Impossible d'écrire la liste des ports : %1.\n")
+                       .arg(*raison));
         return 1;
     }
     return 0;

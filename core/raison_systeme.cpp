@@ -11,8 +11,8 @@ struct Raison {
     const char* texte;
 };
 
-// The answers that opening, reading, writing and replacing a file can meet, and those of
-// opening a port device, the ppdev requests and ioperm.
+// The answers that opening, reading, writing and replacing a file can meet, those of opening a
+// port device, the ppdev requests and ioperm, and that of a pipe without a reader.
 constexpr Raison raisons[] = {
     {EPERM, "Opération non permise"},
     {ENOENT, "Le fichier ou le dossier n'existe pas"},
@@ -40,6 +40,7 @@ constexpr Raison raisons[] = {
     {ESPIPE, "Le fichier ne se lit pas par position"},
     {EROFS, "Le support est en lecture seule"},
     {EMLINK, "Trop de liens"},
+    {EPIPE, "Le tube est fermé"},
     {ENAMETOOLONG, "Nom de fichier trop long"},
     {ENOSYS, "Opération inconnue du système"},
     {ELOOP, "Trop de liens symboliques dans le chemin"},

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run without a window and the list of the ports, on the program's Linux writer over the fake
 // port tree and on the controllable tick: the register pairs and their instants, the failures and
-// their statuses, the stop by a signal, the progress line.
+// their statuses, the stop by a signal, the progress line. Then the program itself, whose standard
+// output is closed, full or a pipe without a reader.
 #include "arbre_ports.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +128,71 @@ QString controle(const Banc& banc, int n, int octet) {
 
 const QByteArray DeuxEtapes = "110000000011, T = 1\r\n001100001100, T = 2\r\n";
 
+// What the program's standard output is.
+enum class Sortie { Fermee, Pleine, TubeSansLecteur };
+
+struct Fin {
+    int statut = -1;
+    QByteArray erreurs;
+};
+
+// The program itself, started with posix_spawn (no fork of a process whose Qt threads run), its
+// input on /dev/null, its output as `sortie` says and its standard error read to the end. It
+// starts with SIGPIPE ignored (an ignored signal stays so across exec), as under a shell's
+// trap '' PIPE: a pipe without a reader then fails the write with EPIPE instead of killing it.
+Fin lancer(const QStringList& arguments, Sortie sortie) {
+    Fin fin;
+    int erreurs[2];
+    int tube[2] = {-1, -1};
+    if (::pipe2(erreurs, O_CLOEXEC) != 0 ||
+        (sortie == Sortie::TubeSansLecteur && ::pipe2(tube, O_CLOEXEC) != 0))
+        return fin;
+    // No reader from the start: the first write meets EPIPE.
+    if (tube[0] >= 0)
+        ::close(tube[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    switch (sortie) {
+    case Sortie::Fermee:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    case Sortie::Pleine:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case Sortie::TubeSansLecteur:
+        posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
+        break;
+    }
+    posix_spawn_file_actions_adddup2(&actions, erreurs[1], STDERR_FILENO);
+    QList<QByteArray> mots{QByteArrayLiteral(PROGRAMME_BRIVAUNE)};
+    for (const QString& argument : arguments)
+        mots.append(argument.toLocal8Bit());
+    QList<char*> argv;
+    for (QByteArray& mot : mots)
+        argv.append(mot.data());
+    argv.append(nullptr);
+    const auto avant = std::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = -1;
+    const int lance =
+        ::posix_spawn(&pid, argv.constFirst(), &actions, nullptr, argv.data(), environ);
+    std::signal(SIGPIPE, avant);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(erreurs[1]);
+    if (tube[1] >= 0)
+        ::close(tube[1]);
+    if (lance == 0) {
+        char bloc[4096];
+        for (ssize_t n; (n = ::read(erreurs[0], bloc, sizeof bloc)) > 0;)
+            fin.erreurs.append(bloc, n);
+        int etat = 0;
+        if (::waitpid(pid, &etat, 0) == pid && WIFEXITED(etat))
+            fin.statut = WEXITSTATUS(etat);
+    }
+    ::close(erreurs[0]);
+    return fin;
+}
+
 } // namespace
 
 class TestSansFenetre : public QObject {
@@ -137,6 +205,8 @@ private Q_SLOTS:
     void terminalBloque();
     void ports();
     void portsSansLecteur();
+    void sortieImpossible_data();
+    void sortieImpossible();
 };
 
 // Each row: the file, the command line after the file, the kernel port written (-1: none), the
@@ -366,6 +436,47 @@ void TestSansFenetre::portsSansLecteur() {
     QVERIFY2(
         messages.startsWith(QStringLiteral("brivaune : Impossible d'écrire la liste des ports : ")),
         qPrintable(messages));
+}
+
+// Each row: the program's arguments, what its standard output is, and all that its standard error
+// holds; the status is 1. Standard output closed at the start is noted, and not given to a file
+// that the program opens.
+void TestSansFenetre::sortieImpossible_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Sortie>("sortie");
+    QTest::addColumn<QString>("erreur");
+
+    const struct {
+        const char* option;
+        QString quoi;
+    } commandes[] = {{"--ports", QStringLiteral("la liste des ports")},
+                     {"--help", QStringLiteral("l'aide")},
+                     {"--version", QStringLiteral("la version")}};
+    const struct {
+        const char* nom;
+        Sortie sortie;
+        QString raison;
+    } sorties[] = {
+        {"fermée", Sortie::Fermee, QStringLiteral("la sortie standard est fermée")},
+        {"pleine", Sortie::Pleine, QStringLiteral("plus de place sur le support (ENOSPC)")},
+        {"tube sans lecteur", Sortie::TubeSansLecteur,
+         QStringLiteral("le tube est fermé (EPIPE)")}};
+    for (const auto& commande : commandes)
+        for (const auto& sortie : sorties)
+            QTest::addRow("%s, sortie %s", commande.option, sortie.nom)
+                << QStringList{QString::fromLatin1(commande.option)} << sortie.sortie
+                << QStringLiteral("brivaune : Impossible d'écrire %1 : %2.\n")
+                       .arg(commande.quoi, sortie.raison);
+}
+
+void TestSansFenetre::sortieImpossible() {
+    QFETCH(QStringList, arguments);
+    QFETCH(Sortie, sortie);
+    QFETCH(QString, erreur);
+
+    const Fin fin = lancer(arguments, sortie);
+    QCOMPARE(QString::fromLocal8Bit(fin.erreurs), erreur);
+    QCOMPARE(fin.statut, 1);
 }
 
 QTEST_GUILESS_MAIN(TestSansFenetre)

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+#include <cstdio>
+#include <optional>
+
+// The program's standard streams: what it was started without, what it writes there, and what
+// a write that did not go out means.
+
+// Notes which of the descriptors 0, 1 and 2 the program was started without, and opens each of
+// them on /dev/null the way it cannot serve (for writing as 0, for reading as 1 and 2): no file
+// that the program opens later takes its number and receives what was meant for the stream.
+// First thing in main(), before anything opens a file.
+void reserverFluxStandard();
+
+// Writes `texte` as it stands (the caller escapes what it quotes), then flushes the stream. Nothing
+// when it all went out, else why, worded to end a sentence: "la sortie standard est fermée" for a
+// descriptor closed at the start, "le tube est fermé (EPIPE)" for a pipe that lost its reader while
+// SIGPIPE is ignored...
+std::optional<QString> ecrireFlux(std::FILE* flux, const QString& texte);
+
+// At the program's end: standard output is flushed and closed. A failure then (a full disk, a
+// pipe without a reader, a delayed write error) turns the status 0 into 1, said on standard
+// error; any other status, which a message already explains, stays.
+int fermerSortieStandard(int statut);
