@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "flux_standard.h"
 
+#include "echappement.h"
 #include "raison_systeme.h"
+
+#include <QtGlobal>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -11,6 +14,12 @@
 namespace {
 
 bool fermes[3] = {false, false, false};
+QtMessageHandler messagesQt = nullptr;
+
+void echapperMessageQt(QtMsgType type, const QMessageLogContext& contexte, const QString& texte) {
+    if (messagesQt)
+        messagesQt(type, contexte, echapperControles(texte, MiseEnPage::Gardee));
+}
 
 QString raisonFluxFerme(int numero) {
     return numero == STDOUT_FILENO ? QStringLiteral("la sortie standard est fermée")
@@ -48,6 +57,10 @@ std::optional<QString> ecrireFlux(std::FILE* flux, const QString& texte) {
     if (erreur == 0)
         return std::nullopt;
     return raisonSysteme(erreur, Debut::Minuscule);
+}
+
+void echapperMessagesQt() {
+    messagesQt = qInstallMessageHandler(echapperMessageQt);
 }
 
 int fermerSortieStandard(int statut) {

@@ -21,6 +21,10 @@ void reserverFluxStandard();
 // SIGPIPE is ignored...
 std::optional<QString> ecrireFlux(std::FILE* flux, const QString& texte);
 
+// Qt's own messages reach standard error as Qt writes them, their control characters escaped:
+// they may quote an argument (-style, -platform) or a file.
+void echapperMessagesQt();
+
 // At the program's end: standard output is flushed and closed. A failure then (a full disk, a
 // pipe without a reader, a delayed write error) turns the status 0 into 1, said on standard
 // error; any other status, which a message already explains, stays.

@@ -2,6 +2,7 @@
 #include "affichage.h"
 #include "dialogues_qt.h"
 #include "droits_port.h"
+#include "echappement.h"
 #include "ecrivain_linux.h"
 #include "flux_standard.h"
 #include "sans_fenetre.h"
@@ -88,7 +89,9 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
         const QString erreur = analyseur.errorText().isEmpty()
                                    ? QStringLiteral("Un seul fichier peut être ouvert.")
                                    : analyseur.errorText();
-        ecrireFlux(stderr, erreur + QStringLiteral("\n\n") + analyseur.helpText());
+        // The error quotes the argument; the usage, the program's path.
+        ecrireFlux(stderr, echapperControles(erreur) + QStringLiteral("\n\n") +
+                               echapperControles(analyseur.helpText(), MiseEnPage::Gardee));
         return 2;
     }
     const bool aide = analyseur.isSet(options.aide);
@@ -96,7 +99,8 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
                                : QCoreApplication::applicationName() + QLatin1Char(' ') +
                                      QCoreApplication::applicationVersion() + QLatin1Char('\n');
     // Text that never reached its reader is no success.
-    if (const std::optional<QString> raison = ecrireFlux(stdout, texte)) {
+    if (const std::optional<QString> raison =
+            ecrireFlux(stdout, echapperControles(texte, MiseEnPage::Gardee))) {
         ecrireFlux(stderr, QStringLiteral("brivaune : Impossible d'écrire %1 : %2.\n")
                                .arg(aide ? QStringLiteral("l'aide") : QStringLiteral("la version"),
                                     *raison));
@@ -181,5 +185,6 @@ int main(int argc, char* argv[]) {
     preparerDroitsPort();
     // Set before Qt starts its threads; this thread is the window's.
     installerFinSurSignal();
+    echapperMessagesQt();
     return fermerSortieStandard(demarrer(argc, argv));
 }

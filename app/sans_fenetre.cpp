@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sans_fenetre.h"
 
+#include "ansi.h"
 #include "arret_sur_signal.h"
 #include "deroulement.h"
+#include "echappement.h"
 #include "ecriture_motif.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
@@ -27,17 +29,24 @@ namespace {
 // pace, and a terminal over a slow link keeps up.
 constexpr quint32 RafraichissementMs = 100;
 
+// Every text written here goes through echapperControles(): it quotes files, names and arguments,
+// whose control characters must not drive a terminal. What stays raw is the program's own layout:
+// the line ends of its messages and of a usage's or a detail's lines, the port list's tabs, the
+// progress line's return and erasure.
+
 // A wrong command line: the error, then the usage.
 int mauvaiseCommande(const Console& console, const QString& erreur, const QString& usage) {
-    ecrireFlux(console.erreurs,
-               QStringLiteral("brivaune : ") + erreur + QStringLiteral("\n\n") + usage);
+    ecrireFlux(console.erreurs, QStringLiteral("brivaune : ") + echapperControles(erreur) +
+                                    QStringLiteral("\n\n") +
+                                    echapperControles(usage, MiseEnPage::Gardee));
     return 2;
 }
 
 int echec(const Console& console, const Erreur& erreur) {
-    QString texte = QStringLiteral("brivaune : ") + erreur.message() + QLatin1Char('\n');
+    QString texte =
+        QStringLiteral("brivaune : ") + echapperControles(erreur.message()) + QLatin1Char('\n');
     if (!erreur.detail().isEmpty())
-        texte += erreur.detail() + QLatin1Char('\n');
+        texte += echapperControles(erreur.detail(), MiseEnPage::Gardee) + QLatin1Char('\n');
     ecrireFlux(console.erreurs, texte);
     return 1;
 }
@@ -104,11 +113,8 @@ public:
 
     void etape(qint64 rang, QByteArrayView motif) {
         rang_ = rang;
-        motif_.clear();
-        // A file's bytes never reach the terminal as they stand: a control character in them
-        // would drive it.
-        for (const char c : motif)
-            motif_ += c >= ' ' && c <= '~' ? QLatin1Char(c) : QLatin1Char('?');
+        // The file's bytes as the window reads them, none driving the terminal.
+        motif_ = echapperControles(depuisAnsi(motif));
     }
 
     void compte(SourceTic& tic, qint64 resteMs) {
@@ -271,10 +277,12 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
     QString texte;
     for (const PortPilotable& port : inventairePorts(console.racineParports, console.racineDev))
         texte += QStringLiteral("%1\t%2\t%3\t%4\n")
-                     .arg(port.nom, hex(port.base),
-                          port.peripherique.isEmpty() ? QStringLiteral("-") : port.peripherique,
-                          port.refus.isEmpty() ? QStringLiteral("oui")
-                                               : QStringLiteral("non : ") + port.refus);
+                     .arg(echapperControles(port.nom), hex(port.base),
+                          port.peripherique.isEmpty() ? QStringLiteral("-")
+                                                      : echapperControles(port.peripherique),
+                          port.refus.isEmpty()
+                              ? QStringLiteral("oui")
+                              : QStringLiteral("non : ") + echapperControles(port.refus));
     // A list that never reached its reader (a full disk, a closed pipe) is no success.
     if (const std::optional<QString> raison = ecrireFlux(console.sortie, texte)) {
         ecrireFlux(console.erreurs,

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The run without a window and the list of the ports, on the program's Linux writer over the fake
 // port tree and on the controllable tick: the register pairs and their instants, the failures and
-// their statuses, the stop by a signal, the progress line. Then the program itself, whose standard
-// output is closed, full or a pipe without a reader.
+// their statuses, the stop by a signal, the progress line, the control characters that a file or
+// an argument brings. Then the program itself, whose standard output is closed, full or a pipe
+// without a reader.
 #include "arbre_ports.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
@@ -10,6 +11,7 @@
 #include "tic_controle.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +129,10 @@ QString controle(const Banc& banc, int n, int octet) {
 }
 
 const QByteArray DeuxEtapes = "110000000011, T = 1\r\n001100001100, T = 2\r\n";
+
+// A control character that the messages may not hold as it stands: all but the line feed.
+const QRegularExpression
+    ControleBrut(QStringLiteral("[\\x{0}-\\x{9}\\x{B}-\\x{1F}\\x{7F}-\\x{9F}]"));
 
 // What the program's standard output is.
 enum class Sortie { Fermee, Pleine, TubeSansLecteur };
@@ -267,6 +273,23 @@ void TestSansFenetre::executer_data() {
                                   << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0
                                   << 2 << quint32(1000)
                                   << QStringLiteral("Port inconnu : « lpt4 »");
+    // Neither a file's bytes nor an argument drive the terminal: they are shown escaped.
+    QTest::newRow("tempo qui efface et renomme le terminal")
+        << QByteArray("110000000011, T = \x1b[2J\x1b]0;pwned\x07\r\n") << QStringList{} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1 << quint32(1000)
+        << QStringLiteral("brivaune : '\\x1B[2J\\x1B]0;pwned\\x07' n'est pas une valeur entière "
+                          "correcte\n");
+    // The code page's bytes 0x90 and 0x9D read as the C1 controls DCS and OSC.
+    QTest::newRow("tempo en commandes C1")
+        << QByteArray("110000000011, T = \x9d"
+                      "0;pwned\x9c\x90q\r\n")
+        << QStringList{} << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1
+        << quint32(1000)
+        << QStringLiteral("'\\x9D0;pwnedœ\\x90q' n'est pas une valeur entière correcte");
+    QTest::newRow("port inconnu qui renomme le terminal")
+        << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("\x1b]0;pwned\x07")}
+        << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
+        << QStringLiteral("Port inconnu : « \\x1B]0;pwned\\x07 »");
     QTest::newRow("--repetitions 0")
         << DeuxEtapes << QStringList{QStringLiteral("--repetitions"), QStringLiteral("0")} << -1
         << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
@@ -331,6 +354,7 @@ void TestSansFenetre::executer() {
         QCOMPARE(messages, QString());
     else
         QVERIFY2(messages.contains(erreur), qPrintable(messages));
+    QVERIFY2(!messages.contains(ControleBrut), qPrintable(messages));
     // A wrong command line is followed by the usage.
     QCOMPARE(messages.contains(QStringLiteral("--executer <fichier>")), statut == 2);
     QCOMPARE(lire(banc.sortie), QByteArray());
@@ -344,7 +368,7 @@ void TestSansFenetre::ligneEtat_data() {
 
     QString uneSeconde;
     for (int reste = 1000; reste > 0; reste -= 100)
-        uneSeconde += QStringLiteral("\rÉtape 1/1 : 11000000001?  %1 ms\x1b[K").arg(reste);
+        uneSeconde += QStringLiteral("\rÉtape 1/1 : 11000000001\\x1B  %1 ms\x1b[K").arg(reste);
     QTest::newRow("dix fois par seconde")
         << QByteArray("11000000001\x1b, T = 1\r\n") << QStringList{} << true
         << uneSeconde + QStringLiteral("\n");

@@ -35,7 +35,8 @@ Cases:
            status 2; without "-platform", the window's start says that no display is reachable
            (in English too when the messages are) and ends with status 1; --executer runs a file
            in test mode (0), refuses an unknown port (2) and a missing file (1), and stops a hold
-           at once on SIGINT (130); --ports lists LPT1 to LPT3 first; no X server.
+           at once on SIGINT (130); --ports lists LPT1 to LPT3 first; Qt's own message on a style
+           it does not know quotes the name with its control characters escaped; no X server.
 
 In the window cases the question must be on screen while the main window is not mapped, every
 control is named, with its role, its state and its area on the screen where the window shows it
@@ -900,6 +901,23 @@ def ligne_de_commande(programme, version):
         except subprocess.TimeoutExpired:
             p.kill()
             p.communicate()
+    # Qt's own messages quote an argument, escaped: a style's name does not retitle the terminal.
+    with subprocess.Popen([programme, "-platform", "offscreen", "-style", "\x1b]0;pwned\x07"],
+                          env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE) as p:
+        vu = b""
+        limite = time.monotonic() + DELAI
+        while b"pwned" not in vu and time.monotonic() < limite:
+            if select.select([p.stderr], [], [], 0.5)[0]:
+                bloc = os.read(p.stderr.fileno(), 4096)
+                if not bloc:
+                    break
+                vu += bloc
+        p.kill()
+        p.communicate()
+        if b"'\\x1B]0;pwned\\x07'" not in vu or re.search(
+                rb"[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]", vu):
+            echecs.append(f"-style with control characters: stderr {vu!r}")
     # The window itself, with no display: a sentence and status 1 instead of Qt's abort, in
     # English too when the messages are.
     francais = ("Brivaune a besoin d'un affichage graphique : aucun serveur X ni Wayland n'est "
