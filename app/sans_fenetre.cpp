@@ -86,7 +86,7 @@ Lecture lirePort(const QString& texte, const Console& console, Destination& dest
                 destination.adresses = registres::AdressesPort{port.base, quint16(port.base + 2)};
                 return Lecture::Lu;
             }
-        throw Erreur(QStringLiteral("Le noyau n'a pas de port parport%1.").arg(numero),
+        throw Erreur(QStringLiteral("Le noyau n'a pas de port « %1 ».").arg(texte),
                      QStringLiteral("Les ports du noyau sont dans %1 ; brivaune --ports les "
                                     "énumère. Les modules parport_pc et ppdev sont-ils chargés ?")
                          .arg(console.racineParports));

@@ -273,6 +273,10 @@ void TestSansFenetre::executer_data() {
                                   << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0
                                   << 2 << quint32(1000)
                                   << QStringLiteral("Port inconnu : « lpt4 »");
+    QTest::newRow("port du noyau absent : cité tel qu'écrit")
+        << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("Parport0999")} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1 << quint32(1000)
+        << QStringLiteral("brivaune : Le noyau n'a pas de port « Parport0999 ».\n");
     // Neither a file's bytes nor an argument drive the terminal: they are shown escaped.
     QTest::newRow("tempo qui efface et renomme le terminal")
         << QByteArray("110000000011, T = \x1b[2J\x1b]0;pwned\x07\r\n") << QStringList{} << -1
