@@ -10,6 +10,7 @@
 #include "fichier_sequence.h"
 #include "flux_standard.h"
 #include "inventaire_ports.h"
+#include "nombre_francais.h"
 #include "ports_noyau.h"
 #include "registres.h"
 #include "tic.h"
@@ -125,8 +126,7 @@ public:
             return;
         // A terminal that takes nothing now (paused by Ctrl+S, a stalled link) must not hold the
         // run: this redraw is skipped and a later one shows where the run is.
-        pollfd terminal{::fileno(console_.erreurs), POLLOUT, 0};
-        if (::poll(&terminal, 1, 0) != 1 || (terminal.revents & POLLOUT) == 0)
+        if (!pret())
             return;
         trace_ = true;
         dernier_ = maintenant;
@@ -141,6 +141,24 @@ public:
         ecrireFlux(console_.erreurs, texte + QStringLiteral("\x1b[K"));
     }
 
+    // After the last step, in place of its countdown: the run is over, and what it played.
+    void terminer() {
+        if (!console_.terminal)
+            return;
+        // A terminal that takes nothing now gets the line end alone, as after a stop.
+        if (!pret()) {
+            finir();
+            return;
+        }
+        QString texte = QStringLiteral("\rSéquence terminée : %1 %2")
+                            .arg(nombreEnFrancais(lignes_),
+                                 lignes_ > 1 ? QStringLiteral("étapes") : QStringLiteral("étape"));
+        if (repetitions_ > 1)
+            texte += QStringLiteral(", jouée %1 fois").arg(nombreEnFrancais(repetitions_));
+        ecrireFlux(console_.erreurs, texte + QStringLiteral(".\x1b[K\n"));
+        trace_ = false;
+    }
+
     // Leaves the terminal at the start of a new line.
     void finir() {
         if (trace_)
@@ -149,6 +167,12 @@ public:
     }
 
 private:
+    // Whether the terminal takes a line now.
+    bool pret() const {
+        pollfd terminal{::fileno(console_.erreurs), POLLOUT, 0};
+        return ::poll(&terminal, 1, 0) == 1 && (terminal.revents & POLLOUT) != 0;
+    }
+
     const Console& console_;
     qsizetype lignes_;
     qint64 repetitions_;
@@ -257,6 +281,7 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         // The outputs keep the last pattern, as after the window's stop button.
         if (arret.signal() != 0)
             return 128 + arret.signal();
+        etat.terminer();
         return 0;
     } catch (const Erreur& erreur) {
         return echec(console, erreur);

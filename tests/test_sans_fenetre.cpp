@@ -364,38 +364,58 @@ void TestSansFenetre::executer() {
     QCOMPARE(lire(banc.sortie), QByteArray());
 }
 
+// Each row: the file, the command line after it, whether standard error is a terminal, a SIGINT
+// after the n-th wait (0: none), the status and all that standard error holds.
 void TestSansFenetre::ligneEtat_data() {
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<bool>("terminal");
+    QTest::addColumn<int>("signalApresAttente");
+    QTest::addColumn<int>("statut");
     QTest::addColumn<QString>("attendu");
 
     QString uneSeconde;
     for (int reste = 1000; reste > 0; reste -= 100)
         uneSeconde += QStringLiteral("\rÉtape 1/1 : 11000000001\\x1B  %1 ms\x1b[K").arg(reste);
-    QTest::newRow("dix fois par seconde")
-        << QByteArray("11000000001\x1b, T = 1\r\n") << QStringList{} << true
-        << uneSeconde + QStringLiteral("\n");
+    QTest::newRow("dix fois par seconde, puis la fin")
+        << QByteArray("11000000001\x1b, T = 1\r\n") << QStringList{} << true << 0 << 0
+        << uneSeconde + QStringLiteral("\rSéquence terminée : 1 étape.\x1b[K\n");
     QTest::newRow("tempos nuls : une fois tant que le tic n'avance pas")
         << QByteArray("110000000011, T = 0\r\n001100001100, T = 0\r\n")
-        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("500")} << true
-        << QStringLiteral("\rÉtape 1/2, répétition 1/500 : 110000000011  0 ms\x1b[K\n");
+        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2000")} << true << 0 << 0
+        << QStringLiteral("\rÉtape 1/2, répétition 1/2000 : 110000000011  0 ms\x1b[K"
+                          "\rSéquence terminée : 2 étapes, jouée 2\u202f000 fois.\x1b[K\n");
+    // A run that does not reach its end leaves its last countdown.
+    QTest::newRow("arrêtée par SIGINT")
+        << QByteArray("110000000011, T = 1\r\n") << QStringList{QStringLiteral("--boucle")} << true
+        << 1 << 130 << QStringLiteral("\rÉtape 1/1, répétition 1 : 110000000011  1000 ms\x1b[K\n");
+    QTest::newRow("une étape en échec : son message sous la ligne")
+        << QByteArray("110000000011, T = 0\r\n000000000000, T = x\r\n") << QStringList{} << true
+        << 0 << 1
+        << QStringLiteral("\rÉtape 1/2 : 110000000011  0 ms\x1b[K\n"
+                          "brivaune : 'x' n'est pas une valeur entière correcte\n");
     QTest::newRow("pas un terminal : rien")
-        << QByteArray("110000000011, T = 1\r\n") << QStringList{} << false << QString();
+        << QByteArray("110000000011, T = 1\r\n") << QStringList{} << false << 0 << 0 << QString();
 }
 
 void TestSansFenetre::ligneEtat() {
     QFETCH(QByteArray, contenu);
     QFETCH(QStringList, options);
     QFETCH(bool, terminal);
+    QFETCH(int, signalApresAttente);
+    QFETCH(int, statut);
     QFETCH(QString, attendu);
 
     Banc banc;
+    banc.tic.apresAttente = [&] {
+        if (banc.tic.attentes == signalApresAttente)
+            std::raise(SIGINT);
+    };
     QCOMPARE(banc.commander(QStringList{QStringLiteral("--executer"), banc.fichier(contenu),
                                         QStringLiteral("--port"), QStringLiteral("test")} +
                                 options,
                             terminal),
-             0);
+             statut);
     QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
 }
 
