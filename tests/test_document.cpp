@@ -20,12 +20,13 @@
 
 #include <csignal>
 #include <cstdio>
-#include <functional>
 #include <grp.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using Lignes = QList<QByteArray>;
 
@@ -149,32 +150,29 @@ private:
 };
 
 constexpr int PreparationImpossible = 120;
+// The first argument of this program started again as a child.
+const char OptionEnfant[] = "--enfant";
 
-// Runs `cas` in a forked child: with files limited to `limiteFichier` bytes when it is not
-// negative, and, when `sansPrivileges`, as the unprivileged user, since root ignores
-// permissions. The child builds its own window afterwards. Returns the child's exit status,
-// or 200 + the signal that ended it.
-int dansUnEnfant(bool sansPrivileges, qint64 limiteFichier,
-                 const std::function<void(Constat&)>& cas) {
+// Runs the child case named `cas`, with its `arguments`, in this program started again: a fork of
+// this process would keep Qt's worker threads on its books but not running, and wait for them.
+// The child limits its files to `limiteFichier` bytes when it is not negative and, when
+// `sansPrivileges`, becomes the unprivileged user, since root ignores permissions; then it builds
+// its window. Returns the child's exit status, or 200 + the signal that ended it.
+int dansUnEnfant(const char* cas, bool sansPrivileges, qint64 limiteFichier,
+                 const QStringList& arguments) {
+    QList<QByteArray> mots = {QFile::encodeName(QCoreApplication::applicationFilePath()),
+                              OptionEnfant, cas, sansPrivileges ? "1" : "0",
+                              QByteArray::number(limiteFichier)};
+    for (const QString& argument : arguments)
+        mots.append(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& mot : mots)
+        argv.push_back(mot.data());
+    argv.push_back(nullptr);
     std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid < 0)
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
         return -1;
-    if (pid == 0) {
-        if (limiteFichier >= 0) {
-            // Past the limit a write takes what fits, then fails with EFBIG, as on a full disk.
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limite{rlim_t(limiteFichier), rlim_t(limiteFichier)};
-            if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
-                ::_exit(PreparationImpossible);
-        }
-        if (sansPrivileges && !abandonnerPrivileges())
-            ::_exit(PreparationImpossible);
-        Constat constat;
-        cas(constat);
-        std::fflush(nullptr);
-        ::_exit(constat.echec());
-    }
     int statut = 0;
     if (::waitpid(pid, &statut, 0) != pid)
         return -1;
@@ -1096,6 +1094,43 @@ void TestDocument::octetsAnsi() {
     QCOMPARE(contenuDe(s), contenuDe(f));
 }
 
+namespace {
+
+// The child of enregistrementImpossible, with the file, whether it is opened first, and the error
+// the save must show.
+void enfantEnregistrementImpossible(const QStringList& arguments, Constat& verifier) {
+    const QString& cible = arguments.at(0);
+    const bool nomme = arguments.at(1) == u"1";
+    const QString& attendu = arguments.at(2);
+    BancFenetre banc;
+    banc.fenetre->show();
+    verifier(QTest::qWaitForWindowExposed(banc.fenetre.get()), "the window shows");
+    if (nomme) {
+        banc.dialogues.fichiersAOuvrir.enqueue(cible);
+        choisir(banc, "mnuOuvrir");
+        verifier(banc.fenetre->NomFichier() == cible, "the file opens");
+    }
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    const QString nomAvant = banc.fenetre->NomFichier();
+    const QString titreAvant = banc.fenetre->windowTitle();
+    banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+
+    choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+
+    const QStringList erreurs = banc.dialogues.messagesErreur();
+    verifier(erreurs == QStringList{attendu}, "the error shown");
+    if (erreurs != QStringList{attendu})
+        std::fprintf(stderr, "child errors: %s\n", qPrintable(erreurs.join(u'|')));
+    verifier(banc.fenetre->Modifie(), "still modified");
+    verifier(banc.fenetre->NomFichier() == nomAvant, "the name kept");
+    verifier(banc.fenetre->windowTitle() == titreAvant, "the caption kept");
+    verifier(banc.fenetre->modele().lignes() == avant, "the list kept");
+    verifier(banc.fenetre->isVisible(), "the window open");
+}
+
+} // namespace
+
 void TestDocument::enregistrementImpossible_data() {
     QTest::addColumn<Obstacle>("obstacle");
     QTest::addColumn<bool>("nomme");
@@ -1189,32 +1224,9 @@ void TestDocument::enregistrementImpossible() {
     if (nomme)
         QVERIFY(dansLeDossier && QFile::exists(cible));
 
-    const int statut = dansUnEnfant(sansPrivileges, limite, [&](Constat& verifier) {
-        BancFenetre banc;
-        banc.fenetre->show();
-        if (nomme) {
-            banc.dialogues.fichiersAOuvrir.enqueue(cible);
-            choisir(banc, "mnuOuvrir");
-            verifier(banc.fenetre->NomFichier() == cible, "the file opens");
-        }
-        cliquer(banc, "btnAjouterLigne");
-        const Lignes avant = banc.fenetre->modele().lignes();
-        const QString nomAvant = banc.fenetre->NomFichier();
-        const QString titreAvant = banc.fenetre->windowTitle();
-        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
-
-        choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
-
-        const QStringList erreurs = banc.dialogues.messagesErreur();
-        verifier(erreurs == QStringList{attendu}, "the error shown");
-        if (erreurs != QStringList{attendu})
-            std::fprintf(stderr, "child errors: %s\n", qPrintable(erreurs.join(u'|')));
-        verifier(banc.fenetre->Modifie(), "still modified");
-        verifier(banc.fenetre->NomFichier() == nomAvant, "the name kept");
-        verifier(banc.fenetre->windowTitle() == titreAvant, "the caption kept");
-        verifier(banc.fenetre->modele().lignes() == avant, "the list kept");
-        verifier(banc.fenetre->isVisible(), "the window open");
-    });
+    const int statut =
+        dansUnEnfant("enregistrementImpossible", sansPrivileges, limite,
+                     {cible, nomme ? QStringLiteral("1") : QStringLiteral("0"), attendu});
     QVERIFY2(statut != PreparationImpossible, "the child could not limit itself");
     QCOMPARE(statut, 0);
 
@@ -1222,6 +1234,32 @@ void TestDocument::enregistrementImpossible() {
         QCOMPARE(contenuDe(cible), contenuAvant);
     QCOMPARE(fichiersDe(d), fichiersAvant);
 }
+
+namespace {
+
+// The child of enregistrerDansUnDossierFerme, with the file, whether Enregistrer saves it rather
+// than Enregistrer sous, and the file where the child notes the list it saved.
+void enfantEnregistrerDansUnDossierFerme(const QStringList& arguments, Constat& verifier) {
+    const QString& cible = arguments.at(0);
+    const bool nomme = arguments.at(1) == u"1";
+    const QString& resultat = arguments.at(2);
+    BancFenetre banc;
+    banc.fenetre->show();
+    verifier(QTest::qWaitForWindowExposed(banc.fenetre.get()), "the window shows");
+    banc.dialogues.fichiersAOuvrir.enqueue(cible);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+    choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+    verifier(banc.dialogues.erreurs.isEmpty(), "no error");
+    for (const auto& e : banc.dialogues.erreurs)
+        std::fprintf(stderr, "child error: %s | %s\n", qPrintable(e.message), qPrintable(e.detail));
+    verifier(!banc.fenetre->Modifie(), "saved");
+    verifier(banc.fenetre->NomFichier() == cible, "the name");
+    verifier(ecrireBrut(resultat, enCrLf(banc.fenetre->modele().lignes())), "the list noted");
+}
+
+} // namespace
 
 void TestDocument::enregistrerDansUnDossierFerme_data() {
     QTest::addColumn<bool>("nomme");
@@ -1245,22 +1283,9 @@ void TestDocument::enregistrerDansUnDossierFerme() {
     QVERIFY(ecrireBrut(resultat, {}));
     QVERIFY(donner(resultat, 0666, true));
 
-    const int statut = dansUnEnfant(true, -1, [&](Constat& verifier) {
-        BancFenetre banc;
-        banc.fenetre->show();
-        banc.dialogues.fichiersAOuvrir.enqueue(cible);
-        choisir(banc, "mnuOuvrir");
-        cliquer(banc, "btnAjouterLigne");
-        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
-        choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
-        verifier(banc.dialogues.erreurs.isEmpty(), "no error");
-        for (const auto& e : banc.dialogues.erreurs)
-            std::fprintf(stderr, "child error: %s | %s\n", qPrintable(e.message),
-                         qPrintable(e.detail));
-        verifier(!banc.fenetre->Modifie(), "saved");
-        verifier(banc.fenetre->NomFichier() == cible, "the name");
-        verifier(ecrireBrut(resultat, enCrLf(banc.fenetre->modele().lignes())), "the list noted");
-    });
+    const int statut =
+        dansUnEnfant("enregistrerDansUnDossierFerme", true, -1,
+                     {cible, nomme ? QStringLiteral("1") : QStringLiteral("0"), resultat});
     QCOMPARE(statut, 0);
     QCOMPARE(contenuDe(cible), contenuDe(resultat));
     QCOMPARE(contenuDe(cible), enCrLf(LignesO + Lignes{LigneAjoutee}));
@@ -1525,5 +1550,60 @@ void TestDocument::premiereLigneEnHaut() {
     QCOMPARE(banc.fenetre->indexSelectionne(), 0);
 }
 
-QTEST_MAIN(TestDocument)
+namespace {
+
+const std::pair<const char*, void (*)(const QStringList&, Constat&)> CasEnfants[] = {
+    {"enregistrementImpossible", enfantEnregistrementImpossible},
+    {"enregistrerDansUnDossierFerme", enfantEnregistrerDansUnDossierFerme},
+};
+
+// This program started again by dansUnEnfant(): OptionEnfant, the case, "1" to become the
+// unprivileged user, the file size limit, then the case's arguments. Its exit status is the
+// number of the first check that failed.
+int enfant(int argc, char* argv[]) {
+    if (argc < 5)
+        return PreparationImpossible;
+    // Read before Qt takes its own options out of argv.
+    const QByteArray nomDuCas = argv[2];
+    const bool sansPrivileges = qstrcmp(argv[3], "1") == 0;
+    const qint64 limiteFichier = QByteArray(argv[4]).toLongLong();
+    QStringList arguments;
+    for (int i = 5; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    // Qt starts as in the test program, with its runtime folder: the limits are for the case.
+    QApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    if (limiteFichier >= 0) {
+        // Past the limit a write takes what fits, then fails with EFBIG, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limite{rlim_t(limiteFichier), rlim_t(limiteFichier)};
+        if (::setrlimit(RLIMIT_FSIZE, &limite) != 0)
+            return PreparationImpossible;
+    }
+    if (sansPrivileges && !abandonnerPrivileges())
+        return PreparationImpossible;
+    for (const auto& [nom, cas] : CasEnfants) {
+        if (nomDuCas != nom)
+            continue;
+        Constat constat;
+        cas(arguments, constat);
+        std::fflush(nullptr);
+        return constat.echec();
+    }
+    std::fprintf(stderr, "no child case named %s\n", nomDuCas.constData());
+    return PreparationImpossible;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && qstrcmp(argv[1], OptionEnfant) == 0)
+        return enfant(argc, argv);
+    // What QTEST_MAIN does, and the child's window is drawn the same way.
+    QApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestDocument test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_document.moc"
