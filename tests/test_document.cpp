@@ -89,6 +89,14 @@ QMenu* menuFichier(const BancFenetre& banc) {
     return banc.controle<QMenu>(QStringLiteral("Fichier1"));
 }
 
+// Moves the pointer over `point` of `w` through the window system, as a mouse does: a click sent
+// to a widget moves no pointer, and Qt 6.8's menu takes a press before the pointer has moved from
+// where it was when the menu opened for a press outside it, which closes the menu.
+void amenerLePointeur(QWidget* w, QPoint point) {
+    QWidget* fenetre = w->window();
+    QTest::mouseMove(fenetre->windowHandle(), w->mapTo(fenetre, point));
+}
+
 // A click on the menu bar's title: the menu opens, unless it is disabled.
 bool ouvrirMenu(const BancFenetre& banc) {
     // The menu bar of a window never shown has no screen to open a menu on.
@@ -97,19 +105,26 @@ bool ouvrirMenu(const BancFenetre& banc) {
         return false;
     }
     QMenuBar* barre = banc.fenetre->menuBar();
-    QTest::mouseClick(barre, Qt::LeftButton, {},
-                      barre->actionGeometry(menuFichier(banc)->menuAction()).center());
+    const QPoint titre = barre->actionGeometry(menuFichier(banc)->menuAction()).center();
+    amenerLePointeur(barre, titre);
+    QTest::mouseClick(barre, Qt::LeftButton, {}, titre);
     return menuFichier(banc)->isVisible();
 }
 
 // Opens the File menu and clicks the item: a disabled item does nothing and leaves the menu open,
-// so it is closed here either way.
-void choisir(const BancFenetre& banc, const char* nom) {
+// so it is closed here either way. False when the menu did not open or took the press for one
+// outside it, which closes it.
+bool choisir(const BancFenetre& banc, const char* nom) {
     QMenu* menu = menuFichier(banc);
     if (!ouvrirMenu(banc))
-        return;
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(banc, nom)).center());
+        return false;
+    const QPoint element = menu->actionGeometry(action(banc, nom)).center();
+    amenerLePointeur(menu, element);
+    QTest::mousePress(menu, Qt::LeftButton, {}, element);
+    const bool pris = menu->isVisible();
+    QTest::mouseRelease(menu, Qt::LeftButton, {}, element);
     menu->hide();
+    return pris;
 }
 
 void cliquer(const BancFenetre& banc, const char* nom) {
@@ -402,8 +417,8 @@ void TestDocument::elementsInactifsSansEffet() {
     QCOMPARE(banc.fenetre->modele().nombre(), 0);
     banc.dialogues.fichiersAEnregistrer.enqueue(chemin(QStringLiteral("vide.dat")));
 
-    choisir(banc, "mnuEnregistrer");
-    choisir(banc, "mnuEnregistrerSous");
+    QVERIFY(choisir(banc, "mnuEnregistrer"));
+    QVERIFY(choisir(banc, "mnuEnregistrerSous"));
 
     QVERIFY(banc.dialogues.nomsProposes.isEmpty());
     QVERIFY(!QFile::exists(chemin(QStringLiteral("vide.dat"))));
