@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The step-line rules, the hold-time conversion, the register encoding and the port table.
+// The step-line rules, the hold-time conversion, the register encoding, the port table and the
+// words a screen reader says of lines and counts.
 #include "ansi.h"
 #include "conversion.h"
 #include "echappement.h"
+#include "en_mots.h"
 #include "erreur.h"
 #include "ligne_etape.h"
 #include "registres.h"
@@ -31,6 +33,10 @@ private Q_SLOTS:
     void ansi();
     void echappement_data();
     void echappement();
+    void ligneEnMots_data();
+    void ligneEnMots();
+    void tempsRestantEnMots_data();
+    void tempsRestantEnMots();
 };
 
 void TestRegles::conversion_data() {
@@ -309,6 +315,84 @@ void TestRegles::echappement() {
     QFETCH(QString, attendu);
     QCOMPARE(echapperControles(texte, miseEnPageGardee ? MiseEnPage::Gardee : MiseEnPage::Echappee),
              attendu);
+}
+
+void TestRegles::ligneEnMots_data() {
+    QTest::addColumn<QByteArray>("ligne");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<QString>("attendu");
+
+    QTest::newRow("format") << QByteArray("110000000011, T = 1") << 1 << 8
+                            << "Ligne 2 sur 8 : D0, D1, Init, Select à 1 ; 1 seconde";
+    QTest::newRow("all 0") << QByteArray("000000000000, T = 2") << 0 << 1
+                           << "Ligne 1 sur 1 : aucune sortie à 1 ; 2 secondes";
+    QTest::newRow("all 1")
+        << QByteArray("111111111111, T = 3600") << 6 << 7
+        << "Ligne 7 sur 7 : D0, D1, D2, D3, D4, D5, D6, D7, Strobe, A.Feed, Init, Select à 1 ; "
+           "3600 secondes";
+    // Character k is output k: 9 Strobe, 10 A.Feed, 11 Init, 12 Select.
+    QTest::newRow("control lines") << QByteArray("000000001100, T = 1") << 0 << 2
+                                   << "Ligne 1 sur 2 : Strobe, A.Feed à 1 ; 1 seconde";
+    QTest::newRow("D7 and Select") << QByteArray("000000010001, T = 1") << 0 << 2
+                                   << "Ligne 1 sur 2 : D7, Select à 1 ; 1 seconde";
+    QTest::newRow("0 s") << QByteArray("001000000000, T = 0") << 2 << 3
+                         << "Ligne 3 sur 3 : D2 à 1 ; 0 seconde";
+    // The hold time as the run reads it, whatever stands in positions 13 to 18.
+    QTest::newRow("other separator") << QByteArray("110000000011XXXXXX7") << 0 << 1
+                                     << "Ligne 1 sur 1 : D0, D1, Init, Select à 1 ; 7 secondes";
+    QTest::newRow("hexadecimal") << QByteArray("100000000000, T = $1E") << 0 << 1
+                                 << "Ligne 1 sur 1 : D0 à 1 ; 30 secondes";
+    QTest::newRow("negative") << QByteArray("100000000000, T = -1") << 0 << 1
+                              << "Ligne 1 sur 1 : D0 à 1 ; -1 seconde";
+    // What the rules do not read as twelve 0 and 1 and a whole number is said as it is.
+    QTest::newRow("2 in position 9")
+        << QByteArray("000000002000, T = 1") << 0 << 1 << "Ligne 1 sur 1 : 000000002000, T = 1";
+    QTest::newRow("short pattern")
+        << QByteArray("1100, T = 1") << 0 << 1 << "Ligne 1 sur 1 : 1100, T = 1";
+    QTest::newRow("hold not a number")
+        << QByteArray("110000000011, T = abc") << 3 << 9 << "Ligne 4 sur 9 : 110000000011, T = abc";
+    QTest::newRow("no hold") << QByteArray("110000000011") << 0 << 1
+                             << "Ligne 1 sur 1 : 110000000011";
+    QTest::newRow("code page") << QByteArray("\xE9t\xE9") << 0 << 1 << "Ligne 1 sur 1 : été";
+    QTest::newRow("empty") << QByteArray() << 4 << 5 << "Ligne 5 sur 5";
+    QTest::newRow("long text") << QByteArray("000000000000, T = 1") + QByteArray(8 * 1024, 'x') << 0
+                               << 1
+                               << QStringLiteral("Ligne 1 sur 1 : 000000000000, T = 1") +
+                                      QString(CitationMaximale - 19, u'x') + u'…';
+}
+
+void TestRegles::ligneEnMots() {
+    QFETCH(QByteArray, ligne);
+    QFETCH(int, index);
+    QFETCH(int, nombre);
+    QFETCH(QString, attendu);
+    QCOMPARE(mots::ligneSequence(ligne, index, nombre), attendu);
+}
+
+void TestRegles::tempsRestantEnMots_data() {
+    QTest::addColumn<QString>("affiche");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("ms") << "2000 ms "
+                        << "2000 millisecondes";
+    QTest::newRow("1 ms") << "1 ms "
+                          << "1 milliseconde";
+    QTest::newRow("0 ms") << "0 ms "
+                          << "0 milliseconde";
+    QTest::newRow("late") << "-12 ms "
+                          << "-12 millisecondes";
+    QTest::newRow("seconds") << "2147483647 s "
+                             << "2147483647 secondes";
+    QTest::newRow("1 s") << "1 s "
+                         << "1 seconde";
+    QTest::newRow("other") << "abc "
+                           << "abc";
+}
+
+void TestRegles::tempsRestantEnMots() {
+    QFETCH(QString, affiche);
+    QFETCH(QString, attendu);
+    QCOMPARE(mots::tempsRestant(affiche), attendu);
 }
 
 QTEST_APPLESS_MAIN(TestRegles)

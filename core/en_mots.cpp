@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "en_mots.h"
+
+#include "conversion.h"
+#include "ligne_etape.h"
+#include "sortie.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace mots {
+
+QString compte(qint64 nombre, QStringView singulier, QStringView pluriel) {
+    const bool auSingulier = nombre > -2 && nombre < 2;
+    QString texte = QString::number(nombre) + u' ';
+    texte += auSingulier ? singulier : pluriel;
+    return texte;
+}
+
+QString sortiesAUn(QByteArrayView motif) {
+    QStringList noms;
+    for (int k = 1; k <= ligne::LongueurMotif; ++k)
+        if (ligne::estActive(motif, k))
+            noms << NomSortie(unsigned(k));
+    return noms.join(QStringLiteral(", "));
+}
+
+QString ligneSequence(QByteArrayView texte, qsizetype index, qsizetype nombre) {
+    const QString position = QStringLiteral("Ligne %1 sur %2").arg(index + 1).arg(nombre);
+    const QByteArrayView motif = ligne::motif(texte);
+    const std::optional<qint32> tempo = essayerConvertirEntier(ligne::texteTempo(texte));
+    const bool binaire =
+        motif.size() == ligne::LongueurMotif &&
+        std::all_of(motif.begin(), motif.end(), [](char c) { return c == '0' || c == '1'; });
+    if (!binaire || !tempo) {
+        if (texte.isEmpty())
+            return position;
+        return position + QStringLiteral(" : ") + citationCourte(texte);
+    }
+    const QString sorties = sortiesAUn(motif);
+    return position + QStringLiteral(" : ") +
+           (sorties.isEmpty() ? QStringLiteral("aucune sortie") : sorties) +
+           QStringLiteral(" à 1 ; ") + compte(*tempo, u"seconde", u"secondes");
+}
+
+QString tempsRestant(QStringView affiche) {
+    const QStringView texte = affiche.trimmed();
+    const qsizetype blanc = texte.indexOf(u' ');
+    bool nombre = false;
+    const qint64 valeur = blanc > 0 ? texte.first(blanc).toLongLong(&nombre) : 0;
+    const QStringView unite = blanc > 0 ? texte.sliced(blanc + 1) : QStringView();
+    if (nombre && unite == u"ms")
+        return compte(valeur, u"milliseconde", u"millisecondes");
+    if (nombre && unite == u"s")
+        return compte(valeur, u"seconde", u"secondes");
+    return texte.toString();
+}
+
+} // namespace mots

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// What a screen reader says of the window's states, in French words: a pattern read as a number
+// ("cent dix milliards…") takes longer to say than a short step lasts.
+namespace mots {
+
+// A count and its noun, singular below 2 as French has it: "0 seconde", "1 étape", "2 secondes".
+QString compte(qint64 nombre, QStringView singulier, QStringView pluriel);
+
+// The outputs that a pattern puts at 1, as the window labels them, in their order:
+// "D0, D1, Init, Select"; empty when none is.
+QString sortiesAUn(QByteArrayView motif);
+
+// The line at `index` (from 0) of a list of `nombre` lines: "Ligne 2 sur 8 : D0, D1, Init, Select
+// à 1 ; 1 seconde", "… : aucune sortie à 1 ; 0 seconde". A line whose pattern is not twelve "0"
+// and "1", or whose hold time is not a whole number, is said as its text, its start when long.
+QString ligneSequence(QByteArrayView ligne, qsizetype index, qsizetype nombre);
+
+// The countdown's caption, "2000 ms " or "3 s ": "2000 millisecondes", "3 secondes".
+QString tempsRestant(QStringView affiche);
+
+} // namespace mots
