@@ -90,6 +90,8 @@ private Q_SLOTS:
     void nomsEtRoles();
     void descriptions_data();
     void descriptions();
+    void nomsDesVoyants_data();
+    void nomsDesVoyants();
     void etatsDesInterrupteurs();
     void actionCommeUnClic_data();
     void actionCommeUnClic();
@@ -124,7 +126,7 @@ void TestAccessibilite::nomsEtRoles_data() {
             << QStringLiteral("Inter%1").arg(k) << QStringLiteral("Interrupteur ") + sortie
             << int(QAccessible::CheckBox);
         QTest::addRow("Led%d", k) << QStringLiteral("Led%1").arg(k)
-                                  << QStringLiteral("Voyant ") + sortie
+                                  << QStringLiteral("Voyant ") + sortie + QStringLiteral(", éteint")
                                   << int(QAccessible::Graphic);
     }
     QTest::newRow("start") << "btnExecuter"
@@ -132,7 +134,8 @@ void TestAccessibilite::nomsEtRoles_data() {
     QTest::newRow("stop") << "btnStop"
                           << "Arrêter" << int(QAccessible::Button);
     QTest::newRow("hold time") << "seTempo"
-                               << "Durée de maintien de cet état" << int(QAccessible::SpinBox);
+                               << "Durée de maintien de cet état (secondes)"
+                               << int(QAccessible::SpinBox);
     QTest::newRow("list") << "ListeSeq"
                           << "Séquence" << int(QAccessible::List);
     QTest::newRow("port") << "cbListeActionPort"
@@ -176,6 +179,35 @@ void TestAccessibilite::descriptions() {
     BancFenetre banc;
     banc.fenetre->AfficherLeds("000000000100");
     QCOMPARE(accessible(banc, objet)->text(QAccessible::Description), description);
+}
+
+void TestAccessibilite::nomsDesVoyants_data() {
+    QTest::addColumn<QByteArray>("motif");
+    QTest::addColumn<QString>("objet");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("D0 at 1") << QByteArray("100000000000") << "Led1"
+                             << "Voyant D0, allumé";
+    QTest::newRow("D0 at 0") << QByteArray("010000000000") << "Led1"
+                             << "Voyant D0, éteint";
+    QTest::newRow("A.Feed at 1") << QByteArray("000000000100") << "Led10"
+                                 << "Voyant A.Feed, allumé";
+    QTest::newRow("Select at 1") << QByteArray("000000000001") << "Led12"
+                                 << "Voyant Select, allumé";
+    // Off on the screen, as every character but "1" is.
+    QTest::newRow("Strobe at 2") << QByteArray("000000002000") << "Led9"
+                                 << "Voyant Strobe, éteint";
+}
+
+void TestAccessibilite::nomsDesVoyants() {
+    QFETCH(QByteArray, motif);
+    QFETCH(QString, objet);
+    QFETCH(QString, nom);
+    BancFenetre banc;
+    banc.fenetre->AfficherLeds(motif);
+    QCOMPARE(accessible(banc, objet)->text(QAccessible::Name), nom);
+    // The tooltip keeps its own words.
+    QCOMPARE(accessible(banc, objet)->text(QAccessible::Description),
+             banc.controle(objet)->toolTip());
 }
 
 void TestAccessibilite::etatsDesInterrupteurs() {
@@ -283,8 +315,8 @@ void TestAccessibilite::zonesALEcran() {
     parcourir(QAccessible::queryAccessibleInterface(banc.fenetre.get()));
     const std::pair<const char*, const char*> controles[] = {
         {"Interrupteur D0", "Inter1"}, {"Interrupteur Select", "Inter12"},
-        {"Voyant D0", "Led1"},         {"Voyant Select", "Led12"},
-        {"Exécuter", "btnExecuter"},   {"Durée de maintien de cet état", "seTempo"},
+        {"Voyant D0, éteint", "Led1"}, {"Voyant Select, éteint", "Led12"},
+        {"Exécuter", "btnExecuter"},   {"Durée de maintien de cet état (secondes)", "seTempo"},
         {"Port", "cbListeActionPort"}, {"Séquence", "ListeSeq"}};
     for (const auto& [nom, objet] : controles) {
         QAccessibleInterface* a = parNom.value(QString::fromUtf8(nom));
@@ -302,18 +334,26 @@ void TestAccessibilite::evenementsDesSorties() {
     QTest::mouseClick(banc.controle(QStringLiteral("Inter3")), Qt::LeftButton);
     QCOMPARE(evenements.cochesChanges(), QStringList{QStringLiteral("Inter3")});
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged), QStringList{QStringLiteral("Led3")});
+    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Led3")});
+    QCOMPARE(accessible(banc, QStringLiteral("Led3"))->text(QAccessible::Name),
+             QStringLiteral("Voyant D2, allumé"));
 
     // A pattern applied again tells nothing; one that changes tells each output that changed.
     evenements.liste.clear();
     banc.fenetre->AfficherLeds("001000000000");
     banc.fenetre->AfficherInters("001000000000");
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged), QStringList());
+    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList());
     QCOMPARE(evenements.cochesChanges(), QStringList());
     QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
     QCOMPARE(evenements.cochesChanges().size(), 11);
     QVERIFY(!evenements.cochesChanges().contains(QStringLiteral("Inter3")));
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged).size(), 11);
     QVERIFY(!evenements.de(QAccessible::DescriptionChanged).contains(QStringLiteral("Led3")));
+    QCOMPARE(evenements.de(QAccessible::NameChanged).size(), 11);
+    QVERIFY(!evenements.de(QAccessible::NameChanged).contains(QStringLiteral("Led3")));
+    QCOMPARE(accessible(banc, QStringLiteral("Led12"))->text(QAccessible::Name),
+             QStringLiteral("Voyant Select, allumé"));
 
     // The chosen port, picked with the keyboard: the list's description tells it.
     evenements.liste.clear();
@@ -371,6 +411,10 @@ void TestAccessibilite::evenementsDeLExecution() {
         QCOMPARE(compte->text(QAccessible::Name), QStringLiteral("Temps restant"));
         QCOMPARE(compte->text(QAccessible::Value), QStringLiteral("2000 ms"));
         QVERIFY(!compte->state().invisible);
+        // Its text, which a screen reader reads of a label, is the count in words.
+        QAccessibleTextInterface* texte = compte->textInterface();
+        QVERIFY(texte);
+        QCOMPARE(texte->text(0, texte->characterCount()), QStringLiteral("2000 millisecondes"));
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
     QVERIFY(vues > 0);

@@ -5,6 +5,7 @@
 #include "bouton_souris.h"
 #include "choix_port.h"
 #include "compte_a_rebours.h"
+#include "en_mots.h"
 #include "interrupteur.h"
 #include "jauge.h"
 #include "voyant.h"
@@ -12,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +44,21 @@ public:
 
 private:
     Interrupteur* interrupteur() const { return static_cast<Interrupteur*>(object()); }
+};
+
+// A light says its state in its name, in words; its description stays its tooltip's text.
+class AccessibleVoyant final : public QAccessibleWidget {
+public:
+    explicit AccessibleVoyant(Voyant* voyant)
+        : QAccessibleWidget(voyant, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text genre) const override {
+        const QString texte = QAccessibleWidget::text(genre);
+        if (genre != QAccessible::Name)
+            return texte;
+        const bool allume = static_cast<const Voyant*>(object())->allume();
+        return texte + (allume ? QStringLiteral(", allumé") : QStringLiteral(", éteint"));
+    }
 };
 
 // A mouse button. Its press is queued, where Qt's tool button clicks at once: the start button's
@@ -79,17 +96,49 @@ private:
     BoutonSouris* bouton() const { return static_cast<BoutonSouris*>(object()); }
 };
 
-// The countdown is read as its caption's number: the name says what it counts.
-class AccessibleCompte final : public QAccessibleWidget {
+// The countdown is read as its caption's number: the name says what it counts, the text, which a
+// screen reader reads of a label, says the count in words. Read when asked: a change ten times a
+// second is not told.
+class AccessibleCompte final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleCompte(CompteARebours* compte)
         : QAccessibleWidget(compte, QAccessible::StaticText) {}
 
+    void* interface_cast(QAccessible::InterfaceType genre) override {
+        if (genre == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(genre);
+    }
+
     QString text(QAccessible::Text genre) const override {
         if (genre == QAccessible::Value || genre == QAccessible::Description)
-            return static_cast<const CompteARebours*>(object())->text().trimmed();
+            return compte()->text().trimmed();
         return QAccessibleWidget::text(genre);
     }
+
+    QString text(int debut, int fin) const override {
+        return enMots().mid(debut, std::max(fin - debut, 0));
+    }
+    int characterCount() const override { return int(enMots().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    int selectionCount() const override { return 0; }
+    void selection(int, int* debut, int* fin) const override { *debut = *fin = 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* debut, int* fin) const override {
+        *debut = 0;
+        *fin = characterCount();
+        return {};
+    }
+
+private:
+    const CompteARebours* compte() const { return static_cast<const CompteARebours*>(object()); }
+    QString enMots() const { return mots::tempsRestant(compte()->text()); }
 };
 
 // The gauge reads as a progress bar whose value is the time gone by in the hold, in milliseconds,
@@ -160,9 +209,8 @@ private:
 QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
     if (classe == QLatin1String("Interrupteur"))
         return new AccessibleInterrupteur(static_cast<Interrupteur*>(objet));
-    // A light says its state in its description, the text of its tooltip.
     if (classe == QLatin1String("Voyant"))
-        return new QAccessibleWidget(static_cast<Voyant*>(objet), QAccessible::Graphic);
+        return new AccessibleVoyant(static_cast<Voyant*>(objet));
     if (classe == QLatin1String("Biseau"))
         return new QAccessibleWidget(static_cast<Biseau*>(objet), QAccessible::Separator);
     if (classe == QLatin1String("BoutonSouris"))

@@ -177,8 +177,8 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
     Label13 = etiquette(GroupBox1, "Label13", QStringLiteral("Durée de maintien de cet état :"),
                         320, 16, 147, 13);
     seTempo = placer(new ChampTempo(GroupBox1), "seTempo", 320, 32, 57, 22);
-    // Its caption without the colon; otherwise the group's caption would name it.
-    seTempo->setAccessibleName(QStringLiteral("Durée de maintien de cet état"));
+    // Its caption without the colon, otherwise the group's caption would name it, and its unit.
+    seTempo->setAccessibleName(QStringLiteral("Durée de maintien de cet état (secondes)"));
     Label14 = etiquette(GroupBox1, "Label14", QStringLiteral("secondes"), 392, 40, 43, 13);
 
     btnTousIntersOff = placer(new BoutonSouris(GroupBox1), "btnTousIntersOff", 320, 72, 73, 25);

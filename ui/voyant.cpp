@@ -12,8 +12,13 @@ Voyant::Voyant(QWidget* parent)
 void Voyant::setCouleur(const QColor& couleur) {
     if (couleur == couleur_)
         return;
+    const bool avant = allume();
     couleur_ = couleur;
     update();
+    if (allume() != avant && QAccessible::isActive()) {
+        QAccessibleEvent nom(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nom);
+    }
 }
 
 bool Voyant::event(QEvent* evenement) {

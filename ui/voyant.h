@@ -4,7 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
-// An indicator lamp: a filled circle with a one-pixel black outline. Its tooltip says its state.
+// An indicator lamp: a filled circle with a one-pixel black outline. Its tooltip says its state,
+// and so does the name that assistive technologies read.
 class Voyant : public QWidget {
     Q_OBJECT
 public:
@@ -12,6 +13,8 @@ public:
 
     QColor couleur() const { return couleur_; }
     void setCouleur(const QColor& couleur);
+    // Red shows an output at 1; any other colour, an output at 0.
+    bool allume() const { return couleur_ == QColor(Qt::red); }
 
 protected:
     bool event(QEvent* evenement) override;

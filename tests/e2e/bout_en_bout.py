@@ -162,14 +162,14 @@ def controles_attendus():
     for k, sortie in enumerate(SORTIES, 1):
         attendus.append((Role.CHECK_BOX, f"Interrupteur {sortie}",
                          zone(CONTROLE_DIRECT, 16 + 24 * (k - 1), 24, 17, 49), None))
-        attendus.append((Role.IMAGE, f"Voyant {sortie}",
+        attendus.append((Role.IMAGE, f"Voyant {sortie}, éteint",
                          zone(PANNEAU, 16 + 24 * (k - 1), 40, 17, 17),
                          f"Sortie {sortie} : desactivée"))
     attendus += [
         (Role.PUSH_BUTTON, "Exécuter", zone(SEQUENCEUR, 424, 24, 41, 49),
          "Démarrer la séquence"),
         (Role.PUSH_BUTTON, "Arrêter", zone(SEQUENCEUR, 424, 72, 41, 49), "Arrêter la séquence"),
-        (Role.SPIN_BUTTON, "Durée de maintien de cet état",
+        (Role.SPIN_BUTTON, "Durée de maintien de cet état (secondes)",
          zone(CONTROLE_DIRECT, 320, 32, 57, 22), None),
         (Role.LIST, "Séquence", zone(SEQUENCEUR, 16, 24, 281, 129), None),
         (Role.COMBO_BOX, "Port", zone(PANNEAU, 320, 32, 145, 21), None),
@@ -610,14 +610,23 @@ def panneau(noeuds):
     return trouves[0]
 
 
+def voyant(arbre, sortie):
+    """The name and the description of an output's light; its name ends with its state."""
+    trouves = [n for n in parcourir(arbre) if n["role"] == Role.IMAGE and "showing" in n["etats"]
+               and n["nom"].startswith(f"Voyant {sortie}, ")]
+    if len(trouves) != 1:
+        raise Echec(f"{len(trouves)} showing lights of {sortie} in the accessibility tree")
+    return [trouves[0]["nom"], trouves[0]["description"]]
+
+
 def etat_sorties(session):
     """What the accessibility tree says of output D2 and of the run."""
     arbre = session.accessibles()
     return {
         "inter": "checked" in unique(arbre, Role.CHECK_BOX, "Interrupteur D2")["etats"],
-        "voyant": unique(arbre, Role.IMAGE, "Voyant D2")["description"],
+        "voyant": voyant(arbre, "D2"),
         "execution": "enabled" in unique(arbre, Role.PUSH_BUTTON, "Arrêter")["etats"],
-        "D4": unique(arbre, Role.IMAGE, "Voyant D4")["description"],
+        "D4": voyant(arbre, "D4"),
         "panneau": panneau(arbre)["nom"],
     }
 
@@ -631,10 +640,10 @@ def basculer_d2(session, fenetre):
     attendre(lambda: "checked" not in unique(session.accessibles(), Role.CHECK_BOX,
                                              "Modification directe dans les lignes du séquenceur")
              ["etats"], "the direct change box unticked")
-    eteinte = {"inter": False, "voyant": "Sortie D2 : desactivée", "execution": False,
-               "panneau": AUCUNE_SORTIE}
-    allumee = {"inter": True, "voyant": "Sortie D2 : activée", "execution": False,
-               "panneau": SORTIES_A_UN + "D2"}
+    eteinte = {"inter": False, "voyant": ["Voyant D2, éteint", "Sortie D2 : desactivée"],
+               "execution": False, "panneau": AUCUNE_SORTIE}
+    allumee = {"inter": True, "voyant": ["Voyant D2, allumé", "Sortie D2 : activée"],
+               "execution": False, "panneau": SORTIES_A_UN + "D2"}
     sans_d4 = lambda e: {c: v for c, v in e.items() if c != "D4"}  # noqa: E731
     verifier(sans_d4(etat_sorties(session)) == eteinte, f"D2 at start: {etat_sorties(session)}")
 
@@ -644,7 +653,8 @@ def basculer_d2(session, fenetre):
     # The changes went out on the accessibility bus, as a screen reader hears them.
     entendus = session.entendus(ecouteur)
     for type_, nom in (("object:state-changed:checked", "Interrupteur D2"),
-                       ("object:property-change:accessible-description", "Voyant D2"),
+                       ("object:property-change:accessible-name", "Voyant D2, allumé"),
+                       ("object:property-change:accessible-description", "Voyant D2, allumé"),
                        ("object:property-change:accessible-name", SORTIES_A_UN + "D2")):
         verifier({"type": type_, "nom": nom} in entendus,
                  f"no {type_} event from {nom!r} on the bus; heard {entendus}")
@@ -662,7 +672,7 @@ def basculer_d2(session, fenetre):
     def derniere_etape():
         e = etat_sorties(session)
         return e if (e["execution"] and e["panneau"] == SORTIES_A_UN + "D4, D5, D6, D7" and
-                     e["D4"] == "Sortie D4 : activée") else None
+                     e["D4"][1] == "Sortie D4 : activée") else None
 
     avant = attendre(derniere_etape, "the run's last step, named by the light panel")
     # The gauge and the countdown, shown over the hold-time field, give their values by name.
