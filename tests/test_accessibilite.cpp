@@ -31,6 +31,8 @@ struct Evenements {
         bool coche;
         bool desactive;
         QVariant valeur;
+        // What the event concerns is named so when it is sent, for a focus.
+        QString nom;
     };
     static inline QList<Evenement>* courant = nullptr;
     QList<Evenement> liste;
@@ -48,7 +50,11 @@ struct Evenements {
             }
             if (e->type() == QAccessible::ValueChanged)
                 valeur = static_cast<QAccessibleValueChangeEvent*>(e)->value();
-            courant->append({e->object(), e->type(), coche, desactive, valeur});
+            QString nom;
+            if (e->type() == QAccessible::Focus)
+                if (QAccessibleInterface* interface = e->accessibleInterface())
+                    nom = interface->text(QAccessible::Name);
+            courant->append({e->object(), e->type(), coche, desactive, valeur, nom});
         });
     }
     ~Evenements() {
@@ -62,6 +68,13 @@ struct Evenements {
             if (e.type == type && e.objet)
                 noms << e.objet->objectName();
         return noms;
+    }
+    // What the last focus event names.
+    QString dernierFocus() const {
+        for (auto e = liste.crbegin(); e != liste.crend(); ++e)
+            if (e->type == QAccessible::Focus)
+                return e->nom;
+        return {};
     }
     QStringList cochesChanges() const {
         QStringList noms;
@@ -92,6 +105,10 @@ private Q_SLOTS:
     void descriptions();
     void nomsDesVoyants_data();
     void nomsDesVoyants();
+    void nomsDesLignes_data();
+    void nomsDesLignes();
+    void ligneCouranteAuFocus_data();
+    void ligneCouranteAuFocus();
     void etatsDesInterrupteurs();
     void actionCommeUnClic_data();
     void actionCommeUnClic();
@@ -208,6 +225,84 @@ void TestAccessibilite::nomsDesVoyants() {
     // The tooltip keeps its own words.
     QCOMPARE(accessible(banc, objet)->text(QAccessible::Description),
              banc.controle(objet)->toolTip());
+}
+
+void TestAccessibilite::nomsDesLignes_data() {
+    QTest::addColumn<QList<QByteArray>>("lignes");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("nom");
+    const QList<QByteArray> initiales = {
+        "000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1", "000011110000, T = 1",
+        "001100001100, T = 1", "110000000011, T = 1", "000000000000, T = 1"};
+    QTest::newRow("first line") << initiales << 0
+                                << "Ligne 1 sur 7 : aucune sortie à 1 ; 1 seconde";
+    QTest::newRow("second line") << initiales << 1
+                                 << "Ligne 2 sur 7 : D0, D1, Init, Select à 1 ; 1 seconde";
+    QTest::newRow("fourth line") << initiales << 3
+                                 << "Ligne 4 sur 7 : D4, D5, D6, D7 à 1 ; 1 seconde";
+    const QList<QByteArray> fichier = {"110000000011, T = 2", "001100001100, T = 0",
+                                       "0011x0001100, T = 1", "000011110000, T = abc"};
+    QTest::newRow("2 seconds") << fichier << 0
+                               << "Ligne 1 sur 4 : D0, D1, Init, Select à 1 ; 2 secondes";
+    QTest::newRow("0 second") << fichier << 1
+                              << "Ligne 2 sur 4 : D2, D3, Strobe, A.Feed à 1 ; "
+                                 "0 seconde";
+    QTest::newRow("odd character") << fichier << 2 << "Ligne 3 sur 4 : 0011x0001100, T = 1";
+    QTest::newRow("hold not a number") << fichier << 3 << "Ligne 4 sur 4 : 000011110000, T = abc";
+}
+
+void TestAccessibilite::nomsDesLignes() {
+    QFETCH(QList<QByteArray>, lignes);
+    QFETCH(int, index);
+    QFETCH(QString, nom);
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout(lignes);
+    QAccessibleInterface* liste = accessible(banc, QStringLiteral("ListeSeq"));
+    QVERIFY(liste->tableInterface());
+    QAccessibleInterface* ligne = liste->tableInterface()->cellAt(index, 0);
+    QVERIFY(ligne);
+    QCOMPARE(ligne->text(QAccessible::Name), nom);
+    QCOMPARE(int(ligne->role()), int(QAccessible::ListItem));
+    // What the list shows stays the line's text.
+    QCOMPARE(banc.fenetre->modele().index(index).data().toString(),
+             QString::fromLatin1(lignes.at(index)));
+}
+
+void TestAccessibilite::ligneCouranteAuFocus_data() {
+    QTest::addColumn<int>("choisie");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("line 3 selected")
+        << 2 << "Ligne 3 sur 7 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde";
+    QTest::newRow("last line selected") << 6 << "Ligne 7 sur 7 : aucune sortie à 1 ; 1 seconde";
+    // The first line becomes the current one as the list takes the focus.
+    QTest::newRow("none selected") << -1 << "Ligne 1 sur 7 : aucune sortie à 1 ; 1 seconde";
+}
+
+void TestAccessibilite::ligneCouranteAuFocus() {
+    QFETCH(int, choisie);
+    QFETCH(QString, nom);
+    BancFenetre banc;
+    banc.afficher();
+    if (choisie >= 0)
+        banc.choisirLigne(choisie);
+    else
+        QTest::mouseClick(banc.controle(QStringLiteral("btnDeselectionner")), Qt::LeftButton);
+    auto* liste = banc.controle<QListView>(QStringLiteral("ListeSeq"));
+    banc.controle(QStringLiteral("cbConfirmerSuppression"))->setFocus(Qt::TabFocusReason);
+    QVERIFY(!liste->hasFocus());
+
+    Evenements evenements;
+    liste->setFocus(Qt::TabFocusReason);
+    QVERIFY(liste->hasFocus());
+    QCoreApplication::processEvents();
+    // A screen reader reads what the last focus event names: the current line,
+    // not the list.
+    QCOMPARE(evenements.dernierFocus(), nom);
+    QCOMPARE(liste->currentIndex().row(), std::max(choisie, 0));
+    // Nothing was selected on the way.
+    QCOMPARE(banc.fenetre->indexSelectionne(), choisie);
+    QVERIFY(banc.port.ecritures.isEmpty());
 }
 
 void TestAccessibilite::etatsDesInterrupteurs() {

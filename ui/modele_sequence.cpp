@@ -2,6 +2,7 @@
 #include "modele_sequence.h"
 
 #include "ansi.h"
+#include "en_mots.h"
 #include "erreur.h"
 #include "nombre_francais.h"
 
@@ -17,8 +18,10 @@ QVariant ModeleSequence::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return depuisAnsi(lignes_.at(index.row()));
+    // A screen reader says the line in words: its pattern read as a number takes seconds.
+    case Qt::AccessibleTextRole:
+        return mots::ligneSequence(lignes_.at(index.row()), index.row(), nombre());
     case RoleOctets:
         return lignes_.at(index.row());
     default:

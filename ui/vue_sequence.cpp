@@ -3,6 +3,7 @@
 
 #include "delegue_sequence.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -75,6 +76,21 @@ void VueSequence::selectionChanged(const QItemSelection& selectionnes,
 void VueSequence::focusInEvent(QFocusEvent* evenement) {
     QListView::focusInEvent(evenement);
     viewport()->update();
+    // Qt tells the list itself as focused once this returns; the current line, told after it, is
+    // what a screen reader then reads.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &VueSequence::direLigneCourante, Qt::QueuedConnection);
+}
+
+void VueSequence::direLigneCourante() {
+    if (!hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* liste = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* ligne = liste ? liste->focusChild() : nullptr;
+    if (!ligne)
+        return;
+    QAccessibleEvent focus(ligne, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
 }
 
 void VueSequence::focusOutEvent(QFocusEvent* evenement) {

@@ -6,8 +6,8 @@
 // The sequence list's view. Every selection it makes drives the port, so it keeps to what the
 // user plainly asked: only the left button picks a line, a drag applies only the line under the
 // mouse at the release, and only the program clears the selection (not Ctrl with a click or
-// Space, nor a click in the empty part). It never scrolls sideways, and draws the dotted focus
-// rectangle on an empty list too.
+// Space, nor a click in the empty part). It never scrolls sideways, draws the dotted focus
+// rectangle on an empty list too, and tells a screen reader its current line as it takes the focus.
 class VueSequence : public QListView {
     Q_OBJECT
 public:
@@ -32,6 +32,7 @@ protected:
 
 private:
     int ligneSelectionnee() const;
+    void direLigneCourante();
 
     // Set from a left press to its release: the selection may follow the mouse meanwhile.
     bool boutonTenu_ = false;

@@ -152,6 +152,19 @@ AUCUNE_SORTIE = "Aucune sortie à 1"
 SORTIES_A_UN = "Sorties à 1 : "
 
 
+def ligne_dite(ligne, index, nombre):
+    """What a screen reader reads of a line of the list in the step-line format: its outputs at 1
+    and its hold, in words."""
+    sorties = ", ".join(nom for nom, c in zip(SORTIES, ligne[:12]) if c == "1") or "aucune sortie"
+    tempo = int(ligne[18:])
+    unite = "seconde" if -2 < tempo < 2 else "secondes"
+    return f"Ligne {index + 1} sur {nombre} : {sorties} à 1 ; {tempo} {unite}"
+
+
+def lignes_dites(lignes):
+    return [ligne_dite(ligne, i, len(lignes)) for i, ligne in enumerate(lignes)]
+
+
 def zone(conteneur, gauche, haut, largeur, hauteur):
     return [conteneur[0] + gauche, conteneur[1] + haut, largeur, hauteur]
 
@@ -494,8 +507,8 @@ def suivre_readme(session, fenetre, client, readme):
         session.xdotool("key", touche)
 
     def liste_vaut(attendues, moment):
-        attendre(lambda: [n["nom"] for n in lignes_de_la_liste(session, TITRE)] == attendues,
-                 f"the list {attendues!r} {moment}", delai=10)
+        attendre(lambda: [n["nom"] for n in lignes_de_la_liste(session, TITRE)]
+                 == lignes_dites(attendues), f"the list {attendues!r} {moment}", delai=10)
 
     def selection():
         return [n["nom"] for n in lignes_de_la_liste(session, TITRE) if "selected" in n["etats"]]
@@ -513,7 +526,7 @@ def suivre_readme(session, fenetre, client, readme):
     tempo("Up")
     bouton("Ajouter")
     liste_vaut([etape1], "after the first Ajouter")
-    verifier(selection() == [etape1], f"selected after Ajouter: {selection()!r}")
+    verifier(selection() == lignes_dites([etape1]), f"selected after Ajouter: {selection()!r}")
     # 3. Deselected before the next step.
     bouton("Déselectionner")
     attendre(lambda: not selection(), "no selected line after Déselectionner", delai=10)
@@ -530,7 +543,8 @@ def suivre_readme(session, fenetre, client, readme):
     session.xdotool("mousemove", "--sync", str(premiere[0] + 20), str(premiere[1] +
                                                                       premiere[3] // 2))
     session.xdotool("click", "1")
-    attendre(lambda: selection() == [etape1], "the first line selected", delai=10)
+    attendre(lambda: selection() == [ligne_dite(etape1, 0, 2)], "the first line selected",
+             delai=10)
     cliquer(*CENTRE_EXECUTER)
 
     def jauge():
@@ -770,7 +784,7 @@ def derouler(session, cas, programme, capture, readme=None):
     verifier(choix == [CHOIX_PORT[cas]], f"port choice {choix!r}, expected {CHOIX_PORT[cas]!r}")
     # The sequence list's lines; the port list's items lie under its combo box.
     lues = [n["nom"] for n in hors_combo([cadre]) if n["role"] == Role.LIST_ITEM]
-    verifier(lues == lignes, f"list lines {lues!r}, expected {lignes!r}")
+    verifier(lues == lignes_dites(lignes), f"list lines {lues!r}, expected the words of {lignes!r}")
 
     # The client area is the window's central widget, the frame's first child.
     x_fenetre, y_fenetre = session.position(fenetre)
