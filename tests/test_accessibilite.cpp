@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive technologies read of the window through Qt's accessibility: names, roles,
-// states, areas, the switches' toggle action and the events that tell a change.
+// states, areas, the switches' toggle action, the events that tell a change and the run's
+// announcements.
 #include "banc_fenetre.h"
 #include "jauge.h"
 #include "ligne_etape.h"
@@ -31,7 +32,7 @@ struct Evenements {
         bool coche;
         bool desactive;
         QVariant valeur;
-        // What the event concerns is named so when it is sent, for a focus.
+        // What the event concerns is named so when it is sent, for a focus and a show.
         QString nom;
     };
     static inline QList<Evenement>* courant = nullptr;
@@ -51,7 +52,7 @@ struct Evenements {
             if (e->type() == QAccessible::ValueChanged)
                 valeur = static_cast<QAccessibleValueChangeEvent*>(e)->value();
             QString nom;
-            if (e->type() == QAccessible::Focus)
+            if (e->type() == QAccessible::Focus || e->type() == QAccessible::ObjectShow)
                 if (QAccessibleInterface* interface = e->accessibleInterface())
                     nom = interface->text(QAccessible::Name);
             courant->append({e->object(), e->type(), coche, desactive, valeur, nom});
@@ -67,6 +68,14 @@ struct Evenements {
         for (const Evenement& e : liste)
             if (e.type == type && e.objet)
                 noms << e.objet->objectName();
+        return noms;
+    }
+    // The names told by the events of this type from that object, in order.
+    QStringList noms(QAccessible::Event type, const QObject* objet) const {
+        QStringList noms;
+        for (const Evenement& e : liste)
+            if (e.type == type && e.objet == objet)
+                noms << e.nom;
         return noms;
     }
     // What the last focus event names.
@@ -118,6 +127,9 @@ private Q_SLOTS:
     void evenementsDesSorties();
     void nomDuPanneau();
     void evenementsDeLExecution();
+    void annoncesDeLExecution_data();
+    void annoncesDeLExecution();
+    void annonceSansPixel();
     void valeurDeLaJauge();
 };
 
@@ -163,6 +175,8 @@ void TestAccessibilite::nomsEtRoles_data() {
                                << "Temps restant" << int(QAccessible::StaticText);
     QTest::newRow("bevel") << "Bevel1"
                            << "" << int(QAccessible::Separator);
+    QTest::newRow("announcement") << "lblAnnonce"
+                                  << "" << int(QAccessible::Notification);
 }
 
 void TestAccessibilite::nomsEtRoles() {
@@ -535,6 +549,82 @@ void TestAccessibilite::evenementsDeLExecution() {
              QStringList({QStringLiteral("Inter1"), QStringLiteral("Inter2"),
                           QStringLiteral("Inter1"), QStringLiteral("Inter2"),
                           QStringLiteral("Inter3"), QStringLiteral("Inter4")}));
+}
+
+void TestAccessibilite::annoncesDeLExecution_data() {
+    QTest::addColumn<QList<QByteArray>>("lignes");
+    QTest::addColumn<int>("choisie");
+    QTest::addColumn<bool>("arreter");
+    QTest::addColumn<QStringList>("annonces");
+    const QList<QByteArray> deux = {"110000000000, T = 2", "001100000000, T = 1"};
+    QTest::newRow("to the end") << deux << -1 << false
+                                << QStringList{"Séquence démarrée : 2 étapes", "Séquence terminée"};
+    QTest::newRow("stopped") << deux << -1 << true
+                             << QStringList{"Séquence démarrée : 2 étapes", "Séquence arrêtée"};
+    QTest::newRow("from the last line")
+        << deux << 1 << false << QStringList{"Séquence démarrée : 1 étape", "Séquence terminée"};
+    // The error box tells the failure; the stop that ends running mode then is told.
+    QTest::newRow("failed, then stopped")
+        << QList<QByteArray>{"110000000000, T = 1", "001100000000, T = abc"} << -1 << false
+        << QStringList{"Séquence démarrée : 2 étapes", "Séquence arrêtée"};
+}
+
+void TestAccessibilite::annoncesDeLExecution() {
+    QFETCH(QList<QByteArray>, lignes);
+    QFETCH(int, choisie);
+    QFETCH(bool, arreter);
+    QFETCH(QStringList, annonces);
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout(lignes);
+    if (choisie >= 0)
+        banc.choisirLigne(choisie);
+    QWidget* annonce = banc.controle(QStringLiteral("lblAnnonce"));
+    QVERIFY(annonce->isHidden());
+    Evenements evenements;
+    int vues = 0;
+    QStringList ditesPendant;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        ditesPendant = evenements.noms(QAccessible::ObjectShow, annonce);
+        if (arreter)
+            QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(vues > 0);
+    QCOMPARE(ditesPendant, annonces.mid(0, 1));
+    auto* stop = banc.controle(QStringLiteral("btnStop"));
+    if (stop->isEnabled()) {
+        QCOMPARE(banc.dialogues.erreurs.size(), 1);
+        QCOMPARE(evenements.noms(QAccessible::ObjectShow, annonce), annonces.mid(0, 1));
+        QTest::mouseClick(stop, Qt::LeftButton);
+    }
+    // Each announcement shows the notification once with its words, hidden again before the next.
+    QCOMPARE(evenements.noms(QAccessible::ObjectShow, annonce), annonces);
+    QCOMPARE(evenements.noms(QAccessible::ObjectHide, annonce).size(), annonces.size() - 1);
+    QAccessibleInterface* interface = accessible(banc, QStringLiteral("lblAnnonce"));
+    QCOMPARE(interface->role(), QAccessible::Notification);
+    QCOMPARE(interface->text(QAccessible::Name), annonces.last());
+    QVERIFY(!interface->state().invisible);
+    QVERIFY(interface->text(QAccessible::Description).isEmpty());
+}
+
+void TestAccessibilite::annonceSansPixel() {
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 1)});
+    QWidget* annonce = banc.controle(QStringLiteral("lblAnnonce"));
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(annonce->isVisible());
+    QCOMPARE(annonce->focusPolicy(), Qt::NoFocus);
+    QVERIFY(annonce->testAttribute(Qt::WA_TransparentForMouseEvents));
+    // Shown or hidden, the window draws the same pixels.
+    const QImage montree = banc.fenetre->grab().toImage();
+    annonce->hide();
+    const QImage cachee = banc.fenetre->grab().toImage();
+    QCOMPARE(montree, cachee);
+    QVERIFY(!annonce->isVisible());
 }
 
 void TestAccessibilite::valeurDeLaJauge() {

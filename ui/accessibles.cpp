@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibles.h"
 
+#include "annonce.h"
 #include "biseau.h"
 #include "bouton_souris.h"
 #include "choix_port.h"
@@ -206,6 +207,19 @@ private:
     ChoixPort* choix() const { return static_cast<ChoixPort*>(object()); }
 };
 
+// The run's announcements: a notification named by what it says.
+class AccessibleAnnonce final : public QAccessibleWidget {
+public:
+    explicit AccessibleAnnonce(Annonce* annonce)
+        : QAccessibleWidget(annonce, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text genre) const override {
+        if (genre == QAccessible::Name)
+            return static_cast<const Annonce*>(object())->texte();
+        return QAccessibleWidget::text(genre);
+    }
+};
+
 QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
     if (classe == QLatin1String("Interrupteur"))
         return new AccessibleInterrupteur(static_cast<Interrupteur*>(objet));
@@ -221,6 +235,8 @@ QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
         return new AccessibleJauge(static_cast<Jauge*>(objet));
     if (classe == QLatin1String("CompteARebours"))
         return new AccessibleCompte(static_cast<CompteARebours*>(objet));
+    if (classe == QLatin1String("Annonce"))
+        return new AccessibleAnnonce(static_cast<Annonce*>(objet));
     return nullptr;
 }
 

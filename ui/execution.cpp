@@ -2,10 +2,12 @@
 // The sequence run: running mode, the steps and the timed wait.
 #include "tfmprincipale.h"
 
+#include "annonce.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
 #include "deroulement.h"
+#include "en_mots.h"
 #include "jauge.h"
 #include "modele_sequence.h"
 #include "tic.h"
@@ -88,6 +90,8 @@ void TfmPrincipale::btnExecuterClick() {
     modeExecution(true);
     const int debut = std::max(indexSelectionne(), 0);
     const int nombre = modele_->nombre() - debut;
+    lblAnnonce->annoncer(QStringLiteral("Séquence démarrée : ") +
+                         mots::compte(nombre, u"étape", u"étapes"));
 
     // The list's lines from the selected one, on the run's schedule.
     class Etapes final : public deroulement::Executant {
@@ -126,12 +130,14 @@ void TfmPrincipale::btnExecuterClick() {
 
     Gauge1->setProgression(0);
     if (btnStop->isEnabled())
-        btnStopClick();
+        btnStopClick(nullptr);
 }
 
-void TfmPrincipale::btnStopClick() {
+void TfmPrincipale::btnStopClick(QObject* sender) {
     Arreter_ = true;
     modeExecution(false);
+    lblAnnonce->annoncer(sender ? QStringLiteral("Séquence arrêtée")
+                                : QStringLiteral("Séquence terminée"));
 }
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {

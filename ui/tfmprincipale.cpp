@@ -2,6 +2,7 @@
 #include "tfmprincipale.h"
 
 #include "accessibles.h"
+#include "annonce.h"
 #include "biseau.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
@@ -291,6 +292,9 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
         b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
     btnStop->setEnabled(false);
+
+    lblAnnonce = new Annonce(grpSeq);
+    lblAnnonce->setObjectName(QStringLiteral("lblAnnonce"));
 }
 
 void TfmPrincipale::construireMenu() {
@@ -337,7 +341,8 @@ void TfmPrincipale::relier() {
             [this] { garde([this] { btnDeselectionnerClick(); }); });
     connect(btnExecuter, &QToolButton::clicked, this,
             [this] { garde([this] { btnExecuterClick(); }); });
-    connect(btnStop, &QToolButton::clicked, this, [this] { garde([this] { btnStopClick(); }); });
+    connect(btnStop, &QToolButton::clicked, this,
+            [this] { garde([this] { btnStopClick(btnStop); }); });
 
     connect(Fichier1, &QMenu::aboutToShow, this, [this] { garde([this] { Fichier1Click(); }); });
     connect(mnuNouveau, &QAction::triggered, this,

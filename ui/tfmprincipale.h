@@ -17,6 +17,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QSessionManager;
+class Annonce;
 class BoutonSouris;
 class ChampTempo;
 class ChoixPort;
@@ -82,7 +83,8 @@ public:
 
     // Sequence run.
     void btnExecuterClick();
-    void btnStopClick();
+    // The sender is null when the run ends by itself.
+    void btnStopClick(QObject* sender);
     // Holds a step that began at tick `debut` on the run's schedule, for `duree` ms.
     void temporiser(qint64 duree, quint32 debut);
 
@@ -178,6 +180,8 @@ private:
     QCheckBox* cbConfirmerSuppression = nullptr;
     BoutonSouris* btnExecuter = nullptr;
     BoutonSouris* btnStop = nullptr;
+    // Tells a screen reader that a run started, ended or was stopped.
+    Annonce* lblAnnonce = nullptr;
     // MainMenu1
     QMenu* Fichier1 = nullptr;
     QAction* mnuNouveau = nullptr;

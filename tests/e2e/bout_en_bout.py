@@ -21,7 +21,7 @@ Cases:
            accessibility tree as a screen reader works it: the toggle action of "Interrupteur D2"
            does what a click on it does, its switch, its light and the light panel's name telling
            the change on the bus, and during a run, while the gauge and the countdown give their
-           values, it changes nothing.
+           values, it changes nothing; the run's start and stop are told by a notification.
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
@@ -679,6 +679,7 @@ def basculer_d2(session, fenetre):
     session.xdotool("click", "1")
     attendre(lambda: sans_d4(etat_sorties(session)) == eteinte, "D2 off after a click on it")
 
+    ecouteur = session.ecouter()
     session.aide("--action", "Exécuter", "Press")
 
     # One reading of the tree may straddle two steps. The panel's name comes before its lights
@@ -689,6 +690,10 @@ def basculer_d2(session, fenetre):
                      e["D4"][1] == "Sortie D4 : activée") else None
 
     avant = attendre(derniere_etape, "the run's last step, named by the light panel")
+    # The run's start, told by a notification shown wherever the focus is.
+    demarree = {"type": "object:state-changed:showing", "nom": "Séquence démarrée : 3 étapes"}
+    entendus = session.entendus(ecouteur)
+    verifier(demarree in entendus, f"no {demarree} on the bus; heard {entendus}")
     # The gauge and the countdown, shown over the hold-time field, give their values by name.
     arbre = session.accessibles()
     jauge = unique(arbre, Role.PROGRESS_BAR, "Progression du maintien")
@@ -705,6 +710,8 @@ def basculer_d2(session, fenetre):
     verifier(session.fenetres_du_programme() == [fenetre], "a box opened during the run")
     session.aide("--action", "Arrêter", "Press")
     attendre(lambda: not etat_sorties(session)["execution"], "the run's end")
+    # The stop is told the same way: the notification shows again, with its new words.
+    unique(session.accessibles(), "notification", "Séquence arrêtée")
     verifier(not etat_sorties(session)["inter"], "D2 switched on by the action during the run")
     print("Interrupteur D2: the toggle action and a click do the same; during a run, nothing")
 
