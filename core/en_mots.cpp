@@ -25,6 +25,13 @@ QString sortiesAUn(QByteArrayView motif) {
     return noms.join(QStringLiteral(", "));
 }
 
+QString panneau(QByteArrayView motif) {
+    const QString sorties = sortiesAUn(motif);
+    if (sorties.isEmpty())
+        return QStringLiteral("Aucune sortie à 1");
+    return QStringLiteral("Sorties à 1 : ") + sorties;
+}
+
 QString ligneSequence(QByteArrayView texte, qsizetype index, qsizetype nombre) {
     const QString position = QStringLiteral("Ligne %1 sur %2").arg(index + 1).arg(nombre);
     const QByteArrayView motif = ligne::motif(texte);

@@ -16,6 +16,10 @@ QString compte(qint64 nombre, QStringView singulier, QStringView pluriel);
 // "D0, D1, Init, Select"; empty when none is.
 QString sortiesAUn(QByteArrayView motif);
 
+// A pattern in words, as the light panel tells it: "Sorties à 1 : D0, D3, Strobe", or "Aucune
+// sortie à 1". Only characters 1 to 12 count, and only a "1" is at 1, as on the lights.
+QString panneau(QByteArrayView motif);
+
 // The line at `index` (from 0) of a list of `nombre` lines: "Ligne 2 sur 8 : D0, D1, Init, Select
 // à 1 ; 1 seconde", "… : aucune sortie à 1 ; 0 seconde". A line whose pattern is not twelve "0"
 // and "1", or whose hold time is not a whole number, is said as its text, its start when long.

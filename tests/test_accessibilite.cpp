@@ -443,7 +443,9 @@ void TestAccessibilite::evenementsDesSorties() {
     QTest::mouseClick(banc.controle(QStringLiteral("Inter3")), Qt::LeftButton);
     QCOMPARE(evenements.cochesChanges(), QStringList{QStringLiteral("Inter3")});
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged), QStringList{QStringLiteral("Led3")});
-    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Led3")});
+    // The light and the panel, which says the whole pattern.
+    QCOMPARE(evenements.de(QAccessible::NameChanged),
+             (QStringList{QStringLiteral("Led3"), QStringLiteral("Panel1")}));
     QCOMPARE(accessible(banc, QStringLiteral("Led3"))->text(QAccessible::Name),
              QStringLiteral("Voyant D2, allumé"));
 
@@ -459,8 +461,9 @@ void TestAccessibilite::evenementsDesSorties() {
     QVERIFY(!evenements.cochesChanges().contains(QStringLiteral("Inter3")));
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged).size(), 11);
     QVERIFY(!evenements.de(QAccessible::DescriptionChanged).contains(QStringLiteral("Led3")));
-    QCOMPARE(evenements.de(QAccessible::NameChanged).size(), 11);
+    QCOMPARE(evenements.de(QAccessible::NameChanged).size(), 12);
     QVERIFY(!evenements.de(QAccessible::NameChanged).contains(QStringLiteral("Led3")));
+    QVERIFY(evenements.de(QAccessible::NameChanged).contains(QStringLiteral("Panel1")));
     QCOMPARE(accessible(banc, QStringLiteral("Led12"))->text(QAccessible::Name),
              QStringLiteral("Voyant Select, allumé"));
 
@@ -483,21 +486,25 @@ void TestAccessibilite::nomDuPanneau() {
     Evenements evenements;
     QTest::mouseClick(banc.controle(QStringLiteral("Inter4")), Qt::LeftButton);
     QCOMPARE(panneau->text(QAccessible::Name), QStringLiteral("Sorties à 1 : D3"));
-    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Panel1")});
+    QCOMPARE(evenements.de(QAccessible::NameChanged).filter(QStringLiteral("Panel")),
+             QStringList{QStringLiteral("Panel1")});
 
     // The same pattern again tells nothing.
     evenements.liste.clear();
     banc.fenetre->AfficherLeds("000100000000, T = 1");
-    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList());
+    QCOMPARE(evenements.de(QAccessible::NameChanged).filter(QStringLiteral("Panel")),
+             QStringList());
     QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOn")), Qt::LeftButton);
     QCOMPARE(panneau->text(QAccessible::Name),
              QStringLiteral("Sorties à 1 : D0, D1, D2, D3, D4, D5, D6, D7, Strobe, "
                             "A.Feed, Init, Select"));
-    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Panel1")});
+    QCOMPARE(evenements.de(QAccessible::NameChanged).filter(QStringLiteral("Panel")),
+             QStringList{QStringLiteral("Panel1")});
     evenements.liste.clear();
     QTest::mouseClick(banc.controle(QStringLiteral("btnTousIntersOff")), Qt::LeftButton);
     QCOMPARE(panneau->text(QAccessible::Name), QStringLiteral("Aucune sortie à 1"));
-    QCOMPARE(evenements.de(QAccessible::NameChanged), QStringList{QStringLiteral("Panel1")});
+    QCOMPARE(evenements.de(QAccessible::NameChanged).filter(QStringLiteral("Panel")),
+             QStringList{QStringLiteral("Panel1")});
 }
 
 void TestAccessibilite::evenementsDeLExecution() {

@@ -28,8 +28,8 @@ private Q_SLOTS:
     void tableDesPorts_data();
     void tableDesPorts();
     void nomsDesSorties();
-    void sortiesAUn_data();
-    void sortiesAUn();
+    void panneauEnMots_data();
+    void panneauEnMots();
     void ansi();
     void echappement_data();
     void echappement();
@@ -238,7 +238,7 @@ void TestRegles::nomsDesSorties() {
         QCOMPARE(NomSortie(k), attendus.at(int(k - 1)));
 }
 
-void TestRegles::sortiesAUn_data() {
+void TestRegles::panneauEnMots_data() {
     QTest::addColumn<QByteArray>("motif");
     QTest::addColumn<QString>("attendu");
     const QString aucune = QStringLiteral("Aucune sortie à 1");
@@ -258,10 +258,10 @@ void TestRegles::sortiesAUn_data() {
     QTest::newRow("past the twelfth") << QByteArray("0000000000001") << aucune;
 }
 
-void TestRegles::sortiesAUn() {
+void TestRegles::panneauEnMots() {
     QFETCH(QByteArray, motif);
     QFETCH(QString, attendu);
-    QCOMPARE(SortiesAUn(motif), attendu);
+    QCOMPARE(mots::panneau(motif), attendu);
 }
 
 void TestRegles::ansi() {

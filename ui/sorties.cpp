@@ -5,6 +5,7 @@
 #include "choix_port.h"
 #include "ecriture_motif.h"
 #include "ecrivain_port.h"
+#include "en_mots.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "registres.h"
@@ -102,7 +103,7 @@ void TfmPrincipale::AfficherLeds(QByteArrayView texte) {
             (active ? QStringLiteral(" : activée") : QStringLiteral(" : desactivée")));
     }
     // The panel says the whole pattern at once; a screen reader hears it only when it changes.
-    const QString nom = SortiesAUn(texte);
+    const QString nom = mots::panneau(texte);
     if (Panel1->accessibleName() != nom)
         Panel1->setAccessibleName(nom);
 }
