@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "affichage.h"
 
+#include "langue_messages.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -61,15 +63,6 @@ bool greffonWayland(const QStringList& dossiersGreffons) {
     for (const QString& dossier : dossiersGreffons) {
         if (QFileInfo::exists(dossier + QStringLiteral("/platforms/libqwayland-generic.so")))
             return true;
-    }
-    return false;
-}
-
-bool messagesEnAnglais() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QByteArray valeur = qgetenv(variable);
-        if (!valeur.isEmpty())
-            return valeur.startsWith("en");
     }
     return false;
 }

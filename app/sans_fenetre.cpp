@@ -4,12 +4,14 @@
 #include "ansi.h"
 #include "arret_sur_signal.h"
 #include "deroulement.h"
+#include "diagnostic_ports.h"
 #include "echappement.h"
 #include "ecriture_motif.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "flux_standard.h"
 #include "inventaire_ports.h"
+#include "langue_messages.h"
 #include "nombre_francais.h"
 #include "ports_noyau.h"
 #include "registres.h"
@@ -315,6 +317,9 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
                        .arg(*raison));
         return 1;
     }
+    // What stands in the way, after the list and apart from it.
+    ecrire(console.erreurs,
+           texteConstats(diagnostiquerPorts(console.racineSysteme), messagesEnAnglais()));
     return 0;
 }
 

@@ -55,6 +55,8 @@ struct Console {
     std::FILE* erreurs = stderr;
     // Whether `erreurs` is a terminal, where the run shows its progress.
     bool terminal = false;
+    // The root under which --ports looks for what stands in the way of a port.
+    QString racineSysteme = QStringLiteral("/");
 };
 
 // Runs the command that `analyseur` holds (already parsed) and returns the exit status: 0 done,

@@ -21,21 +21,26 @@
 // No test opens a real device: the ppdev writer is pointed at this small tree, where the devices
 // are regular files, and its requests go to a spy that notes the file each one reached.
 
-// A stand-in for the kernel's port directories and /dev.
+// A stand-in for the system's root as the port code reads it: the kernel's port directories in
+// proc, /dev, and what sys and the modules folder tell of modules, cards and USB interfaces. The
+// modules parport_pc and ppdev are loaded until told otherwise.
 class Arbre {
 public:
     Arbre() {
         // The kernel names an open file by its real path; so does the tree.
         racine_ = QFileInfo(dossier_.path()).canonicalFilePath();
-        QDir(racine_).mkpath(QStringLiteral("parports/default"));
+        QDir(racine_).mkpath(QStringLiteral("proc/sys/dev/parport/default"));
         QDir(racine_).mkpath(QStringLiteral("dev"));
+        for (const char* module : {"parport", "parport_pc", "ppdev"})
+            QDir(racine_).mkpath(QStringLiteral("sys/module/") + QLatin1String(module));
         // Readable by the unprivileged children too.
         for (const QString& chemin : {racine_, parports(), dev()})
             QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                               QFile::ReadGroup | QFile::ExeGroup |
                                               QFile::ReadOther | QFile::ExeOther);
     }
-    QString parports() const { return racine_ + QStringLiteral("/parports"); }
+    QString racine() const { return racine_; }
+    QString parports() const { return racine_ + QStringLiteral("/proc/sys/dev/parport"); }
     QString dev() const { return racine_ + QStringLiteral("/dev"); }
     QString peripherique(int n) const { return dev() + QStringLiteral("/parport%1").arg(n); }
 
@@ -59,6 +64,91 @@ public:
         QFile::remove(peripherique(n));
     }
 
+    void retirerModule(const char* nom) const {
+        QDir(racine_ + QStringLiteral("/sys/module/") + QLatin1String(nom)).removeRecursively();
+    }
+    // The running kernel's release and its modules folder, under /lib (Debian 12) or /usr/lib
+    // (Debian 13), with these lines of modules.alias and modules.builtin.
+    void modules(const QString& dossier, const QByteArray& alias,
+                 const QByteArray& integres = {}) const {
+        QDir(racine_).mkpath(QStringLiteral("proc/sys/kernel"));
+        ecrire(racine_ + QStringLiteral("/proc/sys/kernel/osrelease"), "6.1.0-essai-amd64\n");
+        const QString chemin =
+            racine_ + QLatin1Char('/') + dossier + QStringLiteral("/6.1.0-essai-amd64");
+        QDir().mkpath(chemin);
+        ecrire(chemin + QStringLiteral("/modules.alias"), alias);
+        ecrire(chemin + QStringLiteral("/modules.builtin"), integres);
+    }
+
+    // A PCI function as sysfs shows it: its class, IDs, modalias, I/O regions ("start end" in
+    // hexadecimal, each given the I/O flag) and a memory region, and the driver bound to it.
+    struct RegionPci {
+        quint32 debut;
+        quint32 fin;
+    };
+    void pci(const QString& fente, quint32 classe, quint16 fabricant, quint16 modele,
+             const QList<RegionPci>& regions, const QString& pilote = {}) const {
+        const QString dossier = racine_ + QStringLiteral("/sys/bus/pci/devices/") + fente;
+        QDir().mkpath(dossier);
+        ecrire(dossier + QStringLiteral("/class"),
+               QStringLiteral("0x%1\n").arg(classe, 6, 16, QLatin1Char('0')).toLatin1());
+        ecrire(dossier + QStringLiteral("/vendor"),
+               QStringLiteral("0x%1\n").arg(fabricant, 4, 16, QLatin1Char('0')).toLatin1());
+        ecrire(dossier + QStringLiteral("/device"),
+               QStringLiteral("0x%1\n").arg(modele, 4, 16, QLatin1Char('0')).toLatin1());
+        // The kernel's modalias: the numbers in upper-case hexadecimal.
+        const auto h = [](quint32 valeur, int chiffres) {
+            return QStringLiteral("%1").arg(valeur, chiffres, 16, QLatin1Char('0')).toUpper();
+        };
+        ecrire(dossier + QStringLiteral("/modalias"),
+               QStringLiteral("pci:v%1d%2sv00001000sd00000002bc%3sc%4i%5\n")
+                   .arg(h(fabricant, 8), h(modele, 8), h(classe >> 16, 2),
+                        h((classe >> 8) & 0xFF, 2), h(classe & 0xFF, 2))
+                   .toLatin1());
+        QByteArray ressources;
+        const auto ligne = [&ressources](quint64 debut, quint64 fin, quint64 drapeaux) {
+            ressources += QStringLiteral("0x%1 0x%2 0x%3\n")
+                              .arg(debut, 16, 16, QLatin1Char('0'))
+                              .arg(fin, 16, 16, QLatin1Char('0'))
+                              .arg(drapeaux, 16, 16, QLatin1Char('0'))
+                              .toLatin1();
+        };
+        for (const RegionPci& r : regions)
+            ligne(r.debut, r.fin, 0x40101);
+        // A memory region, which no parallel-port driver takes, then the unused ones.
+        ligne(0xFE900000, 0xFE900FFF, 0x40200);
+        for (qsizetype i = regions.size() + 1; i < 13; ++i)
+            ligne(0, 0, 0);
+        ecrire(dossier + QStringLiteral("/resource"), ressources);
+        lier(dossier, QStringLiteral("pci"), pilote);
+    }
+
+    // A USB device with one interface of the printer class, the driver bound to it, and the
+    // printer device that usblp made.
+    void usb(const QString& appareil, quint16 fabricant, quint16 produit, const QByteArray& nom,
+             const QString& pilote = {}, const QString& lp = {}) const {
+        const QString dossier = racine_ + QStringLiteral("/sys/bus/usb/devices/");
+        QDir().mkpath(dossier + appareil);
+        ecrire(dossier + appareil + QStringLiteral("/idVendor"),
+               QStringLiteral("%1\n").arg(fabricant, 4, 16, QLatin1Char('0')).toLatin1());
+        ecrire(dossier + appareil + QStringLiteral("/idProduct"),
+               QStringLiteral("%1\n").arg(produit, 4, 16, QLatin1Char('0')).toLatin1());
+        ecrire(dossier + appareil + QStringLiteral("/product"), nom + '\n');
+        ecrire(dossier + appareil + QStringLiteral("/bInterfaceClass"), "00\n");
+        const QString interface = dossier + appareil + QStringLiteral(":1.0");
+        QDir().mkpath(interface);
+        ecrire(interface + QStringLiteral("/bInterfaceClass"), "07\n");
+        lier(interface, QStringLiteral("usb"), pilote);
+        if (!lp.isEmpty())
+            QDir().mkpath(interface + QStringLiteral("/usbmisc/") + lp);
+    }
+
+    // The kernel's lockdown file: "none [integrity] confidentiality".
+    void verrouillage(const QByteArray& contenu) const {
+        QDir(racine_).mkpath(QStringLiteral("sys/kernel/security"));
+        ecrire(racine_ + QStringLiteral("/sys/kernel/security/lockdown"), contenu + '\n');
+    }
+
     // The usual two ports, numbered against the order of their addresses; none at 0x3BC.
     void deuxPorts() const {
         port(0, 0x278);
@@ -68,6 +158,14 @@ public:
     }
 
 private:
+    // The driver link of a device, to the bus's folder of that driver.
+    void lier(const QString& dossier, const QString& bus, const QString& pilote) const {
+        if (pilote.isEmpty())
+            return;
+        const QString cible = racine_ + QStringLiteral("/sys/bus/%1/drivers/%2").arg(bus, pilote);
+        QDir().mkpath(cible);
+        QVERIFY(QFile::link(cible, dossier + QStringLiteral("/driver")));
+    }
     static void ecrire(const QString& chemin, const QByteArray& contenu) {
         QFile fichier(chemin);
         QVERIFY(fichier.open(QIODevice::WriteOnly));

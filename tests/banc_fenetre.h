@@ -11,6 +11,7 @@
 #include "modele_sequence.h"
 
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -22,13 +23,15 @@ struct BancFenetre {
     EcrivainEnregistreur port;
     DialoguesScriptees dialogues;
     TicControle tic;
+    // An empty system root: a refusal keeps the writer's own words.
+    QTemporaryDir systeme;
     std::unique_ptr<TfmPrincipale> fenetre;
 
     explicit BancFenetre(Bouton reponseImprimante = Bouton::Non, bool effacerDemarrage = true,
                          bool portRefuse = false) {
         port.refuser = portRefuse;
         dialogues.reponses.enqueue(reponseImprimante);
-        fenetre = std::make_unique<TfmPrincipale>(Services{port, dialogues, tic});
+        fenetre = std::make_unique<TfmPrincipale>(Services{port, dialogues, tic, systeme.path()});
         if (effacerDemarrage) {
             port.ecritures.clear();
             dialogues.questions.clear();

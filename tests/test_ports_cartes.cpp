@@ -18,7 +18,6 @@
 
 #include "voyant.h"
 
-
 namespace {
 
 struct PortArbre {
@@ -38,9 +37,14 @@ struct BancCartes {
     TicControle tic;
     std::unique_ptr<TfmPrincipale> fenetre;
 
-    // `occupe`: another program holds the ports when the window starts.
-    explicit BancCartes(const QList<PortArbre>& ports, bool occupe = false) {
+    // `occupe`: another program holds the ports when the window starts. `sansModules`: the
+    // kernel's parallel-port modules are not loaded, and the raw route is refused.
+    explicit BancCartes(const QList<PortArbre>& ports, bool occupe = false,
+                        bool sansModules = false) {
         journal.occupe = occupe;
+        if (sansModules)
+            for (const char* module : {"parport", "parport_pc", "ppdev"})
+                arbre.retirerModule(module);
         for (const PortArbre& p : ports) {
             arbre.port(p.numero, p.base);
             if (p.peripherique)
@@ -48,6 +52,7 @@ struct BancCartes {
         }
         auto enregistreur = std::make_unique<EcrivainEnregistreur>();
         brut = enregistreur.get();
+        brut->refuser = sansModules;
         port = std::make_unique<EcrivainLinux>(
             std::make_unique<EcrivainPpdev>(arbre.parports(), arbre.dev(),
                                             std::make_unique<CommandesEspion>(journal)),
@@ -57,7 +62,8 @@ struct BancCartes {
             std::optional<AutreDetenteur> secours;
             if (occupe)
                 secours.emplace(journal, 0);
-            fenetre = std::make_unique<TfmPrincipale>(Services{*port, dialogues, tic});
+            fenetre =
+                std::make_unique<TfmPrincipale>(Services{*port, dialogues, tic, arbre.racine()});
         }
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
@@ -136,6 +142,7 @@ private Q_SLOTS:
     void portTenuAilleurs();
     void demarrageSurPortTenu();
     void carteRevenueSousUnAutreNumero();
+    void refusExpliqueSansModules();
 };
 
 void TestPortsCartes::items_data() {
@@ -466,6 +473,22 @@ void TestPortsCartes::carteRevenueSousUnAutreNumero() {
     QCOMPARE(banc.liste()->currentText(), QStringLiteral("Envoyer sur parport3 (0xD010)"));
     QCOMPARE(banc.fenetre->PortDonnees(), quint16(0xD010));
     QCOMPARE(banc.dialogues.erreurs.size(), 1);
+}
+
+// Without the kernel's modules, the box raised at start (LPT2 after "Non") says so and how to
+// load them, in place of each route's refusal.
+void TestPortsCartes::refusExpliqueSansModules() {
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    BancCartes banc({}, false, true);
+    QCOMPARE(banc.dialogues.erreurs.size(), 1);
+    QCOMPARE(banc.dialogues.erreurs.at(0).message, QStringLiteral("Instruction privilégiée"));
+    QCOMPARE(banc.dialogues.erreurs.at(0).detail,
+             QStringLiteral("Les modules parport_pc et ppdev du noyau pour le port parallèle ne "
+                            "sont pas chargés : le noyau n'a aucun port parallèle. Pour les "
+                            "charger : sudo modprobe -a parport_pc ppdev ; pour les charger à "
+                            "chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
+                            "/etc/modules-load.d/parport.conf."));
+    QCOMPARE(banc.journal.appels, QStringList{});
 }
 
 QTEST_MAIN(TestPortsCartes)

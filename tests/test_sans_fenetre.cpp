@@ -113,6 +113,7 @@ struct Banc {
             qFatal("%s", qPrintable(analyseur.errorText()));
         sansfenetre::Console console{*port,  tic,     arbre.parports(), arbre.dev(),
                                      sortie, erreurs, terminal};
+        console.racineSysteme = arbre.racine();
         return sansfenetre::commander(analyseur, options, console, analyseur.helpText());
     }
 };
@@ -213,6 +214,8 @@ private Q_SLOTS:
     void portsSansLecteur();
     void sortieImpossible_data();
     void sortieImpossible();
+    void portsDiagnostic_data();
+    void portsDiagnostic();
 };
 
 // Each row: the file, the command line after the file, the kernel port written (-1: none), the
@@ -471,6 +474,8 @@ void TestSansFenetre::ports() {
     QCOMPARE(lignes[5], QString());
     // Listing claims nothing.
     QCOMPARE(banc.journal.appels, QStringList{});
+    // Nothing stands in the way.
+    QCOMPARE(lire(banc.erreurs), QByteArray());
 }
 
 void TestSansFenetre::portsSansLecteur() {
@@ -525,6 +530,46 @@ void TestSansFenetre::sortieImpossible() {
     const Fin fin = lancer(arguments, sortie);
     QCOMPARE(QString::fromLocal8Bit(fin.erreurs), erreur);
     QCOMPARE(fin.statut, 1);
+}
+
+// What stands in the way goes to standard error after the list, which stays as it is: in French,
+// each line followed by its English for English messages.
+void TestSansFenetre::portsDiagnostic_data() {
+    QTest::addColumn<QByteArray>("langue");
+    QTest::addColumn<bool>("anglais");
+    QTest::newRow("français") << QByteArray("fr_FR.UTF-8") << false;
+    QTest::newRow("anglais") << QByteArray("en_GB.UTF-8") << true;
+}
+
+void TestSansFenetre::portsDiagnostic() {
+    QFETCH(QByteArray, langue);
+    QFETCH(bool, anglais);
+    const QByteArray avant = qgetenv("LC_ALL");
+    qputenv("LC_ALL", langue);
+    Banc temoin;
+    QCOMPARE(temoin.commander({QStringLiteral("--ports")}), 0);
+    Banc banc;
+    banc.arbre.usb(QStringLiteral("3-1"), 0x1a86, 0x7584, "USB2.0-Print", QStringLiteral("usblp"),
+                   QStringLiteral("lp1"));
+    const int statut = banc.commander({QStringLiteral("--ports")});
+    qputenv("LC_ALL", avant);
+    QCOMPARE(statut, 0);
+    // The same list; the temporary folders differ.
+    QCOMPARE(
+        QString::fromLocal8Bit(lire(banc.sortie)).replace(banc.arbre.racine(), QStringLiteral("R")),
+        QString::fromLocal8Bit(lire(temoin.sortie))
+            .replace(temoin.arbre.racine(), QStringLiteral("R")));
+    QString attendu = QStringLiteral(
+        "Câble USB d'imprimante 1a86:7584 « USB2.0-Print » (interface 3-1:1.0, pilote usblp, "
+        "/dev/usb/lp1) : c'est une interface d'imprimante, pas un port parallèle ; elle ne peut "
+        "pas commander les broches une à une. Pour commander des broches : une carte parallèle "
+        "PCI ou PCIe, ou une carte d'entrées-sorties USB.\n");
+    if (anglais)
+        attendu += QStringLiteral(
+            "USB printer cable 1a86:7584 \"USB2.0-Print\" (interface 3-1:1.0, driver usblp, "
+            "/dev/usb/lp1): it is a printer interface, not a parallel port; it cannot drive the "
+            "pins one by one. To drive pins: a PCI or PCIe parallel card, or a USB I/O board.\n");
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
 }
 
 QTEST_GUILESS_MAIN(TestSansFenetre)

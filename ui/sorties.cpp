@@ -3,9 +3,11 @@
 #include "tfmprincipale.h"
 
 #include "choix_port.h"
+#include "diagnostic_ports.h"
 #include "ecriture_motif.h"
 #include "ecrivain_port.h"
 #include "en_mots.h"
+#include "erreur.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "registres.h"
@@ -87,7 +89,17 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif) {
     // Test mode, or no port chosen yet.
     if (cbListeActionPort->currentIndex() <= 0)
         return;
-    ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif);
+    try {
+        ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif);
+    } catch (const Erreur& erreur) {
+        // A port that the kernel lacks: why it lacks it says more than each route's refusal.
+        if (erreur.message() != QStringLiteral("Instruction privilégiée"))
+            throw;
+        const QString explication = explicationDuRefus(services_.racineSysteme, PortDonnees_);
+        if (explication.isEmpty())
+            throw;
+        throw Erreur(erreur.message(), explication);
+    }
 }
 
 void TfmPrincipale::AfficherLeds(QByteArrayView texte) {

@@ -36,6 +36,8 @@ struct Services {
     EcrivainPort& port;
     Dialogues& dialogues;
     SourceTic& tic;
+    // Where a refused port's explanation is looked for: the system's own files.
+    QString racineSysteme = QStringLiteral("/");
 };
 
 // The program's one window. Handlers are named after the control and the event; they call one

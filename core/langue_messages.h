@@ -1,0 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Whether the language of messages (LC_ALL, LC_MESSAGES or LANG, the first one set) is English:
+// the program then adds an English line after the French of what it says outside the window.
+bool messagesEnAnglais();

@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "diagnostic_ports.h"
+
+#include "langue_messages.h"
+#include "ports_noyau.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <fnmatch.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The I/O flag of a region in a PCI device's resource file (the kernel's IORESOURCE_IO).
+constexpr qulonglong RessourceIo = 0x100;
+
+struct Chemins {
+    QDir racine;
+    QString operator()(const QString& relatif) const { return racine.filePath(relatif); }
+};
+
+QByteArray lire(const QString& chemin, qint64 taille = 4096) {
+    QFile fichier(chemin);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    return fichier.read(taille).trimmed();
+}
+
+QString hex(qulonglong valeur) {
+    return QStringLiteral("0x") + QString::number(valeur, 16);
+}
+
+// The driver bound to a device: the name its driver link points at, or an empty text.
+QString pilote(const QString& dossier) {
+    const QString cible = QFileInfo(dossier + QStringLiteral("/driver")).symLinkTarget();
+    return cible.isEmpty() ? QString() : QFileInfo(cible).fileName();
+}
+
+// The running kernel's modules folder: Debian 12 keeps it under /lib, Debian 13 under /usr/lib.
+QString dossierModules(const Chemins& chemin) {
+    const QString version =
+        QString::fromLocal8Bit(lire(chemin(QStringLiteral("proc/sys/kernel/osrelease"))));
+    if (version.isEmpty())
+        return {};
+    for (const QString& dossier :
+         {QStringLiteral("lib/modules/"), QStringLiteral("usr/lib/modules/")})
+        if (QFileInfo::exists(chemin(dossier + version + QStringLiteral("/modules.alias"))))
+            return chemin(dossier + version);
+    return {};
+}
+
+// A module is there when the kernel lists it in /sys/module, or when it is built into the kernel.
+bool moduleCharge(const Chemins& chemin, const QString& modules, const QString& nom) {
+    if (QFileInfo::exists(chemin(QStringLiteral("sys/module/") + nom)))
+        return true;
+    if (modules.isEmpty())
+        return false;
+    const QByteArray fichier = QFile::encodeName(nom) + ".ko";
+    for (const QByteArray& ligne :
+         lire(modules + QStringLiteral("/modules.builtin"), 1 << 20).split('\n'))
+        if (ligne.endsWith('/' + fichier) || ligne == fichier)
+            return true;
+    return false;
+}
+
+// The modules that modules.alias gives to a device's modalias.
+QStringList modulesDeAlias(const QList<QByteArray>& alias, const QByteArray& modalias) {
+    QStringList trouves;
+    for (const QByteArray& ligne : alias) {
+        const QList<QByteArray> champs = ligne.simplified().split(' ');
+        if (champs.size() == 3 && champs[0] == "alias" &&
+            ::fnmatch(champs[1].constData(), modalias.constData(), 0) == 0)
+            trouves.append(QString::fromLatin1(champs[2]));
+    }
+    return trouves;
+}
+
+struct Region {
+    qulonglong debut;
+    qulonglong fin;
+};
+
+QList<Region> regionsIo(const QString& dossier) {
+    QList<Region> regions;
+    for (const QByteArray& ligne :
+         lire(dossier + QStringLiteral("/resource"), 64 * 1024).split('\n')) {
+        const QList<QByteArray> champs = ligne.simplified().split(' ');
+        if (champs.size() < 3)
+            continue;
+        bool lus[3] = {};
+        const qulonglong debut = champs[0].toULongLong(&lus[0], 16);
+        const qulonglong fin = champs[1].toULongLong(&lus[1], 16);
+        const qulonglong drapeaux = champs[2].toULongLong(&lus[2], 16);
+        if (lus[0] && lus[1] && lus[2] && (drapeaux & RessourceIo) && debut != 0 && fin >= debut)
+            regions.append({debut, fin});
+    }
+    return regions;
+}
+
+QList<Constat> modules(const Chemins& chemin, const QString& dossier) {
+    QStringList absents;
+    for (const QString& nom : {QStringLiteral("parport_pc"), QStringLiteral("ppdev")})
+        if (!moduleCharge(chemin, dossier, nom))
+            absents.append(nom);
+    if (absents.isEmpty())
+        return {};
+    const QString noms = absents.join(QLatin1Char(' '));
+    const QString charger = QStringLiteral("sudo modprobe ") +
+                            (absents.size() > 1 ? QStringLiteral("-a ") : QString()) + noms;
+    // Both, whichever is missing now: the file is written whole.
+    const QString garder = QStringLiteral(
+        "printf '%s\\n' parport_pc ppdev | sudo tee /etc/modules-load.d/parport.conf");
+    const bool un = absents.size() == 1;
+    const bool sansPort = absents.contains(QStringLiteral("parport_pc"));
+    return {
+        {Constat::Sorte::Modules,
+         QStringLiteral("%1 du noyau pour le port parallèle %2 : %3. Pour %4 charger : %5 ; "
+                        "pour %4 charger à chaque démarrage : %6.")
+             .arg((un ? QStringLiteral("Le module ") : QStringLiteral("Les modules ")) +
+                      absents.join(QStringLiteral(" et ")),
+                  un ? QStringLiteral("n'est pas chargé") : QStringLiteral("ne sont pas chargés"),
+                  sansPort ? QStringLiteral("le noyau n'a aucun port parallèle")
+                           : QStringLiteral("les ports du noyau n'ont pas de périphérique "
+                                            "/dev/parportN"),
+                  un ? QStringLiteral("le") : QStringLiteral("les"), charger, garder),
+         QStringLiteral("The kernel's parallel-port %1 not loaded: %2. To load %3: %4; to load "
+                        "%3 at every start: %5.")
+             .arg((un ? QStringLiteral("module ") : QStringLiteral("modules ")) +
+                      absents.join(QStringLiteral(" and ")) +
+                      (un ? QStringLiteral(" is") : QStringLiteral(" are")),
+                  sansPort ? QStringLiteral("the kernel has no parallel port")
+                           : QStringLiteral("the kernel's ports have no /dev/parportN device"),
+                  un ? QStringLiteral("it") : QStringLiteral("them"), charger, garder)}};
+}
+
+QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
+                      const QList<PortNoyau>& noyau) {
+    const QList<QByteArray> alias =
+        dossier.isEmpty() ? QList<QByteArray>()
+                          : lire(dossier + QStringLiteral("/modules.alias"), 64 << 20).split('\n');
+    const bool parportPcCharge = QFileInfo::exists(chemin(QStringLiteral("sys/module/parport_pc")));
+    const QDir peripheriques(chemin(QStringLiteral("sys/bus/pci/devices")));
+    QList<Constat> constats;
+    for (const QString& fente : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString dossierCarte = peripheriques.filePath(fente);
+        bool lue = false;
+        const uint classe =
+            QString::fromLatin1(lire(dossierCarte + QStringLiteral("/class"))).toUInt(&lue, 0);
+        if (!lue || (classe >> 8 != 0x0701 && classe >> 8 != 0x0700))
+            continue;
+        const QStringList modulesCarte =
+            modulesDeAlias(alias, lire(dossierCarte + QStringLiteral("/modalias")));
+        const bool serie = modulesCarte.contains(QStringLiteral("parport_serial"));
+        // Plain serial cards are none of ours.
+        if (classe >> 8 == 0x0700 && !serie)
+            continue;
+        const QList<Region> regions = regionsIo(dossierCarte);
+        const bool avecPort = std::any_of(noyau.begin(), noyau.end(), [&](const PortNoyau& p) {
+            return std::any_of(regions.begin(), regions.end(), [&](const Region& r) {
+                return p.base >= r.debut && p.base <= r.fin;
+            });
+        });
+        const QString lien = pilote(dossierCarte);
+        if (!lien.isEmpty() && avecPort)
+            continue;
+
+        const QString vendeur = QString::fromLatin1(lire(dossierCarte + QStringLiteral("/vendor")));
+        const QString modele = QString::fromLatin1(lire(dossierCarte + QStringLiteral("/device")));
+        QStringList plages;
+        for (const Region& r : regions)
+            plages.append(hex(r.debut) + QLatin1Char('-') + hex(r.fin));
+        QString fr = QStringLiteral("Carte PCI %1 (fabricant %2, modèle %3, classe %4 : %5) : %6, "
+                                    "aucun port du noyau ; ")
+                         .arg(fente, vendeur, modele,
+                              QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
+                              serie ? QStringLiteral("série et parallèle, que modules.alias donne "
+                                                     "à parport_serial")
+                                    : QStringLiteral("port parallèle"),
+                              lien.isEmpty() ? QStringLiteral("sans pilote")
+                                             : QStringLiteral("tenue par le pilote %1").arg(lien));
+        QString en = QStringLiteral("PCI card %1 (vendor %2, device %3, class %4: %5): %6, no "
+                                    "kernel port; ")
+                         .arg(fente, vendeur, modele,
+                              QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
+                              serie ? QStringLiteral("serial and parallel, which modules.alias "
+                                                     "gives to parport_serial")
+                                    : QStringLiteral("parallel port"),
+                              lien.isEmpty() ? QStringLiteral("no driver")
+                                             : QStringLiteral("held by the driver %1").arg(lien));
+        if (serie) {
+            const QString charger = QStringLiteral("sudo modprobe parport_serial");
+            const QString garder = QStringLiteral(
+                "echo parport_serial | sudo tee /etc/modules-load.d/parport_serial.conf");
+            fr += QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : %2 ; "
+                                 "pour le garder : %3.")
+                      .arg(plages.join(QStringLiteral(", ")), charger, garder);
+            en += QStringLiteral("its I/O regions: %1. To make it a port: %2; to keep it: %3.")
+                      .arg(plages.join(QStringLiteral(", ")), charger, garder);
+        } else if (regions.isEmpty()) {
+            fr += QStringLiteral("elle n'a aucune région d'entrées-sorties, dont parport_pc a "
+                                 "besoin : le programme ne peut pas s'en servir.");
+            en += QStringLiteral("it has no I/O region, which parport_pc needs: the program "
+                                 "cannot use it.");
+        } else {
+            // parport_pc takes io_hi as io + 0x400 unless told: wrong for a card, whose second
+            // region holds the extended registers. 0 says there are none.
+            const QString options =
+                QStringLiteral("io=%1 io_hi=%2 irq=none")
+                    .arg(hex(regions[0].debut),
+                         regions.size() > 1 ? hex(regions[1].debut) : QStringLiteral("0"));
+            const QString charger = QStringLiteral("sudo modprobe parport_pc ") + options;
+            const QString garder = QStringLiteral("echo 'options parport_pc %1' | sudo tee "
+                                                  "/etc/modprobe.d/parport_pc.conf")
+                                       .arg(options);
+            fr += QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : "
+                                 "%2%3 ; pour le garder : %4. Avec io, parport_pc ne cherche que "
+                                 "les ports nommés.")
+                      .arg(plages.join(QStringLiteral(", ")),
+                           parportPcCharge ? QStringLiteral("sudo modprobe -r parport_pc, puis ")
+                                           : QString(),
+                           charger, garder);
+            en += QStringLiteral("its I/O regions: %1. To make it a port: %2%3; to keep it: %4. "
+                                 "Given io, parport_pc looks for the ports named only.")
+                      .arg(plages.join(QStringLiteral(", ")),
+                           parportPcCharge ? QStringLiteral("sudo modprobe -r parport_pc, then ")
+                                           : QString(),
+                           charger, garder);
+        }
+        constats.append({Constat::Sorte::Carte, fr, en});
+    }
+    return constats;
+}
+
+QList<Constat> cablesUsb(const Chemins& chemin) {
+    const QDir peripheriques(chemin(QStringLiteral("sys/bus/usb/devices")));
+    QList<Constat> constats;
+    for (const QString& nom : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString interface = peripheriques.filePath(nom);
+        if (lire(interface + QStringLiteral("/bInterfaceClass")) != "07")
+            continue;
+        // An interface "1-2:1.0" belongs to the device "1-2".
+        const QString appareil = peripheriques.filePath(nom.section(QLatin1Char(':'), 0, 0));
+        const QString fabricant = QString::fromLatin1(lire(appareil + QStringLiteral("/idVendor")));
+        const QString produit = QString::fromLatin1(lire(appareil + QStringLiteral("/idProduct")));
+        const QString nomProduit = QString::fromUtf8(lire(appareil + QStringLiteral("/product")));
+        const QString lien = pilote(interface);
+        QStringList fichiers;
+        for (const QString& lp : QDir(interface + QStringLiteral("/usbmisc"))
+                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            fichiers.append(QStringLiteral("/dev/usb/") + lp);
+        const QString appareilFr = QStringLiteral("%1:%2%3").arg(
+            fabricant, produit,
+            nomProduit.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(nomProduit));
+        const QString appareilEn = QStringLiteral("%1:%2%3").arg(
+            fabricant, produit,
+            nomProduit.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(nomProduit));
+        const QString fr =
+            QStringLiteral("Câble USB d'imprimante %1 (interface %2, %3%4) : c'est une interface "
+                           "d'imprimante, pas un port parallèle ; elle ne peut pas commander les "
+                           "broches une à une. Pour commander des broches : une carte parallèle "
+                           "PCI ou PCIe, ou une carte d'entrées-sorties USB.")
+                .arg(appareilFr, nom,
+                     lien.isEmpty() ? QStringLiteral("sans pilote")
+                                    : QStringLiteral("pilote %1").arg(lien),
+                     fichiers.isEmpty()
+                         ? QString()
+                         : QStringLiteral(", ") + fichiers.join(QStringLiteral(", ")));
+        const QString en =
+            QStringLiteral("USB printer cable %1 (interface %2, %3%4): it is a printer interface, "
+                           "not a parallel port; it cannot drive the pins one by one. To drive "
+                           "pins: a PCI or PCIe parallel card, or a USB I/O board.")
+                .arg(appareilEn, nom,
+                     lien.isEmpty() ? QStringLiteral("no driver")
+                                    : QStringLiteral("driver %1").arg(lien),
+                     fichiers.isEmpty()
+                         ? QString()
+                         : QStringLiteral(", ") + fichiers.join(QStringLiteral(", ")));
+        constats.append({Constat::Sorte::CableUsb, fr, en});
+    }
+    return constats;
+}
+
+QList<Constat> groupes(const Chemins& chemin, const Identite& identite) {
+    if (identite.uid == 0)
+        return {};
+    static const QRegularExpression nomPeripherique(QStringLiteral("^parport\\d+$"));
+    const QDir dev(chemin(QStringLiteral("dev")));
+    QList<Constat> constats;
+    for (const QString& nom : dev.entryList(QDir::AllEntries | QDir::System)) {
+        if (!nomPeripherique.match(nom).hasMatch())
+            continue;
+        const QString peripherique = dev.filePath(nom);
+        struct stat etat {};
+        if (::stat(QFile::encodeName(peripherique).constData(), &etat) != 0)
+            continue;
+        const mode_t lectureEcriture = S_IRGRP | S_IWGRP;
+        // Only a group that would let the user in, and that the user's session lacks.
+        if (etat.st_uid == identite.uid || identite.groupes.contains(etat.st_gid) ||
+            (etat.st_mode & lectureEcriture) != lectureEcriture ||
+            (etat.st_mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH))
+            continue;
+        const group* groupe = ::getgrgid(etat.st_gid);
+        const QString nomGroupe =
+            groupe ? QString::fromLocal8Bit(groupe->gr_name) : QString::number(etat.st_gid);
+        bool inscrit = false;
+        for (char** membre = groupe ? groupe->gr_mem : nullptr; membre && *membre; ++membre)
+            inscrit = inscrit || QString::fromLocal8Bit(*membre) == identite.nom;
+        const QString ajouter = QStringLiteral("sudo adduser %1 %2").arg(identite.nom, nomGroupe);
+        constats.append(
+            {Constat::Sorte::Groupe,
+             QStringLiteral("Le périphérique %1 appartient au groupe %2, dont l'utilisateur %3 "
+                            "n'est pas membre dans cette session : %4.")
+                 .arg(peripherique, nomGroupe, identite.nom,
+                      inscrit ? QStringLiteral("l'utilisateur y a été ajouté après l'ouverture "
+                                               "de la session ; fermez-la et reconnectez-vous")
+                              : ajouter + QStringLiteral(", puis fermez la session et "
+                                                         "reconnectez-vous")),
+             QStringLiteral("The device %1 belongs to the group %2, which the user %3 is not in "
+                            "in this session: %4.")
+                 .arg(peripherique, nomGroupe, identite.nom,
+                      inscrit ? QStringLiteral("the user was added after the session began; log "
+                                               "out and in again")
+                              : ajouter + QStringLiteral(", then log out and in again"))});
+    }
+    return constats;
+}
+
+QList<Constat> verrouillage(const Chemins& chemin) {
+    // "none [integrity] confidentiality": the mode in brackets is the kernel's.
+    static const QRegularExpression actif(QStringLiteral("\\[(\\w+)\\]"));
+    const QRegularExpressionMatch mode = actif.match(
+        QString::fromLatin1(lire(chemin(QStringLiteral("sys/kernel/security/lockdown")))));
+    if (!mode.hasMatch() || mode.captured(1) == QLatin1String("none"))
+        return {};
+    return {{Constat::Sorte::Verrouillage,
+             QStringLiteral("Le noyau est verrouillé (lockdown : %1, que Secure Boot met en "
+                            "place) : l'accès direct (ioperm) est refusé à tous, même à root ; "
+                            "reste le périphérique du noyau (modules parport_pc et ppdev, "
+                            "groupe lp).")
+                 .arg(mode.captured(1)),
+             QStringLiteral("The kernel is locked down (lockdown: %1, which Secure Boot sets): "
+                            "raw port access (ioperm) is refused to everyone, root too; the "
+                            "kernel's device remains (modules parport_pc and ppdev, group lp).")
+                 .arg(mode.captured(1))}};
+}
+
+QList<Constat> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
+    QList<Constat> constats;
+    for (const PortNoyau& port : noyau) {
+        const QString actif = QString::fromLocal8Bit(
+            lire(chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom()))));
+        if (actif.isEmpty() || actif == QLatin1String("none"))
+            continue;
+        const QString base = QStringLiteral("0x") + QString::number(port.base, 16).toUpper();
+        constats.append(
+            {Constat::Sorte::Occupant,
+             QStringLiteral("Le port %1 (%2) est tenu : le noyau nomme « %3 » son périphérique "
+                            "actif. Fermez le programme qui le tient, ou choisissez un autre port.")
+                 .arg(port.nom(), base, actif),
+             QStringLiteral("The port %1 (%2) is held: the kernel names \"%3\" its active "
+                            "device. Close the program that holds it, or choose another port.")
+                 .arg(port.nom(), base, actif)});
+    }
+    return constats;
+}
+
+} // namespace
+
+Identite Identite::duProcessus() {
+    Identite identite;
+    identite.uid = ::geteuid();
+    identite.groupes.append(::getegid());
+    const int nombre = ::getgroups(0, nullptr);
+    if (nombre > 0) {
+        QList<gid_t> supplementaires(nombre);
+        const int lus = ::getgroups(nombre, supplementaires.data());
+        for (int i = 0; i < lus; ++i)
+            identite.groupes.append(supplementaires[i]);
+    }
+    const passwd* compte = ::getpwuid(::getuid());
+    identite.nom = compte ? QString::fromLocal8Bit(compte->pw_name) : QStringLiteral("$USER");
+    return identite;
+}
+
+QList<Constat> diagnostiquerPorts(const QString& racine, const Identite& identite) {
+    const Chemins chemin{QDir(racine)};
+    const QString dossier = dossierModules(chemin);
+    const QList<PortNoyau> noyau = lirePortsNoyau(chemin(QStringLiteral("proc/sys/dev/parport")));
+    return modules(chemin, dossier) + cartes(chemin, dossier, noyau) + cablesUsb(chemin) +
+           groupes(chemin, identite) + verrouillage(chemin) + occupants(chemin, noyau);
+}
+
+QString texteConstats(const QList<Constat>& constats, bool anglais) {
+    QString texte;
+    for (const Constat& constat : constats) {
+        texte += constat.francais + QLatin1Char('\n');
+        if (anglais)
+            texte += constat.anglais + QLatin1Char('\n');
+    }
+    return texte;
+}
+
+QString explicationDuRefus(const QString& racine, quint16 base) {
+    const QList<PortNoyau> noyau =
+        lirePortsNoyau(QDir(racine).filePath(QStringLiteral("proc/sys/dev/parport")));
+    if (std::any_of(noyau.begin(), noyau.end(),
+                    [base](const PortNoyau& p) { return p.base == base; }))
+        return {};
+    QList<Constat> constats = diagnostiquerPorts(racine);
+    constats.removeIf([](const Constat& c) {
+        return c.sorte == Constat::Sorte::Groupe || c.sorte == Constat::Sorte::Occupant;
+    });
+    return texteConstats(constats, messagesEnAnglais()).trimmed();
+}

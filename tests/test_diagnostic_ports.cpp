@@ -1,0 +1,285 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What stands between the user and a working port, read from a fake root: the modules, the cards
+// that no driver made a port, the USB printer cables, the groups, the lockdown, another holder;
+// each finding's words and remedy in both languages.
+#include "arbre_ports.h"
+#include "diagnostic_ports.h"
+
+#include <QtTest>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace {
+
+const QString ModulesAbsents = QStringLiteral(
+    "Les modules parport_pc et ppdev du noyau pour le port parallèle ne sont pas chargés : le "
+    "noyau n'a aucun port parallèle. Pour les charger : sudo modprobe -a parport_pc ppdev ; pour "
+    "les charger à chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
+    "/etc/modules-load.d/parport.conf.");
+const QString ModulesAbsentsEn = QStringLiteral(
+    "The kernel's parallel-port modules parport_pc and ppdev are not loaded: the kernel has no "
+    "parallel port. To load them: sudo modprobe -a parport_pc ppdev; to load them at every "
+    "start: printf '%s\\n' parport_pc ppdev | sudo tee /etc/modules-load.d/parport.conf.");
+const QString PpdevAbsent = QStringLiteral(
+    "Le module ppdev du noyau pour le port parallèle n'est pas chargé : les ports du noyau n'ont "
+    "pas de périphérique /dev/parportN. Pour le charger : sudo modprobe ppdev ; pour le charger à "
+    "chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
+    "/etc/modules-load.d/parport.conf.");
+const QString CarteSansPilote = QStringLiteral(
+    "Carte PCI 0000:05:00.0 (fabricant 0x1c00, modèle 0x3050, classe 0x070102 : port "
+    "parallèle) : sans pilote, aucun port du noyau ; ses régions d'entrées-sorties : "
+    "0x3010-0x3017, 0x3000-0x3007. Pour en faire un port : sudo modprobe -r parport_pc, puis sudo "
+    "modprobe parport_pc io=0x3010 io_hi=0x3000 irq=none ; pour le garder : echo 'options "
+    "parport_pc io=0x3010 io_hi=0x3000 irq=none' | sudo tee /etc/modprobe.d/parport_pc.conf. Avec "
+    "io, parport_pc ne cherche que les ports nommés.");
+const QString CarteSansPiloteEn = QStringLiteral(
+    "PCI card 0000:05:00.0 (vendor 0x1c00, device 0x3050, class 0x070102: parallel port): no "
+    "driver, no kernel port; its I/O regions: 0x3010-0x3017, 0x3000-0x3007. To make it a port: "
+    "sudo modprobe -r parport_pc, then sudo modprobe parport_pc io=0x3010 io_hi=0x3000 irq=none; "
+    "to keep it: echo 'options parport_pc io=0x3010 io_hi=0x3000 irq=none' | sudo tee "
+    "/etc/modprobe.d/parport_pc.conf. Given io, parport_pc looks for the ports named only.");
+const QString CarteSerie = QStringLiteral(
+    "Carte PCI 0000:06:00.0 (fabricant 0x9710, modèle 0x9865, classe 0x070002 : série et "
+    "parallèle, que modules.alias donne à parport_serial) : sans pilote, aucun port du noyau ; ses "
+    "régions d'entrées-sorties : 0xe000-0xe007, 0xe010-0xe017. Pour en faire un port : sudo "
+    "modprobe parport_serial ; pour le garder : echo parport_serial | sudo tee "
+    "/etc/modules-load.d/parport_serial.conf.");
+const QString CarteSerieEn = QStringLiteral(
+    "PCI card 0000:06:00.0 (vendor 0x9710, device 0x9865, class 0x070002: serial and parallel, "
+    "which modules.alias gives to parport_serial): no driver, no kernel port; its I/O regions: "
+    "0xe000-0xe007, 0xe010-0xe017. To make it a port: sudo modprobe parport_serial; to keep it: "
+    "echo parport_serial | sudo tee /etc/modules-load.d/parport_serial.conf.");
+const QByteArray AliasSerie =
+    "alias pci:v00001415d0000C158sv*sd*bc*sc*i* parport_pc\n"
+    "alias pci:v00009710d00009865sv00001000sd00000002bc*sc*i* parport_serial\n"
+    "alias pci:v00009710d00009865sv*sd*bc*sc*i* 8250_pci\n";
+
+QString cable(const QString& pilote) {
+    return QStringLiteral("Câble USB d'imprimante 067b:2305 « IEEE-1284 Controller » (interface "
+                          "1-2:1.0, %1) : c'est une interface d'imprimante, pas un port "
+                          "parallèle ; elle ne peut pas commander les broches une à une. Pour "
+                          "commander des broches : une carte parallèle PCI ou PCIe, ou une carte "
+                          "d'entrées-sorties USB.")
+        .arg(pilote);
+}
+QString cableEn(const QString& pilote) {
+    return QStringLiteral("USB printer cable 067b:2305 \"IEEE-1284 Controller\" (interface "
+                          "1-2:1.0, %1): it is a printer interface, not a parallel port; it "
+                          "cannot drive the pins one by one. To drive pins: a PCI or PCIe "
+                          "parallel card, or a USB I/O board.")
+        .arg(pilote);
+}
+
+const QString Verrouille = QStringLiteral(
+    "Le noyau est verrouillé (lockdown : integrity, que Secure Boot met en place) : l'accès direct "
+    "(ioperm) est refusé à tous, même à root ; reste le périphérique du noyau (modules parport_pc "
+    "et ppdev, groupe lp).");
+const QString VerrouilleEn = QStringLiteral(
+    "The kernel is locked down (lockdown: integrity, which Secure Boot sets): raw port access "
+    "(ioperm) is refused to everyone, root too; the kernel's device remains (modules parport_pc "
+    "and ppdev, group lp).");
+const QString Occupe = QStringLiteral(
+    "Le port parport0 (0x378) est tenu : le noyau nomme « lp » son périphérique actif. Fermez le "
+    "programme qui le tient, ou choisissez un autre port.");
+const QString OccupeEn = QStringLiteral(
+    "The port parport0 (0x378) is held: the kernel names \"lp\" its active device. Close the "
+    "program that holds it, or choose another port.");
+
+// Someone who owns nothing in the tree and belongs to no group.
+Identite etranger() {
+    return {::getuid() + 1, {}, QStringLiteral("alice")};
+}
+
+QString groupeDuTest() {
+    const group* g = ::getgrgid(::getgid());
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(::getgid());
+}
+
+// The machines of the table, by name.
+void preparer(const Arbre& arbre, const QString& cas) {
+    const QString sansPilote;
+    if (cas == QStringLiteral("aucun parport")) {
+        arbre.retirerModule("parport_pc");
+        arbre.retirerModule("ppdev");
+        arbre.retirerModule("parport");
+    } else if (cas == QStringLiteral("ppdev absent")) {
+        arbre.port(0, 0x378);
+        arbre.retirerModule("ppdev");
+        arbre.modules(QStringLiteral("lib/modules"), AliasSerie);
+    } else if (cas == QStringLiteral("ppdev dans le noyau")) {
+        arbre.port(0, 0x378);
+        arbre.retirerModule("ppdev");
+        arbre.modules(QStringLiteral("usr/lib/modules"), AliasSerie,
+                      "kernel/drivers/parport/parport.ko\nkernel/drivers/char/ppdev.ko\n");
+    } else if (cas == QStringLiteral("carte sans pilote")) {
+        arbre.port(0, 0x378);
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
+                  {{0x3010, 0x3017}, {0x3000, 0x3007}});
+    } else if (cas == QStringLiteral("carte devenue port")) {
+        arbre.port(0, 0x378);
+        arbre.port(1, 0x3010);
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
+                  {{0x3010, 0x3017}, {0x3000, 0x3007}}, QStringLiteral("parport_pc"));
+    } else if (cas == QStringLiteral("carte multi-E/S")) {
+        arbre.modules(QStringLiteral("lib/modules"), AliasSerie);
+        arbre.pci(QStringLiteral("0000:06:00.0"), 0x070002, 0x9710, 0x9865,
+                  {{0xe000, 0xe007}, {0xe010, 0xe017}});
+    } else if (cas == QStringLiteral("carte série seule")) {
+        arbre.modules(QStringLiteral("lib/modules"), AliasSerie);
+        arbre.pci(QStringLiteral("0000:07:00.0"), 0x070002, 0x1415, 0xc158, {{0xd000, 0xd007}},
+                  QStringLiteral("serial"));
+    } else if (cas == QStringLiteral("câble usblp")) {
+        arbre.usb(QStringLiteral("1-2"), 0x067b, 0x2305, "IEEE-1284 Controller",
+                  QStringLiteral("usblp"), QStringLiteral("lp0"));
+    } else if (cas == QStringLiteral("câble sans pilote")) {
+        arbre.usb(QStringLiteral("1-2"), 0x067b, 0x2305, "IEEE-1284 Controller");
+    } else if (cas == QStringLiteral("verrouillé")) {
+        arbre.verrouillage("none [integrity] confidentiality");
+    } else if (cas == QStringLiteral("non verrouillé")) {
+        arbre.verrouillage("[none] integrity confidentiality");
+    } else if (cas == QStringLiteral("port tenu")) {
+        arbre.port(0, 0x378);
+        arbre.actif(0, "lp");
+    } else if (cas == QStringLiteral("port libre")) {
+        arbre.port(0, 0x378);
+        arbre.actif(0, "none");
+    } else if (cas == QStringLiteral("groupe")) {
+        arbre.port(0, 0x378);
+        arbre.creerPeripherique(0);
+        QVERIFY(QFile::setPermissions(arbre.peripherique(0), QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadGroup |
+                                                                 QFile::WriteGroup));
+    } else {
+        QFAIL(qPrintable(cas));
+    }
+}
+
+} // namespace
+
+class TestDiagnosticPorts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void constats_data();
+    void constats();
+    void groupe();
+    void texte();
+    void explicationDuRefus_data();
+    void explicationDuRefus();
+};
+
+void TestDiagnosticPorts::constats_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QStringList>("francais");
+    QTest::addColumn<QStringList>("anglais");
+    QTest::newRow("aucun parport") << QStringLiteral("aucun parport") << QStringList{ModulesAbsents}
+                                   << QStringList{ModulesAbsentsEn};
+    QTest::newRow("ppdev absent") << QStringLiteral("ppdev absent") << QStringList{PpdevAbsent}
+                                  << QStringList{QStringLiteral(
+                                         "The kernel's parallel-port module ppdev is not loaded: "
+                                         "the kernel's ports have no /dev/parportN device. To "
+                                         "load it: sudo modprobe ppdev; to load it at every "
+                                         "start: printf '%s\\n' parport_pc ppdev | sudo tee "
+                                         "/etc/modules-load.d/parport.conf.")};
+    QTest::newRow("ppdev dans le noyau")
+        << QStringLiteral("ppdev dans le noyau") << QStringList{} << QStringList{};
+    QTest::newRow("carte sans pilote")
+        << QStringLiteral("carte sans pilote") << QStringList{CarteSansPilote}
+        << QStringList{CarteSansPiloteEn};
+    QTest::newRow("carte devenue port")
+        << QStringLiteral("carte devenue port") << QStringList{} << QStringList{};
+    QTest::newRow("carte multi-E/S") << QStringLiteral("carte multi-E/S") << QStringList{CarteSerie}
+                                     << QStringList{CarteSerieEn};
+    QTest::newRow("carte série seule")
+        << QStringLiteral("carte série seule") << QStringList{} << QStringList{};
+    QTest::newRow("câble usblp") << QStringLiteral("câble usblp")
+                                 << QStringList{cable(QStringLiteral("pilote usblp, /dev/usb/lp0"))}
+                                 << QStringList{
+                                        cableEn(QStringLiteral("driver usblp, /dev/usb/lp0"))};
+    QTest::newRow("câble sans pilote")
+        << QStringLiteral("câble sans pilote") << QStringList{cable(QStringLiteral("sans pilote"))}
+        << QStringList{cableEn(QStringLiteral("no driver"))};
+    QTest::newRow("verrouillé") << QStringLiteral("verrouillé") << QStringList{Verrouille}
+                                << QStringList{VerrouilleEn};
+    QTest::newRow("non verrouillé")
+        << QStringLiteral("non verrouillé") << QStringList{} << QStringList{};
+    QTest::newRow("port tenu") << QStringLiteral("port tenu") << QStringList{Occupe}
+                               << QStringList{OccupeEn};
+    QTest::newRow("port libre") << QStringLiteral("port libre") << QStringList{} << QStringList{};
+}
+
+void TestDiagnosticPorts::constats() {
+    QFETCH(QString, cas);
+    QFETCH(QStringList, francais);
+    QFETCH(QStringList, anglais);
+    Arbre arbre;
+    preparer(arbre, cas);
+    QStringList fr;
+    QStringList en;
+    // Root: the groups are no matter here.
+    for (const Constat& constat : diagnostiquerPorts(arbre.racine(), Identite{0, {}, {}})) {
+        fr.append(constat.francais);
+        en.append(constat.anglais);
+    }
+    QCOMPARE(fr, francais);
+    QCOMPARE(en, anglais);
+}
+
+// A device that the group would open, for a user outside it; nothing for its owner or root.
+void TestDiagnosticPorts::groupe() {
+    Arbre arbre;
+    preparer(arbre, QStringLiteral("groupe"));
+    const QList<Constat> constats = diagnostiquerPorts(arbre.racine(), etranger());
+    QCOMPARE(constats.size(), 1);
+    QCOMPARE(constats[0].sorte, Constat::Sorte::Groupe);
+    QCOMPARE(constats[0].francais,
+             QStringLiteral("Le périphérique %1 appartient au groupe %2, dont l'utilisateur alice "
+                            "n'est pas membre dans cette session : sudo adduser alice %2, puis "
+                            "fermez la session et reconnectez-vous.")
+                 .arg(arbre.peripherique(0), groupeDuTest()));
+    QCOMPARE(constats[0].anglais,
+             QStringLiteral("The device %1 belongs to the group %2, which the user alice is not "
+                            "in in this session: sudo adduser alice %2, then log out and in again.")
+                 .arg(arbre.peripherique(0), groupeDuTest()));
+    Identite membre = etranger();
+    membre.groupes.append(::getgid());
+    QCOMPARE(diagnostiquerPorts(arbre.racine(), membre).size(), 0);
+    QCOMPARE(diagnostiquerPorts(arbre.racine(), Identite{0, {}, {}}).size(), 0);
+}
+
+void TestDiagnosticPorts::texte() {
+    Arbre arbre;
+    preparer(arbre, QStringLiteral("aucun parport"));
+    arbre.verrouillage("none [integrity] confidentiality");
+    const QList<Constat> constats = diagnostiquerPorts(arbre.racine(), Identite{0, {}, {}});
+    QCOMPARE(texteConstats(constats, false), ModulesAbsents + u'\n' + Verrouille + u'\n');
+    QCOMPARE(texteConstats(constats, true), ModulesAbsents + u'\n' + ModulesAbsentsEn + u'\n' +
+                                                Verrouille + u'\n' + VerrouilleEn + u'\n');
+}
+
+// A refused port is explained where the kernel has no port at its base, by what keeps one away;
+// a port the kernel has is left to its writer's answer.
+void TestDiagnosticPorts::explicationDuRefus_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QString>("attendue");
+    QTest::newRow("sans module") << QStringLiteral("aucun parport") << 0x378 << ModulesAbsents;
+    QTest::newRow("carte") << QStringLiteral("carte sans pilote") << 0x278 << CarteSansPilote;
+    QTest::newRow("câble") << QStringLiteral("câble usblp") << 0x378
+                           << cable(QStringLiteral("pilote usblp, /dev/usb/lp0"));
+    QTest::newRow("port du noyau") << QStringLiteral("port tenu") << 0x378 << QString();
+    QTest::newRow("rien à dire") << QStringLiteral("non verrouillé") << 0x378 << QString();
+}
+
+void TestDiagnosticPorts::explicationDuRefus() {
+    QFETCH(QString, cas);
+    QFETCH(int, base);
+    QFETCH(QString, attendue);
+    Arbre arbre;
+    preparer(arbre, cas);
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    QCOMPARE(::explicationDuRefus(arbre.racine(), quint16(base)), attendue);
+}
+
+QTEST_GUILESS_MAIN(TestDiagnosticPorts)
+#include "test_diagnostic_ports.moc"
