@@ -12,6 +12,7 @@
 #include "flux_standard.h"
 #include "inventaire_ports.h"
 #include "langue_messages.h"
+#include "lecteur_etat.h"
 #include "nombre_francais.h"
 #include "ports_noyau.h"
 #include "registres.h"
@@ -20,7 +21,10 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <ctime>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <poll.h>
 
@@ -323,6 +327,124 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
     return 0;
 }
 
+// The five status inputs by their register bit; the port's hardware inverts Busy's.
+struct Entree {
+    int broche;
+    const char* nom;
+    quint8 bit;
+    bool inversee;
+};
+constexpr Entree Entrees[] = {{11, "Busy", 0x80, true},
+                              {10, "Ack", 0x40, false},
+                              {12, "Paper-End", 0x20, false},
+                              {13, "Select", 0x10, false},
+                              {15, "Error", 0x08, false}};
+constexpr quint8 BitsEntrees = 0xF8;
+
+// The level on the connector's pin: 1 high, 0 low.
+int niveau(const Entree& entree, quint8 etat) {
+    return ((etat & entree.bit) != 0) != entree.inversee ? 1 : 0;
+}
+
+// Polls until a stop, at most once a millisecond: a sleep to the next millisecond of the schedule
+// between two reads, or from now when a read came late.
+void attendreMilliseconde(timespec& prochaine) {
+    prochaine.tv_nsec += 1'000'000;
+    if (prochaine.tv_nsec >= 1'000'000'000) {
+        ++prochaine.tv_sec;
+        prochaine.tv_nsec -= 1'000'000'000;
+    }
+    timespec maintenant{};
+    clock_gettime(CLOCK_MONOTONIC, &maintenant);
+    if (maintenant.tv_sec > prochaine.tv_sec ||
+        (maintenant.tv_sec == prochaine.tv_sec && maintenant.tv_nsec > prochaine.tv_nsec))
+        prochaine = maintenant;
+    // A signal cuts the sleep short; the caller looks at the stop at once.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &prochaine, nullptr);
+}
+
+int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Console& console,
+                const QString& usage) {
+    for (const QCommandLineOption* option : {&options.repetitions, &options.boucle})
+        if (analyseur.isSet(*option))
+            return mauvaiseCommande(
+                console,
+                QStringLiteral("--%1 ne va qu'avec --executer.").arg(option->names().constFirst()),
+                usage);
+    if (!analyseur.positionalArguments().isEmpty())
+        return mauvaiseCommande(console, QStringLiteral("--entrees n'ouvre aucun fichier."), usage);
+    // LPT2 by default, as --executer.
+    registres::AdressesPort lpt2;
+    registres::adressesDuChoix(2, lpt2);
+    Destination destination{lpt2};
+    std::unique_ptr<LecteurEtat> reel;
+    LecteurEtat* lecteur = console.etat;
+    try {
+        if (analyseur.isSet(options.port)) {
+            if (lirePort(analyseur.value(options.port), console, destination) == Lecture::Inconnu)
+                return mauvaiseCommande(
+                    console,
+                    QStringLiteral("Port inconnu : « %1 ». Les ports sont lpt1, lpt2, lpt3, "
+                                   "parportN ou une adresse de base en hexadécimal (0xD010).")
+                        .arg(analyseur.value(options.port)),
+                    usage);
+            if (!destination.adresses)
+                return mauvaiseCommande(
+                    console, QStringLiteral("--entrees lit un port : --port test n'en a pas."),
+                    usage);
+        }
+        if (!lecteur) {
+            reel = std::make_unique<LecteurEtatLinux>();
+            lecteur = reel.get();
+        }
+        const quint16 base = destination.adresses->donnees;
+        lecteur->preparer(base);
+
+        if (!analyseur.isSet(options.surveiller)) {
+            const quint8 etat = lecteur->lire(base);
+            QString texte;
+            for (const Entree& entree : Entrees)
+                texte += QStringLiteral("%1\t%2\t%3\n")
+                             .arg(entree.broche)
+                             .arg(QLatin1String(entree.nom))
+                             .arg(niveau(entree, etat));
+            errno = 0;
+            ecrire(console.sortie, texte);
+            if (std::ferror(console.sortie)) {
+                const int erreur = errno;
+                ecrire(console.erreurs,
+                       QStringLiteral("brivaune : Impossible d'écrire les entrées : %1.\n")
+                           .arg(raisonSysteme(erreur, Debut::Minuscule)));
+                return 1;
+            }
+            return 0;
+        }
+
+        const ArretSurSignal arret;
+        const quint32 debut = console.tic.maintenant();
+        timespec prochaine{};
+        clock_gettime(CLOCK_MONOTONIC, &prochaine);
+        int precedent = -1;
+        for (;;) {
+            const quint8 etat = lecteur->lire(base) & BitsEntrees;
+            if (etat != precedent) {
+                precedent = etat;
+                QString ligne = QString::number(quint32(console.tic.maintenant() - debut));
+                for (const Entree& entree : Entrees)
+                    ligne += QStringLiteral("\t%1=%2")
+                                 .arg(QLatin1String(entree.nom))
+                                 .arg(niveau(entree, etat));
+                ecrire(console.sortie, ligne + QLatin1Char('\n'));
+            }
+            if (arret.signal() != 0)
+                return 128 + arret.signal();
+            attendreMilliseconde(prochaine);
+        }
+    } catch (const Erreur& erreur) {
+        return echec(console, erreur);
+    }
+}
+
 } // namespace
 
 bool Options::demandees(const QCommandLineParser& analyseur) const {
@@ -336,11 +458,21 @@ QString exemples() {
     return QStringLiteral("Exemples :\n"
                           "  brivaune --executer feux.dat --port parport0 --boucle\n"
                           "  brivaune --executer essai.dat --port 0xD010 --repetitions 3\n"
-                          "  brivaune --ports");
+                          "  brivaune --ports\n"
+                          "  brivaune --entrees --port parport0 --surveiller");
 }
 
 int commander(const QCommandLineParser& analyseur, const Options& options, Console& console,
               const QString& usage) {
+    if (analyseur.isSet(options.entrees)) {
+        if (analyseur.isSet(options.executer) || analyseur.isSet(options.ports))
+            return mauvaiseCommande(
+                console, QStringLiteral("--entrees, --executer et --ports s'excluent."), usage);
+        return lireEntrees(analyseur, options, console, usage);
+    }
+    if (analyseur.isSet(options.surveiller))
+        return mauvaiseCommande(console, QStringLiteral("--surveiller ne va qu'avec --entrees."),
+                                usage);
     if (analyseur.isSet(options.executer))
         return executer(analyseur, options, console, usage);
     if (analyseur.isSet(options.ports))

@@ -72,6 +72,13 @@ int CommandesPpdev::ecrireControle(int fd, quint8 octet) {
     return ::ioctl(fd, PPWCONTROL, &valeur);
 }
 
+int CommandesPpdev::lireEtat(int fd, quint8& octet) {
+    unsigned char valeur = 0;
+    const int resultat = ::ioctl(fd, PPRSTATUS, &valeur);
+    octet = valeur;
+    return resultat;
+}
+
 EcrivainPpdev::EcrivainPpdev(QString racineParports, QString racineDev,
                              std::unique_ptr<CommandesPpdev> commandes)
     : racineParports_(std::move(racineParports))
@@ -278,6 +285,21 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
         throw refus(QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
                         .arg(peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
     }
+}
+
+quint8 EcrivainPpdev::lireEtat(quint16 base) {
+    Cible cible{};
+    const Port& port = portPret(base, cible, true);
+    quint8 etat = 0;
+    if (commandes_->lireEtat(port.fd, etat) != 0) {
+        const int erreur = errno;
+        const QString peripherique = port.peripherique;
+        fermer(ports_.find(cible.base));
+        throw refus(
+            QStringLiteral("Lecture de l'état de %1 (port %2, PPRSTATUS) : %3.")
+                .arg(peripherique, hex(cible.base), raisonSysteme(erreur, Debut::Minuscule)));
+    }
+    return etat;
 }
 
 void EcrivainPpdev::liberer(quint16 adresse) {

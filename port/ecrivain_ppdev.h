@@ -11,9 +11,9 @@
 #include <optional>
 #include <sys/types.h>
 
-// The four ppdev requests the writer makes. They sit behind this seam so that the claim and the
-// writes can be checked without a port; the default ones are the real ioctl calls. Each returns
-// 0, or -1 with errno set, like ioctl.
+// The ppdev requests the writer and the reader of the inputs make. They sit behind this seam so
+// that the claim and the writes can be checked without a port; the default ones are the real ioctl
+// calls. Each returns 0, or -1 with errno set, like ioctl.
 class CommandesPpdev {
 public:
     virtual ~CommandesPpdev() = default;
@@ -21,6 +21,8 @@ public:
     virtual int relacher(int fd);
     virtual int ecrireDonnees(int fd, quint8 octet);
     virtual int ecrireControle(int fd, quint8 octet);
+    // The status register as the port holds it: Busy's bit is the inverse of its pin.
+    virtual int lireEtat(int fd, quint8& octet);
 };
 
 // Writes through the kernel's parallel-port device, /dev/parportN. The kernel numbers its ports
@@ -67,6 +69,11 @@ public:
     void ecrire(quint16 adresse, quint8 octet) override;
     void liberer(quint16 adresse) override;
     QList<PortNoyau> portsSupplementaires() const override;
+
+    // The status register of the port at `base`, through its device, claimed as for a write:
+    // the claim makes the kernel put back the control byte it keeps for the device (0x0C for a
+    // new one), which moves the control lines. Throws as preparer() does.
+    quint8 lireEtat(quint16 base);
 
 private:
     // An open device; a port is in ports_ only while its descriptor is open.

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -181,6 +182,9 @@ struct Journal {
     int reclamationsARefuser = 0; // how many of the next claims fail
     int refusReclamation = 0;     // with this errno
     int refusEcriture = 0;        // errno of the next write, 0 to accept
+    quint8 etat = 0;              // what the status register reads
+    int lecturesAvantArret = 0;   // SIGINT comes with the read that makes this many
+    int lectures = 0;
 
     // Another holder: while `occupe`, a claim sleeps as the kernel's does, until lacher() or a
     // signal that cuts it (EINTR).
@@ -264,6 +268,13 @@ public:
     }
     int ecrireDonnees(int fd, quint8 octet) override { return noter("PPWDATA", fd, octet); }
     int ecrireControle(int fd, quint8 octet) override { return noter("PPWCONTROL", fd, octet); }
+    int lireEtat(int fd, quint8& octet) override {
+        journal_.appels.append(QStringLiteral("PPRSTATUS ") + fichier(fd));
+        octet = journal_.etat;
+        if (++journal_.lectures == journal_.lecturesAvantArret)
+            std::raise(SIGINT);
+        return 0;
+    }
 
 private:
     static QString fichier(int fd) {

@@ -7,6 +7,7 @@
 #include "arbre_ports.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
+#include "lecteur_etat.h"
 #include "sans_fenetre.h"
 #include "tic_controle.h"
 
@@ -55,6 +56,37 @@ private:
     const TicControle& tic_;
 };
 
+// Raw port input as the tests have it: refused, or reading the bytes of `etats` one by one (the
+// last one again and again), the tick moving 5 ms at each read; SIGINT comes with the read of
+// the last byte when `arreter`.
+class LectureBrute final : public LecteurEtat {
+public:
+    explicit LectureBrute(TicControle& tic)
+        : tic_(tic) {}
+    void preparer(quint16 base) override {
+        if (refuser)
+            throw Erreur(
+                QStringLiteral("Instruction privilégiée"),
+                QStringLiteral("Lecture directe de 0x%1 refusée (essai).").arg(base + 1, 0, 16));
+    }
+    quint8 lire(quint16 base) override {
+        lues.append(base);
+        const quint8 etat = etats.value(qMin(lues.size(), etats.size()) - 1);
+        tic_.t += 5;
+        if (arreter && lues.size() == etats.size())
+            std::raise(SIGINT);
+        return etat;
+    }
+
+    bool refuser = true;
+    bool arreter = false;
+    QList<quint8> etats{0};
+    QList<quint16> lues;
+
+private:
+    TicControle& tic_;
+};
+
 QByteArray lire(std::FILE* flux) {
     std::fflush(flux);
     std::rewind(flux);
@@ -73,6 +105,8 @@ struct Banc {
     std::unique_ptr<EcrivainLinux> linux;
     TicControle tic;
     std::unique_ptr<EcrivainObserve> port;
+    LectureBrute* brute = nullptr;
+    std::unique_ptr<LecteurEtatLinux> entrees;
     QTemporaryDir dossier;
     std::FILE* sortie = std::tmpfile();
     std::FILE* erreurs = std::tmpfile();
@@ -89,6 +123,12 @@ struct Banc {
                                             std::make_unique<CommandesEspion>(journal)),
             std::move(brut));
         port = std::make_unique<EcrivainObserve>(*linux, tic);
+        auto lecture = std::make_unique<LectureBrute>(tic);
+        brute = lecture.get();
+        entrees = std::make_unique<LecteurEtatLinux>(
+            std::move(lecture),
+            std::make_unique<LecteurPpdev>(std::make_unique<EcrivainPpdev>(
+                arbre.parports(), arbre.dev(), std::make_unique<CommandesEspion>(journal))));
     }
     ~Banc() {
         std::fclose(sortie);
@@ -114,6 +154,7 @@ struct Banc {
         sansfenetre::Console console{*port,  tic,     arbre.parports(), arbre.dev(),
                                      sortie, erreurs, terminal};
         console.racineSysteme = arbre.racine();
+        console.etat = entrees.get();
         return sansfenetre::commander(analyseur, options, console, analyseur.helpText());
     }
 };
@@ -216,6 +257,12 @@ private Q_SLOTS:
     void sortieImpossible();
     void portsDiagnostic_data();
     void portsDiagnostic();
+    void entrees_data();
+    void entrees();
+    void entreesRefusees_data();
+    void entreesRefusees();
+    void surveiller_data();
+    void surveiller();
 };
 
 // Each row: the file, the command line after the file, the kernel port written (-1: none), the
@@ -570,6 +617,138 @@ void TestSansFenetre::portsDiagnostic() {
             "/dev/usb/lp1): it is a printer interface, not a parallel port; it cannot drive the "
             "pins one by one. To drive pins: a PCI or PCIe parallel card, or a USB I/O board.\n");
     QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
+}
+
+// One reading of the five inputs, each by pin, name and level on the connector: Busy's bit is the
+// inverse of its pin. The raw route where it may (nothing claimed), else the port's device.
+void TestSansFenetre::entrees_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("direct");
+    QTest::addColumn<int>("etat");
+    QTest::addColumn<QString>("attendu");
+    QTest::addColumn<QStringList>("appels");
+    const QString bas = QStringLiteral("11\tBusy\t0\n10\tAck\t0\n12\tPaper-End\t0\n13\tSelect\t0\n"
+                                       "15\tError\t0\n");
+    const QString haut = QStringLiteral("11\tBusy\t1\n10\tAck\t1\n12\tPaper-End\t1\n"
+                                        "13\tSelect\t1\n15\tError\t1\n");
+    // The bank's tree has LPT2 (0x378) as parport1, the card 0xD010 as parport2.
+    const auto sur = [](int n) {
+        return QStringList{
+            QStringLiteral("PPCLAIM %1/dev/parport%2").arg(QStringLiteral("R")).arg(n),
+            QStringLiteral("PPRSTATUS %1/dev/parport%2").arg(QStringLiteral("R")).arg(n)};
+    };
+    QTest::newRow("Busy posé, ppdev") << QStringList{} << false << 0x80 << bas << sur(1);
+    QTest::newRow("Busy effacé, ppdev") << QStringList{} << false << 0x78 << haut << sur(1);
+    QTest::newRow("bits réservés ignorés")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("lpt2")} << false << 0x87 << bas
+        << sur(1);
+    QTest::newRow("Busy posé, accès direct")
+        << QStringList{} << true << 0x80 << bas << QStringList{};
+    QTest::newRow("Busy effacé, accès direct")
+        << QStringList{} << true << 0x78 << haut << QStringList{};
+    QTest::newRow("carte, jamais en direct")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("parport2")} << true << 0x78 << haut
+        << sur(2);
+}
+
+void TestSansFenetre::entrees() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, direct);
+    QFETCH(int, etat);
+    QFETCH(QString, attendu);
+    QFETCH(QStringList, appels);
+    Banc banc;
+    banc.brute->refuser = !direct;
+    banc.brute->etats = {quint8(etat)};
+    banc.journal.etat = quint8(etat);
+    QCOMPARE(banc.commander(QStringList{QStringLiteral("--entrees")} + options), 0);
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.sortie)), attendu);
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), QString());
+    QStringList faits = banc.journal.appels;
+    faits.replaceInStrings(banc.arbre.racine(), QStringLiteral("R"));
+    QCOMPARE(faits, appels);
+    QCOMPARE(banc.brute->lues,
+             direct && appels.isEmpty() ? QList<quint16>{0x378} : QList<quint16>{});
+    // The outputs are never written.
+    QCOMPARE(banc.port->instants, QList<quint32>{});
+}
+
+void TestSansFenetre::entreesRefusees_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("statut");
+    QTest::addColumn<QString>("debut");
+    QTest::newRow("port test") << QStringList{QStringLiteral("--port"), QStringLiteral("test")} << 2
+                               << QStringLiteral("brivaune : --entrees lit un port : --port test "
+                                                 "n'en a pas.\n\n");
+    QTest::newRow("port inconnu") << QStringList{QStringLiteral("--port"), QStringLiteral("lpt4")}
+                                  << 2 << QStringLiteral("brivaune : Port inconnu : « lpt4 ».");
+    QTest::newRow("avec --executer")
+        << QStringList{QStringLiteral("--executer"), QStringLiteral("f.dat")} << 2
+        << QStringLiteral("brivaune : --entrees, --executer et --ports s'excluent.\n\n");
+    QTest::newRow("avec --boucle") << QStringList{QStringLiteral("--boucle")} << 2
+                                   << QStringLiteral("brivaune : --boucle ne va qu'avec "
+                                                     "--executer.\n\n");
+    QTest::newRow("un fichier") << QStringList{QStringLiteral("f.dat")} << 2
+                                << QStringLiteral("brivaune : --entrees n'ouvre aucun fichier.");
+    QTest::newRow("port sans périphérique")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("parport3")} << 1
+        << QStringLiteral("brivaune : Instruction privilégiée\nLecture directe (ioperm) : jamais "
+                          "employée hors des adresses de LPT1, LPT2 et LPT3.\nOuverture de ");
+}
+
+void TestSansFenetre::entreesRefusees() {
+    QFETCH(QStringList, options);
+    QFETCH(int, statut);
+    QFETCH(QString, debut);
+    Banc banc;
+    QCOMPARE(banc.commander(QStringList{QStringLiteral("--entrees")} + options), statut);
+    const QString erreurs = QString::fromLocal8Bit(lire(banc.erreurs));
+    QVERIFY2(erreurs.startsWith(debut), qPrintable(erreurs));
+    QCOMPARE(lire(banc.sortie), QByteArray());
+    QCOMPARE(banc.journal.appels, QStringList{});
+}
+
+// A line at the start and at each change of an input, with the milliseconds since the start,
+// until SIGINT ends it with status 130; one claim for the whole watch through ppdev.
+void TestSansFenetre::surveiller_data() {
+    QTest::addColumn<bool>("direct");
+    QTest::newRow("accès direct") << true;
+    QTest::newRow("ppdev") << false;
+}
+
+void TestSansFenetre::surveiller() {
+    QFETCH(bool, direct);
+    // Alone, a wrong command line.
+    Banc banc;
+    QCOMPARE(banc.commander({QStringLiteral("--surveiller")}), 2);
+    QVERIFY(QString::fromLocal8Bit(lire(banc.erreurs))
+                .startsWith(QStringLiteral("brivaune : --surveiller ne va qu'avec --entrees.")));
+
+    Banc essai;
+    essai.brute->refuser = !direct;
+    essai.brute->arreter = direct;
+    essai.brute->etats = {0x78, 0x7F, 0xF8, 0xF8, 0x70};
+    essai.journal.etat = 0x78;
+    essai.journal.lecturesAvantArret = 3;
+    const int statut =
+        essai.commander({QStringLiteral("--entrees"), QStringLiteral("--surveiller")});
+    QCOMPARE(statut, 130);
+    const QStringList lignes = QString::fromLocal8Bit(lire(essai.sortie)).split(u'\n');
+    if (direct) {
+        QCOMPARE(lignes,
+                 (QStringList{QStringLiteral("5\tBusy=1\tAck=1\tPaper-End=1\tSelect=1\tError=1"),
+                              QStringLiteral("15\tBusy=0\tAck=1\tPaper-End=1\tSelect=1\tError=1"),
+                              QStringLiteral("25\tBusy=1\tAck=1\tPaper-End=1\tSelect=1\tError=0"),
+                              QString()}));
+    } else {
+        QCOMPARE(lignes.size(), 2);
+        QCOMPARE(lignes[0], QStringLiteral("0\tBusy=1\tAck=1\tPaper-End=1\tSelect=1\tError=1"));
+        QCOMPARE(essai.journal.appels,
+                 (QStringList{reclamation(essai.arbre.peripherique(1)),
+                              QStringLiteral("PPRSTATUS ") + essai.arbre.peripherique(1),
+                              QStringLiteral("PPRSTATUS ") + essai.arbre.peripherique(1),
+                              QStringLiteral("PPRSTATUS ") + essai.arbre.peripherique(1)}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSansFenetre)

@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "lecteur_etat.h"
+
+#include "ecrivain_brut.h"
+#include "ecrivain_port.h"
+#include "ecrivain_ppdev.h"
+#include "erreur.h"
+#include "raison_systeme.h"
+
+#include <QStringList>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <sys/io.h>
+#define BRIVAUNE_PORTS_X86 1
+#endif
+
+void LecteurBrut::preparer(quint16 base) {
+    const quint16 etat = base + 1;
+    if (permissionTenue(etat))
+        return;
+    const int erreur = prendrePermissionPorts(etat, 1);
+    if (erreur == 0)
+        return;
+    throw Erreur(
+        QStringLiteral("Instruction privilégiée"),
+        QStringLiteral("Lecture directe du port 0x%1 (ioperm) : %2. Cet accès demande "
+                       "les droits de root ou la capacité CAP_SYS_RAWIO ; un noyau "
+                       "verrouillé (lockdown, Secure Boot) le refuse à tous.")
+            .arg(QString::number(etat, 16).toUpper(), raisonSysteme(erreur, Debut::Minuscule)));
+}
+
+quint8 LecteurBrut::lire(quint16 base) {
+    preparer(base);
+#ifdef BRIVAUNE_PORTS_X86
+    return ::inb(quint16(base + 1));
+#else
+    return 0;
+#endif
+}
+
+LecteurPpdev::LecteurPpdev(std::unique_ptr<EcrivainPpdev> ppdev)
+    : ppdev_(std::move(ppdev)) {}
+
+LecteurPpdev::~LecteurPpdev() = default;
+
+void LecteurPpdev::preparer(quint16 base) {
+    ppdev_->preparer(base);
+}
+
+quint8 LecteurPpdev::lire(quint16 base) {
+    return ppdev_->lireEtat(base);
+}
+
+LecteurEtatLinux::LecteurEtatLinux()
+    : LecteurEtatLinux(std::make_unique<LecteurBrut>(),
+                       std::make_unique<LecteurPpdev>(std::make_unique<EcrivainPpdev>())) {}
+
+LecteurEtatLinux::LecteurEtatLinux(std::unique_ptr<LecteurEtat> brut,
+                                   std::unique_ptr<LecteurEtat> ppdev)
+    : brut_(std::move(brut))
+    , ppdev_(std::move(ppdev)) {}
+
+void LecteurEtatLinux::preparer(quint16 base) {
+    if (route_ && base_ == base)
+        return;
+    route_ = nullptr;
+    // Outside the legacy ports, an address is only known through the kernel's table.
+    const bool legacy = EcrivainPpdev::cibleDe(base).has_value();
+    QStringList reponses;
+    if (!legacy)
+        reponses.append(QStringLiteral("Lecture directe (ioperm) : jamais employée hors des "
+                                       "adresses de LPT1, LPT2 et LPT3."));
+    for (LecteurEtat* candidate : {legacy ? brut_.get() : nullptr, ppdev_.get()}) {
+        if (!candidate)
+            continue;
+        try {
+            candidate->preparer(base);
+            route_ = candidate;
+            base_ = base;
+            return;
+        } catch (const RefusSansDetour&) {
+            throw;
+        } catch (const Erreur& e) {
+            reponses.append(e.detail());
+        }
+    }
+    throw Erreur(QStringLiteral("Instruction privilégiée"), reponses.join(QLatin1Char('\n')));
+}
+
+quint8 LecteurEtatLinux::lire(quint16 base) {
+    preparer(base);
+    return route_->lire(base);
+}

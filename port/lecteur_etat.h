@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+
+class EcrivainPpdev;
+
+// Reads a port's status register, at base + 1: the five inputs Error, Select, Paper-End, Ack and
+// Busy in bits 3 to 7, as the port's hardware gives them (Busy's bit is the inverse of its pin).
+// Nothing is written to the port.
+class LecteurEtat {
+public:
+    virtual ~LecteurEtat() = default;
+    // Makes the port's status readable; throws Erreur("Instruction privilégiée", why).
+    virtual void preparer(quint16 base) = 0;
+    virtual quint8 lire(quint16 base) = 0;
+};
+
+// Raw port input (ioperm + inb) where the process holds the right, or takes it as root.
+class LecteurBrut final : public LecteurEtat {
+public:
+    void preparer(quint16 base) override;
+    quint8 lire(quint16 base) override;
+};
+
+// Through the kernel's device, claimed at preparer() and held.
+class LecteurPpdev final : public LecteurEtat {
+public:
+    explicit LecteurPpdev(std::unique_ptr<EcrivainPpdev> ppdev);
+    ~LecteurPpdev() override;
+    void preparer(quint16 base) override;
+    quint8 lire(quint16 base) override;
+
+private:
+    std::unique_ptr<EcrivainPpdev> ppdev_;
+};
+
+// The program's reader. Raw input first, for the three legacy ports only: it claims nothing, so
+// the control lines stay as they are, where a ppdev claim makes the kernel put back the control
+// byte it keeps for the device. The kernel's device second. The route found at the first
+// preparer() of a port is kept.
+class LecteurEtatLinux final : public LecteurEtat {
+public:
+    // The real routes: inb, then /dev/parportN.
+    LecteurEtatLinux();
+    LecteurEtatLinux(std::unique_ptr<LecteurEtat> brut, std::unique_ptr<LecteurEtat> ppdev);
+
+    void preparer(quint16 base) override;
+    quint8 lire(quint16 base) override;
+
+private:
+    std::unique_ptr<LecteurEtat> brut_;
+    std::unique_ptr<LecteurEtat> ppdev_;
+    LecteurEtat* route_ = nullptr;
+    quint16 base_ = 0;
+};
