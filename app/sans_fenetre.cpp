@@ -321,9 +321,12 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
                        .arg(*raison));
         return 1;
     }
-    // What stands in the way, after the list and apart from it.
-    ecrire(console.erreurs,
-           texteConstats(diagnostiquerPorts(console.racineSysteme), messagesEnAnglais()));
+    // What stands in the way, after the list and apart from it. A device's product name comes
+    // from the device itself.
+    ecrireFlux(console.erreurs,
+               echapperControles(
+                   texteConstats(diagnostiquerPorts(console.racineSysteme), messagesEnAnglais()),
+                   MiseEnPage::Gardee));
     return 0;
 }
 
@@ -408,13 +411,10 @@ int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Con
                              .arg(entree.broche)
                              .arg(QLatin1String(entree.nom))
                              .arg(niveau(entree, etat));
-            errno = 0;
-            ecrire(console.sortie, texte);
-            if (std::ferror(console.sortie)) {
-                const int erreur = errno;
-                ecrire(console.erreurs,
-                       QStringLiteral("brivaune : Impossible d'écrire les entrées : %1.\n")
-                           .arg(raisonSysteme(erreur, Debut::Minuscule)));
+            if (const std::optional<QString> raison = ecrireFlux(console.sortie, texte)) {
+                ecrireFlux(console.erreurs,
+                           QStringLiteral("brivaune : Impossible d'écrire les entrées : %1.\n")
+                               .arg(*raison));
                 return 1;
             }
             return 0;
@@ -434,7 +434,13 @@ int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Con
                     ligne += QStringLiteral("\t%1=%2")
                                  .arg(QLatin1String(entree.nom))
                                  .arg(niveau(entree, etat));
-                ecrire(console.sortie, ligne + QLatin1Char('\n'));
+                if (const std::optional<QString> raison =
+                        ecrireFlux(console.sortie, ligne + QLatin1Char('\n'))) {
+                    ecrireFlux(console.erreurs,
+                               QStringLiteral("brivaune : Impossible d'écrire les entrées : %1.\n")
+                                   .arg(*raison));
+                    return 1;
+                }
             }
             if (arret.signal() != 0)
                 return 128 + arret.signal();
