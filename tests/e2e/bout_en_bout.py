@@ -711,7 +711,7 @@ def basculer_d2(session, fenetre):
     session.aide("--action", "Arrêter", "Press")
     attendre(lambda: not etat_sorties(session)["execution"], "the run's end")
     # The stop is told the same way: the notification shows again, with its new words.
-    unique(session.accessibles(), "notification", "Séquence arrêtée")
+    unique(session.accessibles(), Role.NOTIFICATION, "Séquence arrêtée")
     verifier(not etat_sorties(session)["inter"], "D2 switched on by the action during the run")
     print("Interrupteur D2: the toggle action and a click do the same; during a run, nothing")
 
@@ -890,7 +890,9 @@ def sans_fenetre(programme, env):
     r = subprocess.run([programme, "--ports"], env=env, stdin=subprocess.DEVNULL,
                        capture_output=True, text=True, timeout=DELAI)
     noms = [ligne.split("\t")[0] for ligne in r.stdout.splitlines()]
-    if r.returncode != 0 or r.stderr or noms[:3] != ["LPT1", "LPT2", "LPT3"]:
+    # Standard error says what this machine lacks for a port (no parport module, say): the list
+    # stands alone on standard output.
+    if r.returncode != 0 or noms[:3] != ["LPT1", "LPT2", "LPT3"]:
         echecs.append(f"--ports: status {r.returncode}, stdout {r.stdout!r}, "
                       f"stderr {r.stderr!r}")
     return echecs
