@@ -5,12 +5,17 @@
 #include "banc_fenetre.h"
 #include "jauge.h"
 #include "ligne_etape.h"
+#include "registres.h"
 #include "tic_controle.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QComboBox>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QtTest>
+#include <functional>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -94,6 +99,26 @@ struct Evenements {
     }
 };
 
+// The File menu's item for the action named `nom`, found from the menu bar down as an assistive
+// technology finds it: the menu bar, its "Fichier", the menu, its item.
+QAccessibleInterface* elementDuMenu(const BancFenetre& banc, const char* nom) {
+    const QAction* action = banc.fenetre->findChild<QAction*>(QString::fromLatin1(nom));
+    const std::function<QAccessibleInterface*(QAccessibleInterface*)> chercher =
+        [&](QAccessibleInterface* a) -> QAccessibleInterface* {
+        if (a->object() == action)
+            return a;
+        for (int i = 0; i < a->childCount(); ++i)
+            if (QAccessibleInterface* trouve = chercher(a->child(i)))
+                return trouve;
+        return nullptr;
+    };
+    QAccessibleInterface* element =
+        chercher(QAccessible::queryAccessibleInterface(banc.fenetre->menuBar()));
+    if (!element)
+        qFatal("no accessible menu item for %s", nom);
+    return element;
+}
+
 void basculerParAction(const BancFenetre& banc, int k) {
     QAccessibleInterface* inter = accessible(banc, QStringLiteral("Inter%1").arg(k));
     QVERIFY(inter->actionInterface());
@@ -102,7 +127,12 @@ void basculerParAction(const BancFenetre& banc, int k) {
     QCoreApplication::processEvents();
 }
 
+// Something an assistive technology does through the window's accessible interfaces.
+using Acte = std::function<void(const BancFenetre&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Acte)
 
 class TestAccessibilite : public QObject {
     Q_OBJECT
@@ -123,6 +153,9 @@ private Q_SLOTS:
     void actionCommeUnClic();
     void actionPendantUneExecution();
     void appuiSurExecuter();
+    void refusPendantUneExecution_data();
+    void refusPendantUneExecution();
+    void etatsPendantUneExecution();
     void zonesALEcran();
     void evenementsDesSorties();
     void nomDuPanneau();
@@ -409,6 +442,84 @@ void TestAccessibilite::appuiSurExecuter() {
     QVERIFY(banc.tic.attentes > 0);
     QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x03}, {0x37A, 0x0B}}));
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
+}
+
+void TestAccessibilite::refusPendantUneExecution_data() {
+    QTest::addColumn<Acte>("acte");
+    for (const char* nom : {"mnuNouveau", "mnuOuvrir", "mnuInsererFichier", "mnuEnregistrer",
+                            "mnuEnregistrerSous", "mnuQuitter"})
+        QTest::addRow("menu: %s", nom) << Acte([nom](const BancFenetre& banc) {
+            elementDuMenu(banc, nom)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        });
+}
+
+// During a run, each act that the disabled controls forbid does nothing: the run writes its own
+// steps only, to the port it started on, and goes to its end over the same list; no dialog opens.
+void TestAccessibilite::refusPendantUneExecution() {
+    QFETCH(Acte, acte);
+    BancFenetre banc;
+    banc.afficher();
+    const QList<QByteArray> motifs = {"110000000011", "001100001100", "000011110000"};
+    QList<QByteArray> lignes;
+    for (const QByteArray& m : motifs)
+        lignes << ligne::composer(m, 2);
+    banc.fenetre->modele().remplacerTout(lignes);
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    auto* choix = banc.controle<QComboBox>(QStringLiteral("cbListeActionPort"));
+    const int tempo = champ->value();
+    int vues = 0;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        acte(banc);
+        // What the act queued runs now.
+        QCoreApplication::processEvents();
+        QCOMPARE(banc.fenetre->indexSelectionne(), 0);
+        QCOMPARE(champ->value(), tempo);
+        QCOMPARE(choix->currentIndex(), 2);
+        QVERIFY(!choix->view()->isVisible());
+        QVERIFY(banc.controle(QStringLiteral("btnStop"))->isEnabled());
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(vues > 0);
+
+    QList<Ecriture> attendues;
+    for (const QByteArray& m : motifs)
+        attendues << Ecriture{0x378, registres::octetDonnees(m)}
+                  << Ecriture{0x37A, registres::octetControle(m)};
+    QCOMPARE(banc.port.ecritures, attendues);
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+    QVERIFY(!banc.fenetre->Modifie());
+    QCOMPARE(banc.fenetre->NomFichier(), QStringLiteral("Sans_Nom.dat"));
+    QCOMPARE(banc.fenetre->PortDonnees(), quint16(0x378));
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QVERIFY(banc.fenetre->isVisible());
+}
+
+// A disabled control and the items of the disabled File menu say so.
+void TestAccessibilite::etatsPendantUneExecution() {
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000011", 1)});
+    const char* const elements[] = {"mnuNouveau",     "mnuOuvrir",          "mnuInsererFichier",
+                                    "mnuEnregistrer", "mnuEnregistrerSous", "mnuQuitter"};
+    int vues = 0;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        for (const char* nom : elements)
+            QVERIFY2(elementDuMenu(banc, nom)->state().disabled, nom);
+        for (const char* nom : {"ListeSeq", "seTempo", "btnInsererLigne", "btnExecuter"})
+            QVERIFY2(accessible(banc, QString::fromLatin1(nom))->state().disabled, nom);
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(vues > 0);
+    for (const char* nom : elements)
+        QVERIFY2(!elementDuMenu(banc, nom)->state().disabled, nom);
 }
 
 void TestAccessibilite::zonesALEcran() {

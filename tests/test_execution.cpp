@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
 #include <QThread>
@@ -282,6 +283,8 @@ private Q_SLOTS:
     void tempoAuDelaDe32Bits_data();
     void tempoAuDelaDe32Bits();
     void fermetureRefuseePendantLExecution();
+    void menuFichierApresLExecution_data();
+    void menuFichierApresLExecution();
     void boucleSureApresDesGestionnairesImbriques();
     void portRefuseEnCoursDeRun();
     void chronometre_data();
@@ -945,6 +948,50 @@ void TestExecution::fermetureRefuseePendantLExecution() {
     QVERIFY(banc.fenetre->close());
     QCOMPARE(banc.dialogues.textesQuestions(),
              QStringList{QStringLiteral("Sauver les changements avant de quitter?")});
+}
+
+void TestExecution::menuFichierApresLExecution_data() {
+    QTest::addColumn<bool>("arreter");
+    QTest::newRow("run to its end") << false;
+    QTest::newRow("run stopped") << true;
+}
+
+// The File menu's items are disabled with the menu during a run; after it, Save and Save As are
+// as the menu's opening sets them, here from an opening on an empty list.
+void TestExecution::menuFichierApresLExecution() {
+    QFETCH(bool, arreter);
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {});
+    QMenuBar* barre = banc.fenetre->menuBar();
+    QMenu* fichier = banc.controle<QMenu>(QStringLiteral("Fichier1"));
+    QTest::mouseClick(barre, Qt::LeftButton, {},
+                      barre->actionGeometry(fichier->menuAction()).center());
+    QVERIFY(fichier->isVisible());
+    fichier->hide();
+    const auto element = [fichier](const char* nom) {
+        return fichier->findChild<QAction*>(QString::fromLatin1(nom));
+    };
+    QVERIFY(!element("mnuEnregistrer")->isEnabled());
+    QVERIFY(!element("mnuEnregistrerSous")->isEnabled());
+    cliquer(banc, "btnAjouterLigne");
+
+    const char* const elements[] = {"mnuNouveau",     "mnuOuvrir",          "mnuInsererFichier",
+                                    "mnuEnregistrer", "mnuEnregistrerSous", "mnuQuitter"};
+    int vues = 0;
+    banc.tic.apresAttente = [&] {
+        if (vues++ > 0)
+            return;
+        for (const char* nom : elements)
+            QVERIFY2(!element(nom)->isEnabled(), nom);
+        if (arreter)
+            cliquer(banc, "btnStop");
+    };
+    cliquer(banc, "btnExecuter");
+    QVERIFY(vues > 0);
+    verifierRepos(banc);
+    for (const char* nom : elements)
+        QVERIFY2(element(nom)->isEnabled(), nom);
 }
 
 void TestExecution::boucleSureApresDesGestionnairesImbriques() {

@@ -13,6 +13,7 @@
 #include "tic.h"
 #include "vue_sequence.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -67,6 +68,11 @@ void TfmPrincipale::modeExecution(bool actif) {
         for (QWidget* w : lignes)
             w->setEnabled(active);
         menuBar()->actions().at(0)->setEnabled(active);
+        // The items of a disabled menu are disabled with it: an assistive technology reaches
+        // them past the menu.
+        for (QAction* element : {mnuNouveau, mnuOuvrir, mnuInsererFichier, mnuEnregistrer,
+                                 mnuEnregistrerSous, mnuQuitter})
+            element->setEnabled(active);
         ListeSeq->setEnabled(active);
         seTempo->setEnabled(active);
     };
@@ -80,6 +86,8 @@ void TfmPrincipale::modeExecution(bool actif) {
         btnStop->setEnabled(false);
         Gauge1->hide();
         lblTempo->hide();
+        // Save and Save As come back as the menu's opening would set them.
+        Fichier1Click();
     }
 }
 
