@@ -446,6 +446,25 @@ void TestAccessibilite::appuiSurExecuter() {
 
 void TestAccessibilite::refusPendantUneExecution_data() {
     QTest::addColumn<Acte>("acte");
+    const auto cellule = [](const BancFenetre& banc, int ligne) {
+        return accessible(banc, QStringLiteral("ListeSeq"))->child(ligne);
+    };
+    QTest::newRow("list: a line's toggle") << Acte([cellule](const BancFenetre& banc) {
+        cellule(banc, 2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    });
+    QTest::newRow("list: a row selected in the table") << Acte([](const BancFenetre& banc) {
+        accessible(banc, QStringLiteral("ListeSeq"))->tableInterface()->selectRow(2);
+    });
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    QTest::newRow("list: a line selected") << Acte([cellule](const BancFenetre& banc) {
+        accessible(banc, QStringLiteral("ListeSeq"))
+            ->selectionInterface()
+            ->select(cellule(banc, 2));
+    });
+    QTest::newRow("list: the selection cleared") << Acte([](const BancFenetre& banc) {
+        accessible(banc, QStringLiteral("ListeSeq"))->selectionInterface()->clear();
+    });
+#endif
     for (const char* nom : {"mnuNouveau", "mnuOuvrir", "mnuInsererFichier", "mnuEnregistrer",
                             "mnuEnregistrerSous", "mnuQuitter"})
         QTest::addRow("menu: %s", nom) << Acte([nom](const BancFenetre& banc) {

@@ -5,14 +5,61 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPainter>
+
+namespace {
+// A selection that changes only when its list allows it. An assistive technology selects through
+// the selection itself, past the view and its enabled state: through a line's toggle action, the
+// list's table or its selection.
+class SelectionGardee final : public QItemSelectionModel {
+public:
+    SelectionGardee(QAbstractItemModel* modele, QObject* parent, std::function<bool()> permise)
+        : QItemSelectionModel(modele, parent)
+        , permise_(std::move(permise)) {}
+
+    using QItemSelectionModel::select;
+    void select(const QItemSelection& selection, SelectionFlags commande) override {
+        if (permise_())
+            QItemSelectionModel::select(selection, commande);
+    }
+    void setCurrentIndex(const QModelIndex& index, SelectionFlags commande) override {
+        if (permise_())
+            QItemSelectionModel::setCurrentIndex(index, commande);
+    }
+    void clearCurrentIndex() override {
+        if (permise_())
+            QItemSelectionModel::clearCurrentIndex();
+    }
+
+private:
+    std::function<bool()> permise_;
+};
+} // namespace
 
 VueSequence::VueSequence(QWidget* parent)
     : QListView(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     // The rows are as wide as the list; what does not fit is cut at the right edge.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void VueSequence::setModel(QAbstractItemModel* modele) {
+    QListView::setModel(modele);
+    // The plain selection that the view made for the model gives way to a guarded one.
+    QItemSelectionModel* faite = selectionModel();
+    setSelectionModel(
+        new SelectionGardee(faite->model(), this, [this] { return selectionPermise(); }));
+    delete faite;
+}
+
+void VueSequence::setSelectionParLeProgramme(std::function<bool()> enCours) {
+    parLeProgramme_ = std::move(enCours);
+}
+
+bool VueSequence::selectionPermise() const {
+    return isEnabled() || (parLeProgramme_ && parLeProgramme_());
 }
 
 int VueSequence::ligneSelectionnee() const {

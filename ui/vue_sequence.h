@@ -2,16 +2,23 @@
 #pragma once
 
 #include <QListView>
+#include <functional>
 
 // The sequence list's view. Every selection it makes drives the port, so it keeps to what the
 // user plainly asked: only the left button picks a line, a drag applies only the line under the
 // mouse at the release, and only the program clears the selection (not Ctrl with a click or
 // Space, nor a click in the empty part). It never scrolls sideways, draws the dotted focus
 // rectangle on an empty list too, and tells a screen reader its current line as it takes the focus.
+// Disabled, it takes no selection but the program's.
 class VueSequence : public QListView {
     Q_OBJECT
 public:
     explicit VueSequence(QWidget* parent = nullptr);
+
+    void setModel(QAbstractItemModel* modele) override;
+    // Tells whether the program itself is changing the selection, the one change a disabled list
+    // takes.
+    void setSelectionParLeProgramme(std::function<bool()> enCours);
 
 Q_SIGNALS:
     // The selection has changed, by the program or by a key at once, by the mouse once its button
@@ -33,6 +40,9 @@ protected:
 private:
     int ligneSelectionnee() const;
     void direLigneCourante();
+    bool selectionPermise() const;
+
+    std::function<bool()> parLeProgramme_;
 
     // Set from a left press to its release: the selection may follow the mouse meanwhile.
     bool boutonTenu_ = false;
