@@ -153,6 +153,7 @@ private Q_SLOTS:
     void actionCommeUnClic();
     void actionPendantUneExecution();
     void appuiSurExecuter();
+    void champTempo();
     void refusPendantUneExecution_data();
     void refusPendantUneExecution();
     void etatsPendantUneExecution();
@@ -444,6 +445,43 @@ void TestAccessibilite::appuiSurExecuter() {
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
 }
 
+// The hold-time field reads as a spin box: its number as value and text. An assistive technology
+// sets it as the arrows do, and cannot edit its text.
+void TestAccessibilite::champTempo() {
+    BancFenetre banc;
+    banc.afficher();
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    QAccessibleInterface* a = accessible(banc, QStringLiteral("seTempo"));
+    QAccessibleValueInterface* valeur = a->valueInterface();
+    QVERIFY(valeur);
+    QCOMPARE(valeur->minimumValue().toInt(), 1);
+    QCOMPARE(valeur->maximumValue().toInt(), 3600);
+    QCOMPARE(valeur->minimumStepSize().toInt(), 1);
+    QVERIFY(!a->editableTextInterface());
+
+    banc.choisirLigne(1);
+    valeur->setCurrentValue(25);
+    QCOMPARE(champ->value(), 25);
+    QCOMPARE(valeur->currentValue().toInt(), 25);
+    QCOMPARE(a->text(QAccessible::Value), QStringLiteral("25"));
+    // With "Modification directe" ticked, the selected line takes the new hold time.
+    QCOMPARE(banc.fenetre->modele().ligne(1), QByteArray("110000000011, T = 25"));
+
+    QAccessibleTextInterface* texte = a->textInterface();
+    QVERIFY(texte);
+    QCOMPARE(texte->characterCount(), 2);
+    QCOMPARE(texte->text(0, 2), QStringLiteral("25"));
+    // Each figure stands within the field, the second right of the first.
+    const QRect champALEcran(champ->mapToGlobal(QPoint(0, 0)), champ->size());
+    const QRect premier = texte->characterRect(0);
+    const QRect second = texte->characterRect(1);
+    QVERIFY(!premier.isEmpty());
+    QVERIFY(champALEcran.contains(premier));
+    QVERIFY(champALEcran.contains(second));
+    QVERIFY(second.left() >= premier.right());
+    QCOMPARE(texte->characterRect(2), QRect());
+}
+
 void TestAccessibilite::refusPendantUneExecution_data() {
     QTest::addColumn<Acte>("acte");
     const auto cellule = [](const BancFenetre& banc, int ligne) {
@@ -465,6 +503,13 @@ void TestAccessibilite::refusPendantUneExecution_data() {
         accessible(banc, QStringLiteral("ListeSeq"))->selectionInterface()->clear();
     });
 #endif
+    QTest::newRow("hold time: a value set") << Acte([](const BancFenetre& banc) {
+        accessible(banc, QStringLiteral("seTempo"))->valueInterface()->setCurrentValue(9);
+    });
+    QTest::newRow("hold time: its text rewritten") << Acte([](const BancFenetre& banc) {
+        if (auto* texte = accessible(banc, QStringLiteral("seTempo"))->editableTextInterface())
+            texte->replaceText(0, 1, QStringLiteral("7"));
+    });
     for (const char* nom : {"mnuNouveau", "mnuOuvrir", "mnuInsererFichier", "mnuEnregistrer",
                             "mnuEnregistrerSous", "mnuQuitter"})
         QTest::addRow("menu: %s", nom) << Acte([nom](const BancFenetre& banc) {

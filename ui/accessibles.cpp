@@ -4,6 +4,7 @@
 #include "annonce.h"
 #include "biseau.h"
 #include "bouton_souris.h"
+#include "champ_tempo.h"
 #include "choix_port.h"
 #include "compte_a_rebours.h"
 #include "en_mots.h"
@@ -14,6 +15,9 @@
 #include <QAbstractItemView>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QStyle>
+
 #include <algorithm>
 
 namespace {
@@ -165,6 +169,98 @@ private:
     Jauge* jauge() const { return static_cast<Jauge*>(object()); }
 };
 
+// The hold-time field reads as Qt reads a spin box: its number as its value and as its text. Only
+// its arrows change it: its text takes no editing, since no number can be typed into it, and a
+// value set while the field is disabled, during a run, is refused.
+class AccessibleChampTempo final : public QAccessibleWidget,
+                                   public QAccessibleValueInterface,
+                                   public QAccessibleTextInterface {
+public:
+    explicit AccessibleChampTempo(ChampTempo* champ)
+        : QAccessibleWidget(champ, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType genre) override {
+        if (genre == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        if (genre == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(genre);
+    }
+
+    QString text(QAccessible::Text genre) const override {
+        if (genre == QAccessible::Value)
+            return champ()->text();
+        return QAccessibleWidget::text(genre);
+    }
+
+    QVariant currentValue() const override { return champ()->value(); }
+    void setCurrentValue(const QVariant& valeur) override {
+        if (champ()->isEnabled())
+            champ()->setValue(valeur.toInt());
+    }
+    QVariant maximumValue() const override { return champ()->maximum(); }
+    QVariant minimumValue() const override { return champ()->minimum(); }
+    QVariant minimumStepSize() const override { return champ()->singleStep(); }
+
+    // The text: the line's, read and selected as a line edit's.
+    int characterCount() const override { return int(ligne()->text().size()); }
+    QString text(int debut, int fin) const override {
+        return debut > fin ? QString() : ligne()->text().mid(debut, fin - debut);
+    }
+    int cursorPosition() const override { return ligne()->cursorPosition(); }
+    void setCursorPosition(int position) override { ligne()->setCursorPosition(position); }
+    int selectionCount() const override { return ligne()->hasSelectedText() ? 1 : 0; }
+    void selection(int rang, int* debut, int* fin) const override {
+        *debut = *fin = 0;
+        if (rang != 0 || !ligne()->hasSelectedText())
+            return;
+        *debut = ligne()->selectionStart();
+        *fin = *debut + ligne()->selectionLength();
+    }
+    void addSelection(int debut, int fin) override { setSelection(0, debut, fin); }
+    void setSelection(int rang, int debut, int fin) override {
+        if (rang == 0)
+            ligne()->setSelection(debut, fin - debut);
+    }
+    void removeSelection(int rang) override {
+        if (rang == 0)
+            ligne()->deselect();
+    }
+    void scrollToSubstring(int debut, int fin) override {
+        ligne()->setCursorPosition(fin);
+        ligne()->setCursorPosition(debut);
+    }
+    QString attributes(int offset, int* debut, int* fin) const override {
+        *debut = *fin = offset;
+        return {};
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return ligne()->cursorPositionAt(ligne()->mapFromGlobal(point));
+    }
+    QRect characterRect(int offset) const override {
+        const QString texte = ligne()->text();
+        if (offset < 0 || offset >= texte.size())
+            return {};
+        // Where the line draws its short text: aligned as it says within its contents, less its
+        // text margins and the two pixels it keeps clear at each side, and centred in height.
+        const QFontMetrics mesure(ligne()->font());
+        const QRect zone =
+            ligne()->contentsRect().marginsRemoved(ligne()->textMargins()).adjusted(2, 0, -2, 0);
+        const QRect place = QStyle::alignedRect(
+            ligne()->layoutDirection(),
+            (ligne()->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter,
+            QSize(mesure.horizontalAdvance(texte), mesure.height()), zone);
+        const QRect caractere(place.left() + mesure.horizontalAdvance(texte.left(offset)),
+                              place.top(), mesure.horizontalAdvance(texte.at(offset)),
+                              mesure.height());
+        return QRect(ligne()->mapToGlobal(caractere.topLeft()), caractere.size());
+    }
+
+private:
+    ChampTempo* champ() const { return static_cast<ChampTempo*>(object()); }
+    QLineEdit* ligne() const { return champ()->ligne(); }
+};
+
 // Qt names a combo box on Linux by its item and leaves its caption to a label beside it; the port
 // list has none, so it is named as a whole and tells its item as its value and description. Its
 // item list stays its one child, as Qt has it.
@@ -229,6 +325,8 @@ QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
         return new QAccessibleWidget(static_cast<Biseau*>(objet), QAccessible::Separator);
     if (classe == QLatin1String("BoutonSouris"))
         return new AccessibleBoutonSouris(static_cast<BoutonSouris*>(objet));
+    if (classe == QLatin1String("ChampTempo"))
+        return new AccessibleChampTempo(static_cast<ChampTempo*>(objet));
     if (classe == QLatin1String("ChoixPort"))
         return new AccessibleChoixPort(static_cast<ChoixPort*>(objet));
     if (classe == QLatin1String("Jauge"))

@@ -2,6 +2,6 @@
 #pragma once
 
 // Gives the controls that the window paints itself (switches, lights, bevels), the mouse buttons,
-// the gauge, the countdown, the port list and the run's announcements what a screen reader reads:
-// a role, a name, a state and their actions.
+// the gauge, the countdown, the hold-time field, the port list and the run's announcements what a
+// screen reader reads: a role, a name, a state and their actions.
 void installerAccessibles();

@@ -15,6 +15,9 @@ public:
     explicit ChampTempo(QWidget* parent = nullptr);
     ~ChampTempo() override;
 
+    // The line its number shows in, which assistive technologies read.
+    QLineEdit* ligne() const { return lineEdit(); }
+
 protected:
     void keyPressEvent(QKeyEvent* evenement) override;
     void wheelEvent(QWheelEvent* evenement) override;
