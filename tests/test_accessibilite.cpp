@@ -516,6 +516,18 @@ void TestAccessibilite::refusPendantUneExecution_data() {
             elementDuMenu(banc, nom)->actionInterface()->doAction(
                 QAccessibleActionInterface::pressAction());
         });
+    QTest::newRow("port: its list shown") << Acte([](const BancFenetre& banc) {
+        accessible(banc, QStringLiteral("cbListeActionPort"))
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::showMenuAction());
+    });
+    QTest::newRow("port: LPT3 toggled in its list") << Acte([](const BancFenetre& banc) {
+        accessible(banc, QStringLiteral("cbListeActionPort"))
+            ->child(0)
+            ->child(3)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::toggleAction());
+    });
 }
 
 // During a run, each act that the disabled controls forbid does nothing: the run writes its own
@@ -564,19 +576,23 @@ void TestAccessibilite::refusPendantUneExecution() {
     QVERIFY(banc.fenetre->isVisible());
 }
 
-// A disabled control and the items of the disabled File menu say so.
+// A disabled control and the items of the disabled File menu say so; the port list offers no
+// action then.
 void TestAccessibilite::etatsPendantUneExecution() {
     BancFenetre banc;
     banc.afficher();
     banc.fenetre->modele().remplacerTout({ligne::composer("110000000011", 1)});
     const char* const elements[] = {"mnuNouveau",     "mnuOuvrir",          "mnuInsererFichier",
                                     "mnuEnregistrer", "mnuEnregistrerSous", "mnuQuitter"};
+    QAccessibleInterface* port = accessible(banc, QStringLiteral("cbListeActionPort"));
     int vues = 0;
     banc.tic.apresAttente = [&] {
         if (vues++ > 0)
             return;
         for (const char* nom : elements)
             QVERIFY2(elementDuMenu(banc, nom)->state().disabled, nom);
+        QVERIFY(port->state().disabled);
+        QCOMPARE(port->actionInterface()->actionNames(), QStringList());
         for (const char* nom : {"ListeSeq", "seTempo", "btnInsererLigne", "btnExecuter"})
             QVERIFY2(accessible(banc, QString::fromLatin1(nom))->state().disabled, nom);
     };
@@ -584,6 +600,9 @@ void TestAccessibilite::etatsPendantUneExecution() {
     QVERIFY(vues > 0);
     for (const char* nom : elements)
         QVERIFY2(!elementDuMenu(banc, nom)->state().disabled, nom);
+    QCOMPARE(port->actionInterface()->actionNames(),
+             QStringList({QAccessibleActionInterface::showMenuAction(),
+                          QAccessibleActionInterface::pressAction()}));
 }
 
 void TestAccessibilite::zonesALEcran() {

@@ -292,7 +292,10 @@ public:
         return enfant && enfant->object() == choix()->view() ? 0 : -1;
     }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    // Disabled, during a run, it offers nothing, as a disabled button does.
+    QStringList actionNames() const override {
+        return choix()->isEnabled() ? QStringList{showMenuAction(), pressAction()} : QStringList();
+    }
     void doAction(const QString& action) override {
         if ((action == showMenuAction() || action == pressAction()) && choix()->isEnabled())
             choix()->showPopup();
