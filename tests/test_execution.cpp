@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -251,7 +253,12 @@ private:
     QWidget* controle_;
 };
 
+// A call that reaches one of the window's handlers directly, past the controls.
+using Appel = std::function<void(BancFenetre&)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Appel)
 
 class TestExecution : public QObject {
     Q_OBJECT
@@ -283,6 +290,8 @@ private Q_SLOTS:
     void tempoAuDelaDe32Bits_data();
     void tempoAuDelaDe32Bits();
     void fermetureRefuseePendantLExecution();
+    void gestionnairesSansEffetPendantLExecution_data();
+    void gestionnairesSansEffetPendantLExecution();
     void menuFichierApresLExecution_data();
     void menuFichierApresLExecution();
     void boucleSureApresDesGestionnairesImbriques();
@@ -948,6 +957,87 @@ void TestExecution::fermetureRefuseePendantLExecution() {
     QVERIFY(banc.fenetre->close());
     QCOMPARE(banc.dialogues.textesQuestions(),
              QStringList{QStringLiteral("Sauver les changements avant de quitter?")});
+}
+
+void TestExecution::gestionnairesSansEffetPendantLExecution_data() {
+    QTest::addColumn<Appel>("appel");
+    const auto bouton = [](BancFenetre& banc, const char* nom) {
+        return banc.controle(QString::fromLatin1(nom));
+    };
+    QTest::newRow("New") << Appel([](BancFenetre& b) { b.fenetre->mnuNouveauClick(); });
+    QTest::newRow("Open") << Appel([](BancFenetre& b) { b.fenetre->mnuOuvrirClick(); });
+    QTest::newRow("Insert from a file")
+        << Appel([](BancFenetre& b) { b.fenetre->mnuInsererFichierClick(); });
+    QTest::newRow("Save") << Appel(
+        [](BancFenetre& b) { QVERIFY(!b.fenetre->mnuEnregistrerClick()); });
+    QTest::newRow("Save As") << Appel(
+        [](BancFenetre& b) { QVERIFY(!b.fenetre->mnuEnregistrerSousClick()); });
+    QTest::newRow("Quit") << Appel([](BancFenetre& b) { b.fenetre->mnuQuitterClick(); });
+    QTest::newRow("File menu opened") << Appel([](BancFenetre& b) { b.fenetre->Fichier1Click(); });
+    QTest::newRow("line selection") << Appel([](BancFenetre& b) { b.fenetre->ListeSeqClick(); });
+    // The field keeps its value before the run, which is not the line's hold time.
+    QTest::newRow("hold time change") << Appel([](BancFenetre& b) { b.fenetre->seTempoChange(); });
+    QTest::newRow("port choice") << Appel([](BancFenetre& b) {
+        auto* choix = b.controle<QComboBox>(QStringLiteral("cbListeActionPort"));
+        const QSignalBlocker silence(choix);
+        choix->setCurrentIndex(3);
+        b.fenetre->cbListeActionPortChange();
+        choix->setCurrentIndex(2);
+    });
+    QTest::newRow("Tout à 1") << Appel([bouton](BancFenetre& b) {
+        b.fenetre->btnTousIntersOnClick(bouton(b, "btnTousIntersOn"));
+    });
+    QTest::newRow("Insérer") << Appel([bouton](BancFenetre& b) {
+        b.fenetre->btnInsererLigneClick(bouton(b, "btnInsererLigne"));
+    });
+    QTest::newRow("Ajouter") << Appel([bouton](BancFenetre& b) {
+        b.fenetre->btnInsererLigneClick(bouton(b, "btnAjouterLigne"));
+    });
+    QTest::newRow("Supprimer") << Appel(
+        [](BancFenetre& b) { b.fenetre->btnSupprimerLigneClick(); });
+    QTest::newRow("Déselectionner")
+        << Appel([](BancFenetre& b) { b.fenetre->btnDeselectionnerClick(); });
+    QTest::newRow("start") << Appel([](BancFenetre& b) { b.fenetre->btnExecuterClick(); });
+}
+
+// During a run, a command that running mode disables does nothing, even called past its control:
+// the run writes its own steps only, over the same list, to the port it started on.
+void TestExecution::gestionnairesSansEffetPendantLExecution() {
+    QFETCH(Appel, appel);
+    BancFenetre banc;
+    banc.afficher();
+    QList<QByteArray> lignes;
+    for (int i = 0; i < 3; ++i)
+        lignes << ligne::composer(Motifs[i], 2);
+    charger(banc, lignes);
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    const int tempo = champ->value();
+    QStringList pendant;
+    banc.tic.apresAttente = [&] {
+        if (!pendant.isEmpty())
+            return;
+        pendant = etat(banc);
+        appel(banc);
+        QCOMPARE(etat(banc), pendant);
+        for (const char* nom : {"mnuEnregistrer", "mnuEnregistrerSous"})
+            QVERIFY2(!banc.fenetre->findChild<QAction*>(QString::fromLatin1(nom))->isEnabled(),
+                     nom);
+    };
+    cliquer(banc, "btnExecuter");
+    QVERIFY(!pendant.isEmpty());
+
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+    QVERIFY(!banc.fenetre->Modifie());
+    QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
+    QCOMPARE(champ->value(), tempo);
+    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QVERIFY(banc.fenetre->isVisible());
+    verifierRepos(banc);
 }
 
 void TestExecution::menuFichierApresLExecution_data() {

@@ -43,6 +43,8 @@ void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
 }
 
 void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
+    if (btnStop->isEnabled())
+        return;
     QByteArrayView motif;
     if (sender->objectName() == QLatin1String("btnTousIntersOff"))
         motif = ligne::ToutAZero;
@@ -59,6 +61,8 @@ void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
 }
 
 void TfmPrincipale::seTempoChange() {
+    if (btnStop->isEnabled())
+        return;
     if (cbModifDirecteSeq->isChecked())
         ModifierLigneSeq(LireInters());
 }

@@ -35,6 +35,8 @@ void TfmPrincipale::AfficherTitre(const QString& nom) {
 }
 
 void TfmPrincipale::Fichier1Click() {
+    if (btnStop->isEnabled())
+        return;
     const bool lignes = modele_->nombre() > 0;
     mnuEnregistrer->setEnabled(lignes);
     mnuEnregistrerSous->setEnabled(lignes);
@@ -55,6 +57,8 @@ bool TfmPrincipale::sauverSiModifie(const QString& question) {
 }
 
 void TfmPrincipale::mnuNouveauClick() {
+    if (btnStop->isEnabled())
+        return;
     if (!sauverSiModifie(QuestionOuvrir))
         return;
     {
@@ -69,6 +73,8 @@ void TfmPrincipale::mnuNouveauClick() {
 }
 
 void TfmPrincipale::mnuOuvrirClick() {
+    if (btnStop->isEnabled())
+        return;
     if (!sauverSiModifie(QuestionOuvrir))
         return;
     const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
@@ -91,6 +97,8 @@ void TfmPrincipale::ouvrirDocument(const QString& chemin) {
 }
 
 void TfmPrincipale::mnuInsererFichierClick() {
+    if (btnStop->isEnabled())
+        return;
     const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
     if (!chemin)
         return;
@@ -109,6 +117,8 @@ void TfmPrincipale::mnuInsererFichierClick() {
 }
 
 bool TfmPrincipale::mnuEnregistrerClick() {
+    if (btnStop->isEnabled())
+        return false;
     if (NomFichier_ == SansNom)
         return mnuEnregistrerSousClick();
     fichier::Lien lien = fichier::Lien::Suivre;
@@ -140,6 +150,8 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien) {
 }
 
 bool TfmPrincipale::mnuEnregistrerSousClick() {
+    if (btnStop->isEnabled())
+        return false;
     const std::optional<QString> chemin = services_.dialogues.fichierAEnregistrer(NomFichier_);
     if (!chemin)
         return false;
@@ -157,6 +169,8 @@ void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien) {
 }
 
 void TfmPrincipale::mnuQuitterClick() {
+    if (btnStop->isEnabled())
+        return;
     close();
 }
 

@@ -92,7 +92,7 @@ void TfmPrincipale::modeExecution(bool actif) {
 }
 
 void TfmPrincipale::btnExecuterClick() {
-    if (modele_->nombre() == 0)
+    if (btnStop->isEnabled() || modele_->nombre() == 0)
         return;
     Arreter_ = false;
     modeExecution(true);

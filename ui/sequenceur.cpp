@@ -15,6 +15,8 @@
 #include <QSignalBlocker>
 
 void TfmPrincipale::ListeSeqClick() {
+    if (btnStop->isEnabled())
+        return;
     const int index = indexSelectionne();
     if (index < 0)
         return;
@@ -31,6 +33,8 @@ void TfmPrincipale::ListeSeqClick() {
 }
 
 void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
+    if (btnStop->isEnabled())
+        return;
     const QByteArray nouvelle = LireInters();
     int index = indexSelectionne();
     if (index < 0)
@@ -54,6 +58,8 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
 }
 
 void TfmPrincipale::btnSupprimerLigneClick() {
+    if (btnStop->isEnabled())
+        return;
     const int index = indexSelectionne();
     if (index < 0)
         return;
@@ -76,6 +82,8 @@ void TfmPrincipale::btnSupprimerLigneClick() {
 }
 
 void TfmPrincipale::btnDeselectionnerClick() {
+    if (btnStop->isEnabled())
+        return;
     ParProgramme parProgramme(selectionParProgramme_);
     ListeSeq->selectionModel()->clear();
 }

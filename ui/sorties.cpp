@@ -2,6 +2,7 @@
 // Applying an output pattern: the port registers, the indicator lights and the switches.
 #include "tfmprincipale.h"
 
+#include "bouton_souris.h"
 #include "choix_port.h"
 #include "diagnostic_ports.h"
 #include "ecriture_motif.h"
@@ -67,6 +68,8 @@ void TfmPrincipale::actualiserPorts() {
 }
 
 void TfmPrincipale::cbListeActionPortChange() {
+    if (btnStop->isEnabled())
+        return;
     const quint16 avant = PortDonnees_;
     const int supplementaire = cbListeActionPort->currentIndex() - registres::NombreChoix;
     if (supplementaire >= 0 && supplementaire < portsSupplementaires_.size()) {

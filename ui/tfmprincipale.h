@@ -42,6 +42,8 @@ struct Services {
 
 // The program's one window. Handlers are named after the control and the event; they call one
 // another directly and may throw Erreur. Only the entry points wired to Qt catch, through garde().
+// A command that running mode disables does nothing during a run, whatever path calls it: an
+// assistive technology reaches some past their controls' enabled state.
 class TfmPrincipale : public QMainWindow {
     Q_OBJECT
 public:
@@ -99,7 +101,7 @@ public:
     // reads the file it is given; a failure reaches the error box.
     void ouvrirAuDemarrage(const QString& chemin);
     void mnuInsererFichierClick();
-    // Both return false when the user cancelled the save dialog.
+    // Both return false when the user cancelled the save dialog, and during a run.
     bool mnuEnregistrerClick();
     bool mnuEnregistrerSousClick();
     void mnuQuitterClick();
