@@ -591,6 +591,7 @@ void TestAccessibilite::etatsPendantUneExecution() {
             return;
         for (const char* nom : elements)
             QVERIFY2(elementDuMenu(banc, nom)->state().disabled, nom);
+        QVERIFY(elementDuMenu(banc, "mnuNouveau")->parent()->state().disabled);
         QVERIFY(port->state().disabled);
         QCOMPARE(port->actionInterface()->actionNames(), QStringList());
         for (const char* nom : {"ListeSeq", "seTempo", "btnInsererLigne", "btnExecuter"})

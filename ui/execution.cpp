@@ -16,7 +16,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMenuBar>
+#include <QMenu>
 #include <algorithm>
 
 namespace {
@@ -67,9 +67,9 @@ void TfmPrincipale::modeExecution(bool actif) {
     const auto basculer = [&](bool active) {
         for (QWidget* w : lignes)
             w->setEnabled(active);
-        menuBar()->actions().at(0)->setEnabled(active);
-        // The items of a disabled menu are disabled with it: an assistive technology reaches
-        // them past the menu.
+        // The menu with its title in the menu bar, and its items with it: an assistive
+        // technology reaches them past the menu.
+        Fichier1->setEnabled(active);
         for (QAction* element : {mnuNouveau, mnuOuvrir, mnuInsererFichier, mnuEnregistrer,
                                  mnuEnregistrerSous, mnuQuitter})
             element->setEnabled(active);
