@@ -2,6 +2,7 @@
 #include "delegue_sequence.h"
 
 #include "ansi.h"
+#include "cadre_focus.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 
@@ -13,32 +14,6 @@ DelegueSequence::DelegueSequence(QObject* parent)
 QSize DelegueSequence::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     // The list stretches each row to its own width; a wider hint would let it scroll sideways.
     return {1, HauteurLigne};
-}
-
-void DelegueSequence::dessinerFocus(QPainter& peintre, const QRect& zone) {
-    if (zone.isEmpty())
-        return;
-    QList<QPoint> points;
-    const auto pointille = [&](int x, int y) {
-        if ((x - zone.left() + y - zone.top()) % 2 == 0)
-            points.append({x, y});
-    };
-    for (int x = zone.left(); x <= zone.right(); ++x) {
-        pointille(x, zone.top());
-        if (zone.bottom() != zone.top())
-            pointille(x, zone.bottom());
-    }
-    for (int y = zone.top() + 1; y < zone.bottom(); ++y) {
-        pointille(zone.left(), y);
-        if (zone.right() != zone.left())
-            pointille(zone.right(), y);
-    }
-    peintre.save();
-    peintre.setRenderHint(QPainter::Antialiasing, false);
-    peintre.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    peintre.setPen(QPen(Qt::white, 0));
-    peintre.drawPoints(points.constData(), int(points.size()));
-    peintre.restore();
 }
 
 void DelegueSequence::paint(QPainter* peintre, const QStyleOptionViewItem& option,
@@ -79,7 +54,7 @@ void DelegueSequence::paint(QPainter* peintre, const QStyleOptionViewItem& optio
 
     peintre->restore();
     if (option.state & QStyle::State_HasFocus)
-        dessinerFocus(*peintre, rangee);
+        dessinerCadreFocus(*peintre, rangee);
 
     if (apresDessin)
         apresDessin(index.model()->rowCount());

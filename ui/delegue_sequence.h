@@ -13,10 +13,6 @@ public:
 
     explicit DelegueSequence(QObject* parent = nullptr);
 
-    // The dotted focus rectangle along the inside of `zone`, every other pixel, inverting what is
-    // under it, so that drawing it twice takes it away.
-    static void dessinerFocus(QPainter& peintre, const QRect& zone);
-
     // Called after each item is drawn, with the list's line count.
     std::function<void(int)> apresDessin;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vue_sequence.h"
 
+#include "cadre_focus.h"
 #include "delegue_sequence.h"
 
 #include <QAccessible>
@@ -152,6 +153,6 @@ void VueSequence::paintEvent(QPaintEvent* evenement) {
         QPainter peintre(viewport());
         const QRect zone(0, 0, viewport()->width(), DelegueSequence::HauteurLigne);
         peintre.fillRect(zone, palette().color(QPalette::Base));
-        DelegueSequence::dessinerFocus(peintre, zone);
+        dessinerCadreFocus(peintre, zone);
     }
 }
