@@ -10,6 +10,7 @@
 
 #include "modele_sequence.h"
 
+#include <QApplication>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,5 +83,28 @@ struct BancFenetre {
     void afficher() {
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+    }
+
+    // Shown and active: the keyboard's focus goes only to an active window.
+    void activer() {
+        afficher();
+        fenetre->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre.get()));
+    }
+
+    // The name of the control with the focus; the spin box's line edit holds it for the field.
+    static QString focus() {
+        QWidget* w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty())
+            w = w->parentWidget();
+        return w ? w->objectName() : QString();
+    }
+
+    // Presses `touche` until the control named has the focus, at most once round the window's
+    // controls; false when it never comes.
+    static bool tabulerJusqua(const QString& nom, Qt::Key touche = Qt::Key_Tab) {
+        for (int i = 0; i < 40 && focus() != nom; ++i)
+            QTest::keyClick(QApplication::focusWidget(), touche);
+        return focus() == nom;
     }
 };

@@ -13,6 +13,7 @@
 #include <QAccessibleValueInterface>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QtTest>
 #include <functional>
@@ -21,6 +22,10 @@
 #include <qpa/qplatformintegration.h>
 
 namespace {
+
+QPlatformAccessibility* plateforme() {
+    return QGuiApplicationPrivate::platformIntegration()->accessibility();
+}
 
 QAccessibleInterface* accessible(const BancFenetre& banc, const QString& nom) {
     QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(banc.controle(nom));
@@ -165,15 +170,14 @@ private Q_SLOTS:
     void annoncesDeLExecution();
     void annonceSansPixel();
     void valeurDeLaJauge();
+    void clavierALActivation();
 };
 
 void TestAccessibilite::initTestCase() {
     // Events reach the test's handler only while the platform counts accessibility as active, as
     // when a screen reader listens.
-    QPlatformAccessibility* plateforme =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(plateforme);
-    plateforme->setActive(true);
+    QVERIFY(plateforme());
+    plateforme()->setActive(true);
     QVERIFY(QAccessible::isActive());
 }
 
@@ -360,7 +364,8 @@ void TestAccessibilite::etatsDesInterrupteurs() {
         const QAccessible::State etat = accessible(banc, QStringLiteral("Inter%1").arg(k))->state();
         QVERIFY(etat.checkable);
         QCOMPARE(bool(etat.checked), k <= 2 || k >= 11);
-        QVERIFY(!etat.focusable);
+        // With an assistive technology on, the arrows reach each of them.
+        QVERIFY(etat.focusable);
     }
     QCOMPARE(accessible(banc, QStringLiteral("Inter1"))->actionInterface()->actionNames(),
              QStringList{QAccessibleActionInterface::toggleAction()});
@@ -873,6 +878,26 @@ void TestAccessibilite::valeurDeLaJauge() {
     tic.t += 1000;
     jauge.setMaximum(1000);
     QCOMPARE(dites().size(), 4);
+}
+
+void TestAccessibilite::clavierALActivation() {
+    // Built before Qt's accessibility comes on, the window keeps the Tab order of the five
+    // controls; the first event after it comes on, the key pressed here, finds every control
+    // within the keyboard's reach, and they stay so.
+    plateforme()->setActive(false);
+    const auto remettre = qScopeGuard([] { plateforme()->setActive(true); });
+    BancFenetre banc;
+    banc.activer();
+    const auto tabDepuisLeChamp = [&] {
+        banc.controle(QStringLiteral("seTempo"))->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return BancFenetre::focus();
+    };
+    QCOMPARE(tabDepuisLeChamp(), QStringLiteral("ListeSeq"));
+    plateforme()->setActive(true);
+    QCOMPARE(tabDepuisLeChamp(), QStringLiteral("Inter1"));
+    plateforme()->setActive(false);
+    QCOMPARE(tabDepuisLeChamp(), QStringLiteral("Inter1"));
 }
 
 QTEST_MAIN(TestAccessibilite)

@@ -3,7 +3,9 @@
 // selected line.
 #include "banc_fenetre.h"
 #include "interrupteur.h"
+#include "ligne_etape.h"
 #include "modele_sequence.h"
+#include "registres.h"
 #include "voyant.h"
 
 #include <QCheckBox>
@@ -51,6 +53,10 @@ private Q_SLOTS:
     void portRefuseApresBasculement();
     void portRefuseAvantToutA();
     void caseACocherSeule();
+    void interrupteursAuClavier_data();
+    void interrupteursAuClavier();
+    void bancUnSeulArret();
+    void espacePendantUneExecution();
 };
 
 void TestControleDirect::clicSurInterrupteur() {
@@ -336,6 +342,108 @@ void TestControleDirect::caseACocherSeule() {
     QCOMPARE(banc.fenetre->modele().lignes(), lignes);
     QVERIFY(banc.port.ecritures.isEmpty());
     QVERIFY(!banc.fenetre->Modifie());
+}
+
+void TestControleDirect::interrupteursAuClavier_data() {
+    QTest::addColumn<QList<int>>("touches");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QByteArray>("motif");
+    QTest::newRow("the bank's stop: D0") << QList<int>{} << "Inter1" << QByteArray("100000000000");
+    QTest::newRow("Right twice: D2")
+        << QList<int>{Qt::Key_Right, Qt::Key_Right} << "Inter3" << QByteArray("001000000000");
+    QTest::newRow("and Left: D1") << QList<int>{Qt::Key_Right, Qt::Key_Right, Qt::Key_Left}
+                                  << "Inter2" << QByteArray("010000000000");
+    QTest::newRow("End: Select") << QList<int>{Qt::Key_End} << "Inter12"
+                                 << QByteArray("000000000001");
+    QTest::newRow("End, Home: D0")
+        << QList<int>{Qt::Key_End, Qt::Key_Home} << "Inter1" << QByteArray("100000000000");
+    QTest::newRow("Left at the first stays")
+        << QList<int>{Qt::Key_Left} << "Inter1" << QByteArray("100000000000");
+    QTest::newRow("Right at the last stays")
+        << QList<int>{Qt::Key_End, Qt::Key_Right} << "Inter12" << QByteArray("000000000001");
+}
+
+void TestControleDirect::interrupteursAuClavier() {
+    // Within the keyboard's reach, Tab comes to the switch bank, the arrows and Home and End move
+    // in it, and Space toggles the switch with the focus as a click does.
+    QFETCH(QList<int>, touches);
+    QFETCH(QString, focus);
+    QFETCH(QByteArray, motif);
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->ouvrirAuClavier();
+    banc.controle(QStringLiteral("seTempo"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter1"));
+    for (int touche : touches)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(touche));
+    QCOMPARE(BancFenetre::focus(), focus);
+    // Moving writes nothing.
+    QVERIFY(banc.port.ecritures.isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, registres::octetDonnees(motif)},
+                                                   {0x37A, registres::octetControle(motif)}}));
+    QCOMPARE(banc.inters(), QString::fromLatin1(motif));
+    QCOMPARE(banc.leds(), QString::fromLatin1(motif));
+    // A second Space turns it back off; the focus stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(banc.inters(), QStringLiteral("000000000000"));
+    QCOMPARE(banc.port.ecritures.size(), 4);
+    QCOMPARE(BancFenetre::focus(), focus);
+}
+
+void TestControleDirect::bancUnSeulArret() {
+    // The twelve switches are one stop: Tab and Shift+Tab leave the bank from any switch, and
+    // come back to the one that had the focus.
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->ouvrirAuClavier();
+    banc.controle(QStringLiteral("seTempo"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("Panel1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("seTempo"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter5"));
+    QVERIFY(banc.port.ecritures.isEmpty());
+}
+
+void TestControleDirect::espacePendantUneExecution() {
+    // Space on a switch during a run does what a click does then: nothing. The focus that the
+    // user put on it stays there after the run.
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->ouvrirAuClavier();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 1)});
+    bool fait = false;
+    banc.tic.apresAttente = [&] {
+        if (fait)
+            return;
+        fait = true;
+        const qsizetype ecrituresAvant = banc.port.ecritures.size();
+        QVERIFY(BancFenetre::tabulerJusqua(QStringLiteral("Inter1")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(banc.port.ecritures.size(), ecrituresAvant);
+        QCOMPARE(banc.inters(), QStringLiteral("110000000000"));
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(fait);
+    QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter3"));
+    banc.port.ecritures.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(banc.inters(), QStringLiteral("111000000000"));
+    QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x07}, {0x37A, 0x0B}}));
 }
 
 QTEST_MAIN(TestControleDirect)

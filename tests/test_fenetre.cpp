@@ -27,6 +27,14 @@ private Q_SLOTS:
     void bulles();
     void ordreDeTabulation();
     void tabulationSauteUnControleInactif();
+    void ordreDeTabulationAuClavier_data();
+    void ordreDeTabulationAuClavier();
+    void espaceCommeUnClic_data();
+    void espaceCommeUnClic();
+    void clicSansFocus_data();
+    void clicSansFocus();
+    void focusVisible_data();
+    void focusVisible();
     void menu();
     void lignesInitiales();
     void policesEtCouleurs();
@@ -229,9 +237,11 @@ void TestFenetre::ordreDeTabulation() {
 
     // None of the buttons, switches or lights can take the focus.
     for (QWidget* w : banc.fenetre->findChildren<QWidget*>()) {
-        if (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w))
+        if ((qobject_cast<QAbstractButton*>(w) && !qobject_cast<QCheckBox*>(w)) ||
+            qobject_cast<Interrupteur*>(w) || qobject_cast<Voyant*>(w))
             QCOMPARE(w->focusPolicy(), Qt::NoFocus);
     }
+    QCOMPARE(banc.controle(QStringLiteral("Panel1"))->focusPolicy(), Qt::NoFocus);
 }
 
 void TestFenetre::tabulationSauteUnControleInactif() {
@@ -416,6 +426,156 @@ void TestFenetre::imagesDesBoutons() {
     const int propre = premiereColonne(seul, 0, 200, 0, 40);
     QVERIFY(propre >= 0);
     QCOMPARE(premiereColonne(rendu, 21, rendu.width() - 3, 3, rendu.height() - 3), 27 + propre);
+}
+
+void TestFenetre::ordreDeTabulationAuClavier_data() {
+    QTest::addColumn<QString>("arret");
+    QTest::addColumn<QString>("suivant");
+    // The stop button, enabled as a run enables it, stands between the start button and the list.
+    QTest::addColumn<bool>("stopActif");
+    const char* const arrets[] = {"ListeSeq",
+                                  "cbConfirmerSuppression",
+                                  "cbListeActionPort",
+                                  "cbModifDirecteSeq",
+                                  "seTempo",
+                                  "Inter1",
+                                  "Panel1",
+                                  "btnTousIntersOff",
+                                  "btnTousIntersOn",
+                                  "btnInsererLigne",
+                                  "btnAjouterLigne",
+                                  "btnSupprimerLigne",
+                                  "btnDeselectionner",
+                                  "btnExecuter",
+                                  "ListeSeq"};
+    for (std::size_t i = 0; i + 1 < std::size(arrets); ++i)
+        QTest::addRow("%s", arrets[i])
+            << QString::fromLatin1(arrets[i]) << QString::fromLatin1(arrets[i + 1]) << false;
+    QTest::newRow("btnExecuter, stop enabled") << "btnExecuter"
+                                               << "btnStop" << true;
+    QTest::newRow("btnStop") << "btnStop"
+                             << "ListeSeq" << true;
+}
+
+void TestFenetre::ordreDeTabulationAuClavier() {
+    // Every control within the keyboard's reach: Tab goes on to the next stop, Shift+Tab back.
+    QFETCH(QString, arret);
+    QFETCH(QString, suivant);
+    QFETCH(bool, stopActif);
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->ouvrirAuClavier();
+    banc.controle(QStringLiteral("btnStop"))->setEnabled(stopActif);
+    banc.controle(arret)->setFocus(Qt::TabFocusReason);
+    QCOMPARE(BancFenetre::focus(), arret);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(BancFenetre::focus(), suivant);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(BancFenetre::focus(), arret);
+}
+
+namespace {
+// What a button's click can change, one entry per item.
+QStringList etatApresBouton(const BancFenetre& banc) {
+    QStringList e;
+    for (const Ecriture& w : banc.port.ecritures)
+        e << QStringLiteral("port %1 = %2").arg(uint(w.adresse), 0, 16).arg(uint(w.octet), 0, 16);
+    e << QStringLiteral("inters ") + banc.inters();
+    e << QStringLiteral("leds ") + banc.leds();
+    for (const QByteArray& l : banc.fenetre->modele().lignes())
+        e << QStringLiteral("ligne ") + QString::fromLatin1(l);
+    e << QStringLiteral("selection %1").arg(banc.fenetre->indexSelectionne());
+    e << QStringLiteral("Modifie %1").arg(banc.fenetre->Modifie());
+    e << QStringLiteral("questions ") + banc.dialogues.textesQuestions().join(u'|');
+    e << QStringLiteral("attentes %1").arg(banc.tic.attentes);
+    return e;
+}
+} // namespace
+
+void TestFenetre::espaceCommeUnClic_data() {
+    QTest::addColumn<QString>("bouton");
+    for (const char* nom :
+         {"btnTousIntersOff", "btnTousIntersOn", "btnInsererLigne", "btnAjouterLigne",
+          "btnSupprimerLigne", "btnDeselectionner", "btnExecuter"})
+        QTest::newRow(nom) << QString::fromLatin1(nom);
+}
+
+void TestFenetre::espaceCommeUnClic() {
+    // Reached with Tab, a button pressed with Space does what a click does.
+    QFETCH(QString, bouton);
+    BancFenetre parClic, parEspace;
+    const auto preparer = [&](BancFenetre& banc) {
+        banc.fenetre->ouvrirAuClavier();
+        banc.choisirLigne(1);
+        QTest::mouseClick(banc.controle(QStringLiteral("Inter1")), Qt::LeftButton);
+        // Deleting asks first.
+        banc.dialogues.reponses.enqueue(Bouton::Oui);
+    };
+    parClic.afficher();
+    preparer(parClic);
+    QTest::mouseClick(parClic.controle(bouton), Qt::LeftButton);
+
+    parEspace.activer();
+    preparer(parEspace);
+    const QStringList avant = etatApresBouton(parEspace);
+    QVERIFY(BancFenetre::tabulerJusqua(bouton));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(etatApresBouton(parEspace), etatApresBouton(parClic));
+    QVERIFY(etatApresBouton(parEspace) != avant);
+}
+
+void TestFenetre::clicSansFocus_data() {
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QPoint>("point");
+    QTest::newRow("the switch bank's stop") << "Inter1" << QPoint(8, 24);
+    QTest::newRow("another switch") << "Inter3" << QPoint(8, 24);
+    QTest::newRow("a light") << "Led3" << QPoint(8, 8);
+    QTest::newRow("the light panel") << "Panel1" << QPoint(300, 60);
+    for (const char* nom :
+         {"btnTousIntersOff", "btnTousIntersOn", "btnInsererLigne", "btnAjouterLigne",
+          "btnSupprimerLigne", "btnDeselectionner", "btnExecuter"})
+        QTest::newRow(nom) << QString::fromLatin1(nom) << QPoint(10, 10);
+}
+
+void TestFenetre::clicSansFocus() {
+    // Within the keyboard's reach too, a click leaves the focus where it was.
+    QFETCH(QString, controle);
+    QFETCH(QPoint, point);
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->ouvrirAuClavier();
+    banc.choisirLigne(1);
+    QVERIFY(BancFenetre::tabulerJusqua(QStringLiteral("cbModifDirecteSeq")));
+    QTest::mouseClick(banc.controle(controle), Qt::LeftButton, {}, point);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("cbModifDirecteSeq"));
+}
+
+void TestFenetre::focusVisible_data() {
+    QTest::addColumn<QString>("controle");
+    for (const char* nom :
+         {"Inter1", "Panel1", "btnTousIntersOff", "btnTousIntersOn", "btnInsererLigne",
+          "btnAjouterLigne", "btnSupprimerLigne", "btnDeselectionner", "btnExecuter"})
+        QTest::newRow(nom) << QString::fromLatin1(nom);
+}
+
+void TestFenetre::focusVisible() {
+    // The control with the focus shows it; without it, every control draws as it always has.
+    // Each is drawn alone: buttons side by side share an edge.
+    QFETCH(QString, controle);
+    BancFenetre banc;
+    banc.activer();
+    QWidget* w = banc.controle(controle);
+    const auto dessin = [w] {
+        return w->grab().toImage();
+    };
+    const QImage commeAvant = dessin();
+    banc.fenetre->ouvrirAuClavier();
+    QCOMPARE(dessin(), commeAvant);
+    QVERIFY(BancFenetre::tabulerJusqua(controle));
+    QVERIFY(dessin() != commeAvant);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(BancFenetre::focus() != controle);
+    QCOMPARE(dessin(), commeAvant);
 }
 
 QTEST_MAIN(TestFenetre)

@@ -32,6 +32,8 @@ public:
         QAccessible::State etat = QAccessibleWidget::state();
         etat.checkable = true;
         etat.checked = interrupteur()->tag() == 1;
+        // Within the keyboard's reach, the arrows give the focus to any switch of the bank.
+        etat.focusable = interrupteur()->auClavier();
         return etat;
     }
 

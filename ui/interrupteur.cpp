@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "interrupteur.h"
 
+#include "cadre_focus.h"
 #include "image_pixels.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -36,6 +38,11 @@ void Interrupteur::setImage(const QPixmap& image) {
 void Interrupteur::paintEvent(QPaintEvent*) {
     QPainter peintre(this);
     dessinerImagePixels(peintre, rect(), image_);
+    // Two rings along the edge: one over the picture's white frame, one over its black outline.
+    if (hasFocus()) {
+        dessinerCadreFocus(peintre, rect());
+        dessinerCadreFocus(peintre, rect().adjusted(1, 1, -1, -1));
+    }
 }
 
 void Interrupteur::mousePressEvent(QMouseEvent* evenement) {
@@ -54,4 +61,28 @@ void Interrupteur::mouseReleaseEvent(QMouseEvent* evenement) {
 void Interrupteur::mouseDoubleClickEvent(QMouseEvent*) {
     // Qt would treat it as a press; the release that follows must not count.
     enfonce_ = false;
+}
+
+void Interrupteur::keyPressEvent(QKeyEvent* evenement) {
+    // As a check box: the press arms, the release clicks; a held key clicks once.
+    if (evenement->key() == Qt::Key_Space && evenement->modifiers() == Qt::NoModifier) {
+        if (!evenement->isAutoRepeat())
+            espaceEnfonce_ = true;
+        return;
+    }
+    QWidget::keyPressEvent(evenement);
+}
+
+void Interrupteur::keyReleaseEvent(QKeyEvent* evenement) {
+    if (evenement->key() == Qt::Key_Space && !evenement->isAutoRepeat() && espaceEnfonce_) {
+        espaceEnfonce_ = false;
+        Q_EMIT clique();
+        return;
+    }
+    QWidget::keyReleaseEvent(evenement);
+}
+
+void Interrupteur::focusOutEvent(QFocusEvent* evenement) {
+    espaceEnfonce_ = false;
+    QWidget::focusOutEvent(evenement);
 }

@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // A switch picture that reacts to real clicks only: press and release inside it. The second
-// press of a double click is no click.
+// press of a double click is no click. Within the keyboard's reach, Space does what a click does,
+// and the switch with the focus shows a dotted frame.
 class Interrupteur : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,11 @@ public:
     // What a click does, asked by an assistive technology's toggle action.
     void actionner() { Q_EMIT clique(); }
 
+    // The switch bank lets the keyboard reach this switch (Tab or the arrows), whatever its focus
+    // policy, which stays off on all of the bank but one.
+    bool auClavier() const { return auClavier_; }
+    void setAuClavier(bool auClavier) { auClavier_ = auClavier; }
+
 Q_SIGNALS:
     void clique();
 
@@ -29,9 +35,15 @@ protected:
     void mousePressEvent(QMouseEvent* evenement) override;
     void mouseReleaseEvent(QMouseEvent* evenement) override;
     void mouseDoubleClickEvent(QMouseEvent* evenement) override;
+    void keyPressEvent(QKeyEvent* evenement) override;
+    void keyReleaseEvent(QKeyEvent* evenement) override;
+    void focusOutEvent(QFocusEvent* evenement) override;
 
 private:
     QPixmap image_;
     int tag_ = 0;
     bool enfonce_ = false;
+    // Space pressed with the focus here; its release is the click.
+    bool espaceEnfonce_ = false;
+    bool auClavier_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "accessibles.h"
 #include "annonce.h"
+#include "banc_interrupteurs.h"
 #include "biseau.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
@@ -17,8 +18,10 @@
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "molette_au_focus.h"
+#include "panneau.h"
 #include "par_programme.h"
 #include "sortie.h"
+#include "veille_accessibilite.h"
 #include "voyant.h"
 #include "vue_sequence.h"
 
@@ -83,6 +86,7 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     installerAccessibles();
     construire();
     relier();
+    veille_ = std::make_unique<VeilleAccessibilite>([this] { ouvrirAuClavier(); });
     garde([this] { FormCreate(); });
 }
 
@@ -135,7 +139,7 @@ void TfmPrincipale::construire() {
 }
 
 void TfmPrincipale::construirePanneau(QWidget* client) {
-    Panel1 = placer(new QFrame(client), "Panel1", 8, 8, 481, 73);
+    Panel1 = placer(new Panneau(client), "Panel1", 8, 8, 481, 73);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
     static const char* const nomsDonnees[] = {"Label1", "Label2", "Label3", "Label4",
@@ -174,6 +178,8 @@ void TfmPrincipale::construireControleDirect(QWidget* client) {
         Inter[k - 1]->setObjectName(QStringLiteral("Inter%1").arg(k));
         Inter[k - 1]->setAccessibleName(QStringLiteral("Interrupteur ") + NomSortie(unsigned(k)));
     }
+    bancInters_ =
+        new BancInterrupteurs(QList<Interrupteur*>(std::begin(Inter), std::end(Inter)), this);
 
     Label13 = etiquette(GroupBox1, "Label13", QStringLiteral("Durée de maintien de cet état :"),
                         320, 16, 147, 13);

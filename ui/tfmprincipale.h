@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -18,6 +19,7 @@ class QLabel;
 class QMenu;
 class QSessionManager;
 class Annonce;
+class BancInterrupteurs;
 class BoutonSouris;
 class ChampTempo;
 class ChoixPort;
@@ -28,6 +30,7 @@ class Interrupteur;
 class Jauge;
 class ModeleSequence;
 class SourceTic;
+class VeilleAccessibilite;
 class Voyant;
 class VueSequence;
 
@@ -113,6 +116,12 @@ public:
     // The selected line's index, -1 when none.
     int indexSelectionne() const;
 
+    // Keyboard reach: once an assistive technology is on, every control takes the focus from Tab
+    // (the switch bank and the light panel as one stop each, then each button); a click still
+    // gives none. Done once, never undone.
+    void ouvrirAuClavier();
+    bool auClavier() const { return auClavier_; }
+
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
@@ -154,6 +163,7 @@ private:
     // The log-off's query allowed the close; the session's end is then under way.
     bool fermetureAccordee_ = false;
     bool finDeSession_ = false;
+    bool auClavier_ = false;
 
     // Panel1
     QFrame* Panel1 = nullptr;
@@ -164,6 +174,7 @@ private:
     // GroupBox1
     QGroupBox* GroupBox1 = nullptr;
     Interrupteur* Inter[12] = {};
+    BancInterrupteurs* bancInters_ = nullptr;
     ChampTempo* seTempo = nullptr;
     QLabel* Label13 = nullptr;
     QLabel* Label14 = nullptr;
@@ -194,4 +205,6 @@ private:
     QAction* mnuEnregistrer = nullptr;
     QAction* mnuEnregistrerSous = nullptr;
     QAction* mnuQuitter = nullptr;
+
+    std::unique_ptr<VeilleAccessibilite> veille_;
 };

@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every control within the keyboard's reach while an assistive technology is on.
+#include "tfmprincipale.h"
+
+#include "banc_interrupteurs.h"
+#include "bouton_souris.h"
+#include "champ_tempo.h"
+#include "choix_port.h"
+#include "interrupteur.h"
+#include "vue_sequence.h"
+
+#include <QCheckBox>
+
+void TfmPrincipale::ouvrirAuClavier() {
+    if (auClavier_)
+        return;
+    auClavier_ = true;
+    // The Tab order's first five stay as they are; after them the switches, the lights, then the
+    // buttons in their reading order. Tab alone gives these the focus: a click gives none, as
+    // before.
+    QList<QWidget*> ordre = {ListeSeq, cbConfirmerSuppression, cbListeActionPort, cbModifDirecteSeq,
+                             seTempo};
+    for (Interrupteur* inter : Inter)
+        ordre.append(inter);
+    ordre.append(Panel1);
+    for (BoutonSouris* bouton :
+         {btnTousIntersOff, btnTousIntersOn, btnInsererLigne, btnAjouterLigne, btnSupprimerLigne,
+          btnDeselectionner, btnExecuter, btnStop})
+        ordre.append(bouton);
+    for (QWidget* w : ordre)
+        if (w->focusPolicy() == Qt::NoFocus)
+            w->setFocusPolicy(Qt::TabFocus);
+    ordre.append(ListeSeq);
+    for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
+        setTabOrder(ordre.at(i), ordre.at(i + 1));
+    bancInters_->ouvrirAuClavier();
+}
