@@ -171,6 +171,9 @@ private Q_SLOTS:
     void annonceSansPixel();
     void valeurDeLaJauge();
     void clavierALActivation();
+    void evenementsDeFocusDUneExecution_data();
+    void evenementsDeFocusDUneExecution();
+    void ligneCouranteAuFocus();
 };
 
 void TestAccessibilite::initTestCase() {
@@ -898,6 +901,48 @@ void TestAccessibilite::clavierALActivation() {
     QCOMPARE(tabDepuisLeChamp(), QStringLiteral("Inter1"));
     plateforme()->setActive(false);
     QCOMPARE(tabDepuisLeChamp(), QStringLiteral("Inter1"));
+}
+
+void TestAccessibilite::evenementsDeFocusDUneExecution_data() {
+    QTest::addColumn<QString>("depart");
+    QTest::addColumn<bool>("parEspace");
+    QTest::addColumn<QStringList>("focus");
+    QTest::newRow("from a check box the run leaves enabled")
+        << "cbModifDirecteSeq" << false << QStringList();
+}
+
+void TestAccessibilite::evenementsDeFocusDUneExecution() {
+    // The step's line that a run selects in the disabled list is no focus.
+    QFETCH(QString, depart);
+    QFETCH(bool, parEspace);
+    QFETCH(QStringList, focus);
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 1),
+                                          ligne::composer("001100000000", 1),
+                                          ligne::composer("000011000000", 1)});
+    QVERIFY(BancFenetre::tabulerJusqua(depart));
+    Evenements evenements;
+    if (parEspace)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    else
+        QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    // All three steps ran.
+    QCOMPARE(banc.port.ecritures.size(), 6);
+    QCOMPARE(evenements.de(QAccessible::Focus), focus);
+    QCOMPARE(BancFenetre::focus(), depart);
+}
+
+void TestAccessibilite::ligneCouranteAuFocus() {
+    // With the focus, the list tells of its current line as the user moves it.
+    BancFenetre banc;
+    banc.activer();
+    banc.choisirLigne(1);
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("ListeSeq"));
+    Evenements evenements;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
+    QCOMPARE(evenements.de(QAccessible::Focus), QStringList{QStringLiteral("ListeSeq")});
 }
 
 QTEST_MAIN(TestAccessibilite)

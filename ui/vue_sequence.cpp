@@ -121,6 +121,17 @@ void VueSequence::selectionChanged(const QItemSelection& selectionnes,
     Q_EMIT selectionChoisie();
 }
 
+void VueSequence::currentChanged(const QModelIndex& courant, const QModelIndex& precedent) {
+    // Qt 6.4's list view tells assistive technologies that the focus went to the new current
+    // line even when the view has no focus: disabled during a run, it would have a screen reader
+    // read each step's line over whatever the user is doing. Without the focus, only the item
+    // view's own work is done, as Qt 6.8's list view does.
+    if (hasFocus())
+        QListView::currentChanged(courant, precedent);
+    else
+        QAbstractItemView::currentChanged(courant, precedent);
+}
+
 void VueSequence::focusInEvent(QFocusEvent* evenement) {
     QListView::focusInEvent(evenement);
     viewport()->update();

@@ -36,6 +36,7 @@ protected:
                                                          const QEvent* evenement) const override;
     void selectionChanged(const QItemSelection& selectionnes,
                           const QItemSelection& deselectionnes) override;
+    void currentChanged(const QModelIndex& courant, const QModelIndex& precedent) override;
 
 private:
     int ligneSelectionnee() const;
