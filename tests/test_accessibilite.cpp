@@ -909,10 +909,18 @@ void TestAccessibilite::evenementsDeFocusDUneExecution_data() {
     QTest::addColumn<QStringList>("focus");
     QTest::newRow("from a check box the run leaves enabled")
         << "cbModifDirecteSeq" << false << QStringList();
+    QTest::newRow("from the list")
+        << "ListeSeq" << false
+        << QStringList({QStringLiteral("btnStop"), QStringLiteral("ListeSeq")});
+    QTest::newRow("Space on Exécuter")
+        << "btnExecuter" << true
+        << QStringList({QStringLiteral("btnStop"), QStringLiteral("btnExecuter")});
 }
 
 void TestAccessibilite::evenementsDeFocusDUneExecution() {
-    // The step's line that a run selects in the disabled list is no focus.
+    // A run tells of no focus but its own moves: the focus that it takes from a control goes
+    // straight to the stop button and comes back at the end; the step's line that it selects in
+    // the disabled list is no focus.
     QFETCH(QString, depart);
     QFETCH(bool, parEspace);
     QFETCH(QStringList, focus);

@@ -301,6 +301,8 @@ private Q_SLOTS:
     void horlogeSystemeReveilleeParUnEvenement();
     void horlogeSystemeAttendSonTemps();
     void horlogeSystemeDemandeUneTrancheCourte();
+    void focusAutourDUneExecution_data();
+    void focusAutourDUneExecution();
 };
 
 void TestExecution::initTestCase() {
@@ -1240,6 +1242,77 @@ void TestExecution::horlogeSystemeDemandeUneTrancheCourte() {
     // Half a millisecond, below any slice the kernel gives by default (0.75 ms and up).
     HorlogeSysteme horloge;
     QCOMPARE(tranche(), qint64(500'000));
+}
+
+void TestExecution::focusAutourDUneExecution_data() {
+    QTest::addColumn<bool>("clavier");
+    QTest::addColumn<QString>("depart");
+    // How the run starts (Space on the start button, or a click) and ends (0 by itself, 1 Space
+    // on the stop button, 2 a click on it).
+    QTest::addColumn<bool>("parEspace");
+    QTest::addColumn<int>("arret");
+    QTest::addColumn<QString>("pendant");
+    QTest::addColumn<QString>("apres");
+    QTest::newRow("keyboard: Space on Exécuter, to the end")
+        << true << "btnExecuter" << true << 0 << "btnStop"
+        << "btnExecuter";
+    QTest::newRow("keyboard: Space on Exécuter, Space on Arrêter")
+        << true << "btnExecuter" << true << 1 << "btnStop"
+        << "btnExecuter";
+    QTest::newRow("keyboard: from the list, stopped by a click")
+        << true << "ListeSeq" << false << 2 << "btnStop"
+        << "ListeSeq";
+    QTest::newRow("keyboard: from the hold time, Space on Arrêter")
+        << true << "seTempo" << false << 1 << "btnStop"
+        << "seTempo";
+    QTest::newRow("keyboard: from a check box the run leaves enabled")
+        << true << "cbModifDirecteSeq" << false << 0 << "cbModifDirecteSeq"
+        << "cbModifDirecteSeq";
+    // Without the keyboard's reach the buttons take no focus; Qt hands the list's on.
+    QTest::newRow("mouse: from the list, to the end")
+        << false << "ListeSeq" << false << 0 << "cbConfirmerSuppression"
+        << "ListeSeq";
+    QTest::newRow("mouse: from the list, stopped")
+        << false << "ListeSeq" << false << 2 << "cbConfirmerSuppression"
+        << "ListeSeq";
+}
+
+void TestExecution::focusAutourDUneExecution() {
+    // The focus stays where the user put it: on the stop button while the run has taken it from
+    // a control, then back where it was.
+    QFETCH(bool, clavier);
+    QFETCH(QString, depart);
+    QFETCH(bool, parEspace);
+    QFETCH(int, arret);
+    QFETCH(QString, pendant);
+    QFETCH(QString, apres);
+    BancFenetre banc;
+    banc.activer();
+    if (clavier)
+        banc.fenetre->ouvrirAuClavier();
+    charger(banc, {ligne::composer(Motifs[0], 2), ligne::composer(Motifs[1], 2),
+                   ligne::composer(Motifs[2], 2)});
+    QVERIFY(BancFenetre::tabulerJusqua(depart));
+
+    QStringList vus;
+    banc.tic.apresAttente = [&] {
+        if (!actif(banc, "btnStop") || !vus.isEmpty())
+            return;
+        vus << BancFenetre::focus();
+        if (arret == 1)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        else if (arret == 2)
+            cliquer(banc, "btnStop");
+    };
+    if (parEspace)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    else
+        cliquer(banc, "btnExecuter");
+
+    QCOMPARE(vus, QStringList{pendant});
+    verifierRepos(banc);
+    QCOMPARE(banc.port.ecritures.size(), arret == 0 ? 6 : 2);
+    QCOMPARE(BancFenetre::focus(), apres);
 }
 
 QTEST_MAIN(TestExecution)

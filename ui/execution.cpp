@@ -77,18 +77,45 @@ void TfmPrincipale::modeExecution(bool actif) {
         seTempo->setEnabled(active);
     };
     if (actif) {
+        focusAvantExecution_ = focusWidget();
+        focusRetenu_ = auClavier_;
         basculer(false);
+        focusRetenu_ = false;
         Gauge1->show();
         lblTempo->show();
         btnStop->setEnabled(true);
+        // Within the keyboard's reach, the focus that the run took from a control goes to the
+        // stop button, the one control that then has something to do.
+        if (auClavier_ && focusWidget() && !focusWidget()->isEnabled())
+            btnStop->setFocus(Qt::OtherFocusReason);
+        focusEnExecution_ = focusWidget();
     } else {
         basculer(true);
+        // The focus goes back where it was when the run started, unless the user has moved it
+        // since; from the stop button, which is now disabled, always, and to the start button
+        // when the run began with nowhere better.
+        QWidget* const focus = focusWidget();
+        if (focus == focusEnExecution_ || focus == btnStop) {
+            QWidget* retour = focusAvantExecution_;
+            if (!retour || retour == btnStop)
+                retour = auClavier_ ? btnExecuter : nullptr;
+            if (retour)
+                retour->setFocus(Qt::OtherFocusReason);
+        }
         btnStop->setEnabled(false);
         Gauge1->hide();
         lblTempo->hide();
         // Save and Save As come back as the menu's opening would set them.
         Fichier1Click();
     }
+}
+
+bool TfmPrincipale::focusNextPrevChild(bool suivant) {
+    // Qt hands the focus of a control being disabled to the next one in the Tab order; each would
+    // be announced on the way to the stop button.
+    if (focusRetenu_)
+        return true;
+    return QMainWindow::focusNextPrevChild(suivant);
 }
 
 void TfmPrincipale::btnExecuterClick() {

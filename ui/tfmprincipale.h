@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -125,6 +126,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    bool focusNextPrevChild(bool suivant) override;
 
 private:
     void construire();
@@ -164,6 +166,12 @@ private:
     bool fermetureAccordee_ = false;
     bool finDeSession_ = false;
     bool auClavier_ = false;
+    // Where the focus was when the run started, and where the start left it.
+    QPointer<QWidget> focusAvantExecution_;
+    QPointer<QWidget> focusEnExecution_;
+    // While running mode disables the controls, a disabled control keeps the focus for the stop
+    // button instead of handing it down the Tab order.
+    bool focusRetenu_ = false;
 
     // Panel1
     QFrame* Panel1 = nullptr;
