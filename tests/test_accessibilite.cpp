@@ -173,7 +173,7 @@ private Q_SLOTS:
     void clavierALActivation();
     void evenementsDeFocusDUneExecution_data();
     void evenementsDeFocusDUneExecution();
-    void ligneCouranteAuFocus();
+    void ligneCouranteAuxFleches();
 };
 
 void TestAccessibilite::initTestCase() {
@@ -941,7 +941,7 @@ void TestAccessibilite::evenementsDeFocusDUneExecution() {
     QCOMPARE(BancFenetre::focus(), depart);
 }
 
-void TestAccessibilite::ligneCouranteAuFocus() {
+void TestAccessibilite::ligneCouranteAuxFleches() {
     // With the focus, the list tells of its current line as the user moves it.
     BancFenetre banc;
     banc.activer();
