@@ -303,6 +303,8 @@ private Q_SLOTS:
     void horlogeSystemeDemandeUneTrancheCourte();
     void focusAutourDUneExecution_data();
     void focusAutourDUneExecution();
+    void tempoApresLExecution_data();
+    void tempoApresLExecution();
 };
 
 void TestExecution::initTestCase() {
@@ -382,7 +384,8 @@ void TestExecution::execution() {
     QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[6]));
     QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[6]));
     QCOMPARE(banc.fenetre->indexSelectionne(), 6);
-    QCOMPARE(champ->value(), tempoAvant);
+    // The field follows the line the run ended on.
+    QCOMPARE(champ->value(), tempos[6]);
     QCOMPARE(banc.fenetre->modele().lignes(), lignes);
     QVERIFY(!banc.fenetre->Modifie());
     QVERIFY(banc.fenetre->Arreter());
@@ -490,7 +493,8 @@ void TestExecution::arretPendantUneAttente() {
     QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[etape]));
     QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[etape]));
     QCOMPARE(banc.fenetre->indexSelectionne(), etape);
-    QCOMPARE(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value(), tempoAvant);
+    QCOMPARE(banc.controle<QSpinBox>(QStringLiteral("seTempo"))->value(), 2);
+    QVERIFY(tempoAvant != 2);
     QCOMPARE(jauge(banc)->progression(), qint64(0));
     QVERIFY(banc.fenetre->Arreter());
     verifierRepos(banc);
@@ -1013,7 +1017,6 @@ void TestExecution::gestionnairesSansEffetPendantLExecution() {
         lignes << ligne::composer(Motifs[i], 2);
     charger(banc, lignes);
     auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
-    const int tempo = champ->value();
     QStringList pendant;
     banc.tic.apresAttente = [&] {
         if (!pendant.isEmpty())
@@ -1032,7 +1035,8 @@ void TestExecution::gestionnairesSansEffetPendantLExecution() {
     QCOMPARE(banc.fenetre->modele().lignes(), lignes);
     QVERIFY(!banc.fenetre->Modifie());
     QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
-    QCOMPARE(champ->value(), tempo);
+    // The field shows the last line's hold, as after any run.
+    QCOMPARE(champ->value(), 2);
     QCOMPARE(banc.fenetre->indexSelectionne(), 2);
     QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
     QVERIFY(banc.dialogues.nomsProposes.isEmpty());
@@ -1313,6 +1317,74 @@ void TestExecution::focusAutourDUneExecution() {
     verifierRepos(banc);
     QCOMPARE(banc.port.ecritures.size(), arret == 0 ? 6 : 2);
     QCOMPARE(BancFenetre::focus(), apres);
+}
+
+// After a run, ended or stopped, the field shows the hold of the line left selected, clamped into
+// its range and set without rewriting the line or writing to the port; a hold that does not
+// convert leaves it as it was. Direct control then keeps that line's hold.
+void TestExecution::tempoApresLExecution_data() {
+    QTest::addColumn<QByteArray>("derniere");
+    QTest::addColumn<bool>("arreter");
+    QTest::addColumn<int>("attendu");
+    QTest::addColumn<int>("depart");
+    QTest::newRow("ended") << QByteArray("001100000000, T = 2") << false << 2 << -1;
+    QTest::newRow("stopped") << QByteArray("001100000000, T = 2") << true << 2 << -1;
+    QTest::newRow("hold 0, clamped") << QByteArray("001100000000, T = 0") << false << 1 << -1;
+    QTest::newRow("hold past the range, clamped")
+        << QByteArray("001100000000, T = 5000") << true << 3600 << -1;
+    QTest::newRow("hexadecimal hold") << QByteArray("001100000000, T = $1E") << true << 30 << -1;
+    // A run from that line fails at once and stays in running mode; the stop button ends it.
+    QTest::newRow("no number: the field keeps its value")
+        << QByteArray("001100000000, T = abc") << true << 50 << 1;
+}
+
+void TestExecution::tempoApresLExecution() {
+    QFETCH(QByteArray, derniere);
+    QFETCH(bool, arreter);
+    QFETCH(int, attendu);
+    QFETCH(int, depart);
+    BancFenetre banc;
+    banc.afficher();
+    const QByteArray premiere = "110000000011, T = 1";
+    charger(banc, {premiere, derniere});
+    if (depart >= 0) {
+        banc.choisirLigne(depart);
+        banc.dialogues.erreurs.clear();
+    }
+    // A field value that no line carries, set without rewriting the selected line.
+    auto* direct = banc.controle<QCheckBox>(QStringLiteral("cbModifDirecteSeq"));
+    direct->setChecked(false);
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    champ->setValue(50);
+    if (arreter) {
+        banc.tic.apresAttente = [&] {
+            if (banc.fenetre->indexSelectionne() == 1 && actif(banc, "btnStop"))
+                cliquer(banc, "btnStop");
+        };
+    }
+    banc.port.ecritures.clear();
+    cliquer(banc, "btnExecuter");
+    if (actif(banc, "btnStop")) {
+        QCOMPARE(banc.dialogues.erreurs.size(), 1);
+        cliquer(banc, "btnStop");
+    }
+    verifierRepos(banc);
+    QCOMPARE(banc.fenetre->indexSelectionne(), 1);
+    QCOMPARE(champ->value(), attendu);
+    QCOMPARE(banc.fenetre->modele().lignes(), (QList<QByteArray>{premiere, derniere}));
+    QVERIFY(!banc.fenetre->Modifie());
+    // The run's own steps only: setting the field wrote nothing, and said nothing.
+    QCOMPARE(banc.port.ecritures,
+             depart < 0 ? ecrituresDe({premiere.left(12), derniere.left(12)}) : QList<Ecriture>());
+    QCOMPARE(banc.dialogues.erreurs.size(), depart < 0 ? 0 : 1);
+
+    // Direct control rewrites the line with its own hold, not the one from before the run.
+    direct->setChecked(true);
+    QByteArray motif = banc.inters().toLatin1();
+    motif[0] = motif[0] == '1' ? '0' : '1';
+    QTest::mouseClick(banc.controle(QStringLiteral("Inter1")), Qt::LeftButton);
+    QCOMPARE(banc.fenetre->modele().ligne(1), ligne::composer(motif, attendu));
+    QCOMPARE(champ->value(), attendu);
 }
 
 QTEST_MAIN(TestExecution)

@@ -2,9 +2,11 @@
 // The sequence list through its controls: selecting a line by mouse and keys, insert, add,
 // delete with and without confirmation, deselect, the hold-time field, the list's capacity.
 #include "banc_fenetre.h"
+#include "conversion.h"
 #include "dialogues_qt.h"
 #include "erreur.h"
 #include "interrupteur.h"
+#include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "pendant_dialogue.h"
 #include "registres.h"
@@ -252,15 +254,22 @@ void TestListe::clavierApresDeselection() {
 }
 
 void TestListe::selectionParProgrammeSansReaction() {
-    // A run selects each line itself: the field keeps its value and each step writes its pattern
-    // once, as it would not if the click reaction ran too.
+    // A run selects each line itself: the field keeps its value while it runs and each step
+    // writes its pattern once, as it would not if the click reaction ran too. Once it is over,
+    // the field shows the hold of the line left selected.
     Banc banc;
     banc.afficher();
     const Lignes lignes = lignesDistinctes(3);
     banc.ouvrir(lignes);
+    QList<int> champPendant;
+    banc.tic.apresAttente = [&] {
+        champPendant << banc.champ()->value();
+    };
     banc.cliquer(QStringLiteral("btnExecuter"));
     QCOMPARE(banc.selection(), 2);
-    QCOMPARE(banc.champ()->value(), 1);
+    QVERIFY(!champPendant.isEmpty());
+    QCOMPARE(champPendant, QList<int>(champPendant.size(), 1));
+    QCOMPARE(banc.champ()->value(), convertirEntier(ligne::texteTempo(lignes.at(2))));
     QCOMPARE(banc.port.ecritures, paire(lignes.at(0)) + paire(lignes.at(1)) + paire(lignes.at(2)));
     QCOMPARE(banc.lignes(), lignes);
     QVERIFY(!banc.fenetre->Modifie());

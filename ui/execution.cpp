@@ -6,9 +6,11 @@
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
+#include "conversion.h"
 #include "deroulement.h"
 #include "en_mots.h"
 #include "jauge.h"
+#include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "tic.h"
 #include "vue_sequence.h"
@@ -17,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <algorithm>
 
 namespace {
@@ -171,8 +174,25 @@ void TfmPrincipale::btnExecuterClick() {
 void TfmPrincipale::btnStopClick(QObject* sender) {
     Arreter_ = true;
     modeExecution(false);
+    tempoDeLaLigneSelectionnee();
     lblAnnonce->annoncer(sender ? QStringLiteral("Séquence arrêtée")
                                 : QStringLiteral("Séquence terminée"));
+}
+
+void TfmPrincipale::tempoDeLaLigneSelectionnee() {
+    // The run leaves its last line selected: the field shows that line's hold, or direct control
+    // would rewrite the line with the hold from before the run. Set as the list's click sets it,
+    // without rewriting the line or writing to the port; a hold that does not convert leaves the
+    // field as it is, with no box.
+    const int index = indexSelectionne();
+    if (index < 0)
+        return;
+    const std::optional<qint32> tempo =
+        essayerConvertirEntier(ligne::texteTempo(modele_->ligne(index)));
+    if (!tempo)
+        return;
+    const QSignalBlocker detache(seTempo);
+    seTempo->setValue(std::clamp(*tempo, seTempo->minimum(), seTempo->maximum()));
 }
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {

@@ -144,6 +144,7 @@ private:
     // Selects a line from code: no ListeSeqClick.
     void selectionnerLigne(int index);
     void modeExecution(bool actif);
+    void tempoDeLaLigneSelectionnee();
     bool sauverSiModifie(const QString& question);
     // False when the user would rather not overwrite a file that changed since it was read or
     // saved; `lien` then says how to treat a name that has become a symbolic link.
