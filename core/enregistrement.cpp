@@ -94,6 +94,11 @@ Identite surLeDisque(const Descripteur& f, const QByteArray& bout) {
     return identiteDe(etat, bout);
 }
 
+// Whether the open file is the one the save examined under that name.
+bool memeObjet(const struct stat& etat, const Constat::Objet& examine) {
+    return etat.st_dev == examine.appareil && etat.st_ino == examine.inode;
+}
+
 void fermer(Descripteur& f) {
     if (!f.fermer())
         throw erreurEcriture(raisonSysteme(errno));
@@ -183,7 +188,8 @@ private:
 // Gives the new file everything the old one had: owner and group first (giving them clears the
 // set-user and set-group bits), then ACL and extended attributes, then the mode again for those
 // bits. False when any of it cannot be given, or the old file cannot be read.
-bool reprendre(Temporaire& t, const QByteArray& cible, const QString& impossible) {
+bool reprendre(Temporaire& t, const QByteArray& cible, const Constat::Objet& examine,
+               const QString& impossible) {
     Descripteur ancien;
     struct stat etat {};
     try {
@@ -191,6 +197,8 @@ bool reprendre(Temporaire& t, const QByteArray& cible, const QString& impossible
     } catch (const Erreur&) {
         return false;
     }
+    if (!memeObjet(etat, examine))
+        throw ChangeEntreTemps(impossible);
     const int fd = t.descripteur().fd;
     struct stat neuf {};
     if (::fstat(fd, &neuf) != 0)
@@ -213,8 +221,9 @@ bool reprendre(Temporaire& t, const QByteArray& cible, const QString& impossible
 // a failure leaves the old file as it was. When the new file cannot be the old one to its users
 // (or the folder takes no new file, or the disk has no room for it), the old file is left
 // untouched and nothing is answered: it must take the bytes itself.
-std::optional<Identite> remplacer(const QByteArray& cible, bool ancien, const QByteArray& bout,
-                                  const QString& impossible, const Contenu& contenu) {
+std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet* ancien,
+                                  const QByteArray& bout, const QString& impossible,
+                                  const Contenu& contenu) {
     Temporaire t(dossierDe(cible));
     if (!t.creer()) {
         if (ancien && (errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT))
@@ -223,7 +232,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, bool ancien, const QB
     }
     Descripteur& f = t.descripteur();
     if (ancien) {
-        if (!reprendre(t, cible, impossible))
+        if (!reprendre(t, cible, *ancien, impossible))
             return std::nullopt;
     } else if (::fchmod(f.fd, droitsNouveauFichier()) != 0) {
         throw Erreur(impossible, raisonSysteme(errno));
@@ -246,11 +255,14 @@ std::optional<Identite> remplacer(const QByteArray& cible, bool ancien, const QB
 // The old file takes the new bytes: same inode, so its links, owner, group, mode, ACL and
 // attributes stay. Room for every byte is asked for first where the file system allows, so that
 // a full disk is found before the old content is touched.
-Identite ecrireSurPlace(const QByteArray& cible, const QByteArray& bout, const QString& impossible,
-                        const Contenu& contenu) {
+Identite ecrireSurPlace(const QByteArray& cible, const Constat::Objet& examine,
+                        const QByteArray& bout, const QString& impossible, const Contenu& contenu) {
     Descripteur f;
     struct stat etat {};
     ouvrirOrdinaire(f, cible, O_WRONLY | O_NOFOLLOW, impossible, etat);
+    // A file put in its place since it was examined gets nothing.
+    if (!memeObjet(etat, examine))
+        throw ChangeEntreTemps(impossible);
 
     if (contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
@@ -268,48 +280,64 @@ Identite ecrireSurPlace(const QByteArray& cible, const QByteArray& bout, const Q
     return ecrit;
 }
 
+QString impossibleDe(const QString& chemin) {
+    return QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+}
+
 } // namespace
 
-Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien) {
-    const QString impossible = QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+ChangeEntreTemps::ChangeEntreTemps(const QString& impossible)
+    : Erreur(impossible, QStringLiteral("Un autre programme a remplacé ou modifié le fichier "
+                                        "pendant l'enregistrement ; rien n'y a été écrit.")) {}
+
+void refuserSiPasOrdinaire(const QString& chemin, const Constat::Objet& cible) {
+    if (!cible.existe || S_ISREG(cible.mode) || S_ISLNK(cible.mode))
+        return;
+    // Replacing a folder, a device or a pipe by a regular file would destroy what the name stood
+    // for.
+    if (S_ISDIR(cible.mode))
+        throw Erreur(impossibleDe(chemin), raisonSysteme(EISDIR));
+    throw Erreur(impossibleDe(chemin), natureNonOrdinaire(cible.mode));
+}
+
+Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien,
+                       const Constat* attendu) {
+    const QString impossible = impossibleDe(chemin);
     const QByteArray nom = QFile::encodeName(chemin);
 
+    // What the name stands for now, and what the save was decided on.
+    const Constat trouve = constater(nom);
+    if (attendu && !(trouve == *attendu))
+        throw ChangeEntreTemps(impossible);
     // Where the name's links end, when they are followed; empty for a name that is no link.
-    QByteArray bout;
-    if (lien == Lien::Suivre && estUnLien(nom)) {
-        bout = boutDesLiens(nom);
-        if (bout.isEmpty())
-            throw Erreur(impossible, raisonSysteme(errno));
-    }
-    const QByteArray cible = bout.isEmpty() ? nom : bout;
-    struct stat etat {};
-    bool existe = ::lstat(cible.constData(), &etat) == 0;
-    if (!existe && errno != ENOENT)
-        throw Erreur(impossible, raisonSysteme(errno));
+    const bool suivre = lien == Lien::Suivre && trouve.nom.existe && S_ISLNK(trouve.nom.mode);
+    if (suivre && trouve.bout.isEmpty())
+        throw Erreur(impossible, raisonSysteme(trouve.fin.erreur));
+    const QByteArray bout = suivre ? trouve.bout : QByteArray();
+    const QByteArray cible = suivre ? bout : nom;
+    const Constat::Objet& examine = suivre ? trouve.fin : trouve.nom;
+    if (!examine.existe && examine.erreur != ENOENT)
+        throw Erreur(impossible, raisonSysteme(examine.erreur));
     // A link that is not to be followed is only a name to take over.
-    if (existe && S_ISLNK(etat.st_mode))
-        existe = false;
+    const bool existe = examine.existe && !S_ISLNK(examine.mode);
     if (existe) {
-        // Replacing a device or a pipe by a regular file would destroy what the name stood for.
-        if (S_ISDIR(etat.st_mode))
-            throw Erreur(impossible, raisonSysteme(EISDIR));
-        if (!S_ISREG(etat.st_mode))
-            throw Erreur(impossible, natureNonOrdinaire(etat.st_mode));
+        refuserSiPasOrdinaire(chemin, examine);
         // A read-only file stays so, even where its folder would let a new one replace it.
         if (::faccessat(AT_FDCWD, cible.constData(), W_OK, AT_EACCESS) != 0)
             throw Erreur(impossible, raisonSysteme(errno));
     }
 
     const Contenu contenu{lignes};
+    if (!existe) // without an old file, a new one is made or the save fails
+        return remplacer(cible, nullptr, bout, impossible, contenu).value();
     // A new file would cut a hard link off, or take our identity instead of the owner's: then
     // the old file itself takes the new bytes, as an editor does.
-    if (existe && (etat.st_nlink > 1 || etat.st_uid != ::geteuid()))
-        return ecrireSurPlace(cible, bout, impossible, contenu);
-    if (!existe) // without an old file, a new one is made or the save fails
-        return remplacer(cible, false, bout, impossible, contenu).value();
-    if (const std::optional<Identite> fait = remplacer(cible, true, bout, impossible, contenu))
-        return *fait;
-    return ecrireSurPlace(cible, bout, impossible, contenu);
+    if (examine.liens == 1 && examine.proprietaire == ::geteuid()) {
+        if (const std::optional<Identite> fait =
+                remplacer(cible, &examine, bout, impossible, contenu))
+            return *fait;
+    }
+    return ecrireSurPlace(cible, examine, bout, impossible, contenu);
 }
 
 } // namespace fichier

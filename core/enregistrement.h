@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "erreur.h"
 #include "fichier_sequence.h"
 #include "identite_fichier.h"
 
@@ -14,6 +15,13 @@ enum class Lien {
     Remplacer, // the link itself gives way to a plain file; nothing is written through it
 };
 
+// The name no longer stands for what the save checked: nothing was written. The caller may ask
+// about the new state and save again.
+class ChangeEntreTemps : public Erreur {
+public:
+    explicit ChangeEntreTemps(const QString& impossible);
+};
+
 // Writes the lines to `chemin` and answers what the name now stands for.
 //
 // Commonly through a new, unnamed file in the same folder that takes the old one's place only
@@ -25,9 +33,20 @@ enum class Lien {
 // takes no new file (no right, no inode, no room for a second copy); room for the new size is
 // then reserved first.
 //
+// With `attendu`, what constater() found when the save was decided on (before any question), the
+// name must still stand for exactly that: otherwise ChangeEntreTemps, and nothing is written.
+// Either way the old file is opened without following a link and must be the one examined, so no
+// write lands in a file put in its place meanwhile; a rename replaces whatever the name holds, and
+// never writes through a link.
+//
 // Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
 // replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than
 // given; the detail gives the system's answer in French.
-Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien = Lien::Suivre);
+Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien = Lien::Suivre,
+                       const Constat* attendu = nullptr);
+
+// Throws the save's Erreur at once when `cible`, what a save would write, is a folder, a pipe, a
+// device or a socket: a regular file cannot take its place.
+void refuserSiPasOrdinaire(const QString& chemin, const Constat::Objet& cible);
 
 } // namespace fichier

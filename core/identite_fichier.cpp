@@ -19,6 +19,47 @@ Identite identiteDe(const struct stat& etat, const QByteArray& bout) {
     return Identite{etat.st_dev, etat.st_ino, etat.st_size, etat.st_mtim, !bout.isEmpty(), bout};
 }
 
+bool Constat::Objet::operator==(const Objet& autre) const {
+    return existe == autre.existe && erreur == autre.erreur && appareil == autre.appareil &&
+           inode == autre.inode && mode == autre.mode && liens == autre.liens &&
+           proprietaire == autre.proprietaire && taille == autre.taille &&
+           modification.tv_sec == autre.modification.tv_sec &&
+           modification.tv_nsec == autre.modification.tv_nsec;
+}
+
+namespace {
+Constat::Objet objetDe(const QByteArray& chemin) {
+    Constat::Objet objet;
+    struct stat etat {};
+    if (::lstat(chemin.constData(), &etat) != 0) {
+        objet.erreur = errno;
+        return objet;
+    }
+    objet.existe = true;
+    objet.appareil = etat.st_dev;
+    objet.inode = etat.st_ino;
+    objet.mode = etat.st_mode;
+    objet.liens = etat.st_nlink;
+    objet.proprietaire = etat.st_uid;
+    objet.taille = etat.st_size;
+    objet.modification = etat.st_mtim;
+    return objet;
+}
+} // namespace
+
+Constat constater(const QByteArray& chemin) {
+    Constat constat;
+    constat.nom = objetDe(chemin);
+    if (constat.nom.existe && S_ISLNK(constat.nom.mode)) {
+        constat.bout = boutDesLiens(chemin);
+        if (constat.bout.isEmpty())
+            constat.fin.erreur = errno;
+        else
+            constat.fin = objetDe(constat.bout);
+    }
+    return constat;
+}
+
 bool estUnLien(const QByteArray& chemin) {
     struct stat etat {};
     return ::lstat(chemin.constData(), &etat) == 0 && S_ISLNK(etat.st_mode);
@@ -44,26 +85,34 @@ QByteArray boutDesLiens(const QByteArray& chemin) {
 
 Changement changementDepuis(const QString& chemin, const Identite& connue) {
     using Nature = Changement::Nature;
-    const QByteArray nom = QFile::encodeName(chemin);
-    struct stat etat {};
-    if (::lstat(nom.constData(), &etat) != 0)
-        // Gone; any other refusal is the save's own to report.
-        return {errno == ENOENT ? Nature::Modifie : Nature::Aucun, {}};
-    const bool lien = S_ISLNK(etat.st_mode);
-    if (lien) {
-        const QByteArray bout = boutDesLiens(nom);
-        if (!connue.lien || bout != connue.bout)
-            return {Nature::DevenuLien, QFile::decodeName(bout)};
+    Changement changement{Nature::Aucun, {}, constater(QFile::encodeName(chemin))};
+    const Constat& c = changement.constat;
+    const auto absent = [&](const Constat::Objet& objet) {
+        // Any other refusal is the save's own to report.
+        changement.nature = objet.erreur == ENOENT ? Nature::Efface : Nature::Aucun;
+        return changement;
+    };
+    if (!c.nom.existe)
+        return absent(c.nom);
+    if (S_ISLNK(c.nom.mode)) {
+        if (!connue.lien || c.bout != connue.bout) {
+            changement.nature = Nature::DevenuLien;
+            changement.cible = QFile::decodeName(c.bout);
+            return changement;
+        }
     } else if (connue.lien) {
-        return {Nature::Modifie, {}};
+        changement.nature = Nature::Modifie;
+        return changement;
     }
-    if (lien && ::stat(nom.constData(), &etat) != 0)
-        return {Nature::Modifie, {}}; // the link's target went away
-    const bool meme = etat.st_dev == connue.appareil && etat.st_ino == connue.inode &&
-                      etat.st_size == connue.taille &&
-                      etat.st_mtim.tv_sec == connue.modification.tv_sec &&
-                      etat.st_mtim.tv_nsec == connue.modification.tv_nsec;
-    return {meme ? Nature::Aucun : Nature::Modifie, {}};
+    const Constat::Objet& objet = c.cible();
+    if (!objet.existe)
+        return absent(objet); // the link's target went away
+    const bool meme = objet.appareil == connue.appareil && objet.inode == connue.inode &&
+                      objet.taille == connue.taille &&
+                      objet.modification.tv_sec == connue.modification.tv_sec &&
+                      objet.modification.tv_nsec == connue.modification.tv_nsec;
+    changement.nature = meme ? Nature::Aucun : Nature::Modifie;
+    return changement;
 }
 
 } // namespace fichier

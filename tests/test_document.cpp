@@ -43,6 +43,22 @@ QString questionEcraser(const QString& nom) {
                "L'écraser ?")
         .arg(nom);
 }
+QString questionRecreer(const QString& nom) {
+    return QStringLiteral(
+               "Le fichier %1 a été supprimé par un autre programme depuis son ouverture. "
+               "Le recréer ?")
+        .arg(nom);
+}
+QString questionDevenuLien(const QString& nom, const QString& cible) {
+    return QStringLiteral("Le fichier %1 a été remplacé par un lien symbolique vers %2 depuis son "
+                          "ouverture. Remplacer ce lien par le fichier, sans modifier %2 ?")
+        .arg(nom, cible);
+}
+QString questionLienRedirige(const QString& nom, const QString& cible) {
+    return QStringLiteral("Le lien symbolique %1 a été redirigé vers %2 depuis son ouverture. "
+                          "Remplacer ce lien par le fichier, sans modifier %2 ?")
+        .arg(nom, cible);
+}
 
 QString titre(const QString& nom) {
     return nom + QStringLiteral(" - Brivaune");
@@ -226,6 +242,8 @@ enum class Retouche { Aucune, Reecrit, Efface, DevenuLien, CibleDuLienEffacee, L
 // The command whose save meets the change.
 enum class Declencheur { Enregistrer, Quitter, Nouveau, Ouvrir };
 enum class Hostile { Tube, Dossier, Peripherique, TropGrand, LigneDe8Mo };
+// What another program does to the document's file while the save's question is up.
+enum class SousLaQuestion { DevientLien, Efface, Reecrit, DevientTube };
 
 } // namespace
 
@@ -237,6 +255,7 @@ Q_DECLARE_METATYPE(Lecture)
 Q_DECLARE_METATYPE(Retouche)
 Q_DECLARE_METATYPE(Declencheur)
 Q_DECLARE_METATYPE(Hostile)
+Q_DECLARE_METATYPE(SousLaQuestion)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDocument : public QObject {
@@ -292,6 +311,10 @@ private Q_SLOTS:
     void ecraserUnFichierChange_data();
     void ecraserUnFichierChange();
     void changeDepuisEnregistrerSous();
+    void changeSousLaQuestion_data();
+    void changeSousLaQuestion();
+    void pasUnFichierOrdinaireALaPlace_data();
+    void pasUnFichierOrdinaireALaPlace();
     void premiereLigneEnHaut_data();
     void premiereLigneEnHaut();
 
@@ -1404,24 +1427,27 @@ void TestDocument::ecraserUnFichierChange() {
     cliquer(banc, "btnAjouterLigne");
     const Lignes avant = banc.fenetre->modele().lignes();
 
-    QString nomDansLaQuestion = f;
+    // The question says what happened.
+    QString question;
     switch (retouche) {
     case Retouche::Aucune:
         break;
     case Retouche::Reecrit:
         QVERIFY(ecrireBrut(f, enCrLf(LignesF)));
+        question = questionEcraser(f);
         break;
     case Retouche::Efface:
         QVERIFY(QFile::remove(f));
+        question = questionRecreer(f);
         break;
     case Retouche::CibleDuLienEffacee:
         QVERIFY(QFile::remove(vrai));
+        question = questionRecreer(f);
         break;
     case Retouche::DevenuLien:
     case Retouche::LienRedirige:
         QVERIFY(QFile::remove(f) && QFile::link(precieux, f));
-        nomDansLaQuestion =
-            QStringLiteral("%1 (désormais un lien symbolique vers %2)").arg(f, precieux);
+        question = parUnLien ? questionLienRedirige(f, precieux) : questionDevenuLien(f, precieux);
         break;
     }
     // A link that is not the one the user opened gives way to a plain file; one that is, stays.
@@ -1459,7 +1485,7 @@ void TestDocument::ecraserUnFichierChange() {
         attendues.append(QuestionOuvrir);
     const bool change = retouche != Retouche::Aucune;
     if (change)
-        attendues.append(questionEcraser(nomDansLaQuestion));
+        attendues.append(question);
     QCOMPARE(banc.dialogues.textesQuestions(), attendues);
     if (change) {
         QCOMPARE(banc.dialogues.questions.constLast().genre, GenreMessage::Confirmation);
@@ -1518,6 +1544,150 @@ void TestDocument::changeDepuisEnregistrerSous() {
     QCOMPARE(banc.dialogues.textesQuestions(), QStringList{questionEcraser(s)});
     QCOMPARE(contenuDe(s), enCrLf(LignesF));
     QVERIFY(banc.fenetre->Modifie());
+}
+
+void TestDocument::changeSousLaQuestion_data() {
+    QTest::addColumn<SousLaQuestion>("pendant");
+    QTest::addColumn<Bouton>("reponse"); // to the second question
+
+    const std::pair<SousLaQuestion, const char*> changements[] = {
+        {SousLaQuestion::DevientLien, "devenu un lien vers un autre fichier"},
+        {SousLaQuestion::Efface, "effacé"},
+        {SousLaQuestion::Reecrit, "réécrit encore"}};
+    for (const auto& [pendant, nom] : changements)
+        for (const Bouton reponse : {Bouton::Oui, Bouton::Non})
+            QTest::addRow("%s, %s", nom, reponse == Bouton::Oui ? "Oui" : "Non")
+                << pendant << reponse;
+    QTest::newRow("devenu un tube : refusé") << SousLaQuestion::DevientTube << Bouton::Oui;
+}
+
+// The save acts on what the user agreed to: a file that changes again while the question is up
+// is asked about again in the words of its new state, and a link put in its place then is never
+// written through.
+void TestDocument::changeSousLaQuestion() {
+    QFETCH(SousLaQuestion, pendant);
+    QFETCH(Bouton, reponse);
+
+    const QString f = fichier(QStringLiteral("sequence.dat"), LignesL);
+    const QString precieux = fichier(QStringLiteral("precieux.dat"), LignesO);
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    // The change that the first question is about.
+    QVERIFY(ecrireBrut(f, enCrLf(LignesF)));
+    const QByteArray reecrit = enCrLf(LignesF + LignesO);
+    banc.dialogues.questions.clear();
+    banc.dialogues.pendantQuestion = [&](const DialoguesScriptees::Question&) {
+        if (banc.dialogues.questions.size() != 1)
+            return;
+        const QByteArray n = QFile::encodeName(f);
+        switch (pendant) {
+        case SousLaQuestion::DevientLien:
+            QVERIFY(QFile::remove(f) && QFile::link(precieux, f));
+            break;
+        case SousLaQuestion::Efface:
+            QVERIFY(QFile::remove(f));
+            break;
+        case SousLaQuestion::Reecrit:
+            QVERIFY(ecrireBrut(f, reecrit));
+            break;
+        case SousLaQuestion::DevientTube:
+            QVERIFY(QFile::remove(f) && ::mkfifo(n.constData(), 0600) == 0);
+            break;
+        }
+    };
+    banc.dialogues.reponses << Bouton::Oui << reponse;
+
+    choisir(banc, "mnuEnregistrer");
+
+    QStringList attendues{questionEcraser(f)};
+    switch (pendant) {
+    case SousLaQuestion::DevientLien:
+        attendues.append(questionDevenuLien(f, precieux));
+        break;
+    case SousLaQuestion::Efface:
+        attendues.append(questionRecreer(f));
+        break;
+    case SousLaQuestion::Reecrit:
+        attendues.append(questionEcraser(f));
+        break;
+    case SousLaQuestion::DevientTube:
+        break;
+    }
+    QCOMPARE(banc.dialogues.textesQuestions(), attendues);
+    QCOMPARE(contenuDe(precieux), enCrLf(LignesO));
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    if (pendant == SousLaQuestion::DevientTube) {
+        QCOMPARE(banc.dialogues.messagesErreur(), QStringList{creerImpossible(f)});
+        QCOMPARE(banc.dialogues.erreurs.constFirst().detail,
+                 QStringLiteral("Ce n'est pas un fichier ordinaire, c'est un tube nommé."));
+        QVERIFY(banc.fenetre->Modifie());
+        struct stat etat {};
+        QVERIFY(::lstat(QFile::encodeName(f).constData(), &etat) == 0 && S_ISFIFO(etat.st_mode));
+        return;
+    }
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    const bool ecrit = reponse == Bouton::Oui;
+    QCOMPARE(banc.fenetre->Modifie(), !ecrit);
+    if (ecrit) {
+        QVERIFY(!QFileInfo(f).isSymLink());
+        QCOMPARE(contenuDe(f), enCrLf(avant));
+    } else if (pendant == SousLaQuestion::DevientLien) {
+        QCOMPARE(QFileInfo(f).symLinkTarget(), precieux);
+    } else if (pendant == SousLaQuestion::Reecrit) {
+        QCOMPARE(contenuDe(f), reecrit);
+    }
+    QCOMPARE(fichiersDe(dossier_->path()),
+             ecrit || pendant != SousLaQuestion::Efface
+                 ? QStringList({QStringLiteral("precieux.dat"), QStringLiteral("sequence.dat")})
+                 : QStringList{QStringLiteral("precieux.dat")});
+}
+
+void TestDocument::pasUnFichierOrdinaireALaPlace_data() {
+    QTest::addColumn<bool>("dossier"); // else a named pipe
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("un tube nommé")
+        << false << QStringLiteral("Ce n'est pas un fichier ordinaire, c'est un tube nommé.");
+    QTest::newRow("un dossier") << true << QStringLiteral("C'est un dossier (EISDIR)");
+}
+
+// What no file can replace, put where the document's file was, is refused at once with its
+// reason: no question first whose Oui could only fail.
+void TestDocument::pasUnFichierOrdinaireALaPlace() {
+    QFETCH(bool, dossier);
+    QFETCH(QString, detail);
+
+    const QString f = fichier(QStringLiteral("sequence.dat"), LignesL);
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    QVERIFY(QFile::remove(f));
+    if (dossier)
+        QVERIFY(QDir().mkdir(f));
+    else
+        QVERIFY(::mkfifo(QFile::encodeName(f).constData(), 0600) == 0);
+    banc.dialogues.questions.clear();
+    banc.dialogues.reponses.enqueue(Bouton::Oui);
+
+    choisir(banc, "mnuEnregistrer");
+
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{creerImpossible(f)});
+    QCOMPARE(banc.dialogues.erreurs.constFirst().detail, detail);
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QCOMPARE(banc.fenetre->NomFichier(), f);
+    QVERIFY(banc.fenetre->Modifie());
+    struct stat etat {};
+    QVERIFY(::lstat(QFile::encodeName(f).constData(), &etat) == 0);
+    QVERIFY(dossier ? S_ISDIR(etat.st_mode) : S_ISFIFO(etat.st_mode));
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList{QStringLiteral("sequence.dat")});
 }
 
 void TestDocument::premiereLigneEnHaut_data() {

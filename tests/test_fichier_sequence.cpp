@@ -242,11 +242,15 @@ private Q_SLOTS:
     void pasDePlacePourUnNouveauFichier();
     void changementDepuis_data();
     void changementDepuis();
+    void constatPerime_data();
+    void constatPerime();
     void tailleAnnonceeNulle();
 
 private:
     std::unique_ptr<QTemporaryDir> dossier_;
     QString chemin(const QString& nom) const { return dossier_->filePath(nom); }
+    QString ouvrir(bool parUnLien, fichier::Identite& lue);
+    void retoucher(bool parUnLien, Retouche retouche, const fichier::Identite& lue);
 };
 
 void TestFichierSequence::initTestCase() {
@@ -999,33 +1003,36 @@ void TestFichierSequence::changementDepuis_data() {
     QTest::newRow("rallongé") << false << Retouche::Rallonge << int(Nature::Modifie);
     QTest::newRow("remplacé par un autre fichier")
         << false << Retouche::RemplaceParUnAutre << int(Nature::Modifie);
-    QTest::newRow("effacé") << false << Retouche::Efface << int(Nature::Modifie);
+    QTest::newRow("effacé") << false << Retouche::Efface << int(Nature::Efface);
     QTest::newRow("devenu un lien") << false << Retouche::DevenuLien << int(Nature::DevenuLien);
     QTest::newRow("par un lien, inchangé") << true << Retouche::Aucune << int(Nature::Aucun);
     QTest::newRow("par un lien, cible effacée")
-        << true << Retouche::CibleDuLienEffacee << int(Nature::Modifie);
+        << true << Retouche::CibleDuLienEffacee << int(Nature::Efface);
     QTest::newRow("par un lien, redirigé")
         << true << Retouche::LienRedirige << int(Nature::DevenuLien);
     QTest::newRow("par un lien, devenu un fichier")
         << true << Retouche::LienDevenuFichier << int(Nature::Modifie);
 }
 
-// What was read is compared with what the name stands for at the save.
-void TestFichierSequence::changementDepuis() {
-    QFETCH(bool, parUnLien);
-    QFETCH(Retouche, retouche);
-    QFETCH(int, nature);
+// Opens the file the cases change: vrai.dat, or lien.dat that leads to it. autre.dat is the file
+// that a planted link leads to.
+QString TestFichierSequence::ouvrir(bool parUnLien, fichier::Identite& lue) {
+    const QString vrai = chemin("vrai.dat");
+    const QString f = parUnLien ? chemin("lien.dat") : vrai;
+    if (!ecrireBrut(vrai, "ANCIEN\r\n") || !ecrireBrut(chemin("autre.dat"), "AUTRE\r\n") ||
+        (parUnLien && !QFile::link(vrai, f)))
+        qFatal("cannot write the files of the case");
+    if (fichier::lireFichier(f, sansLimite, &lue) != Lignes{"ANCIEN"} || lue.lien != parUnLien)
+        qFatal("cannot read the file of the case");
+    return f;
+}
+
+// Does to the opened file what another program does.
+void TestFichierSequence::retoucher(bool parUnLien, Retouche retouche,
+                                    const fichier::Identite& lue) {
     const QString vrai = chemin("vrai.dat");
     const QString autre = chemin("autre.dat");
     const QString f = parUnLien ? chemin("lien.dat") : vrai;
-    QVERIFY(ecrireBrut(vrai, "ANCIEN\r\n"));
-    QVERIFY(ecrireBrut(autre, "AUTRE\r\n"));
-    if (parUnLien)
-        QVERIFY(QFile::link(vrai, f));
-    fichier::Identite lue;
-    QCOMPARE(fichier::lireFichier(f, sansLimite, &lue), Lignes{"ANCIEN"});
-    QCOMPARE(lue.lien, parUnLien);
-
     const QByteArray n = QFile::encodeName(f);
     switch (retouche) {
     case Retouche::Aucune:
@@ -1041,7 +1048,9 @@ void TestFichierSequence::changementDepuis() {
         QVERIFY(ecrireBrut(f, "ANCIEN\r\nSUITE\r\n"));
         break;
     case Retouche::RemplaceParUnAutre:
-        QVERIFY(::rename(QFile::encodeName(autre).constData(), n.constData()) == 0);
+        QVERIFY(ecrireBrut(chemin("remplacant.dat"), "AUTRE\r\n"));
+        QVERIFY(::rename(QFile::encodeName(chemin("remplacant.dat")).constData(), n.constData()) ==
+                0);
         break;
     case Retouche::Efface:
     case Retouche::CibleDuLienEffacee:
@@ -1055,11 +1064,73 @@ void TestFichierSequence::changementDepuis() {
         QVERIFY(QFile::remove(f) && ecrireBrut(f, "ANCIEN\r\n"));
         break;
     }
+}
+
+// What was read is compared with what the name stands for at the save.
+void TestFichierSequence::changementDepuis() {
+    QFETCH(bool, parUnLien);
+    QFETCH(Retouche, retouche);
+    QFETCH(int, nature);
+    fichier::Identite lue;
+    const QString f = ouvrir(parUnLien, lue);
+    retoucher(parUnLien, retouche, lue);
+    if (QTest::currentTestFailed())
+        return;
 
     const fichier::Changement changement = fichier::changementDepuis(f, lue);
     QCOMPARE(int(changement.nature), nature);
     const bool autreLien = retouche == Retouche::DevenuLien || retouche == Retouche::LienRedirige;
-    QCOMPARE(changement.cible, autreLien ? autre : QString());
+    QCOMPARE(changement.cible, autreLien ? chemin("autre.dat") : QString());
+    QVERIFY(changement.constat == fichier::constater(QFile::encodeName(f)));
+}
+
+void TestFichierSequence::constatPerime_data() {
+    QTest::addColumn<bool>("parUnLien");
+    QTest::addColumn<Retouche>("retouche");
+
+    QTest::newRow("témoin : inchangé") << false << Retouche::Aucune;
+    QTest::newRow("réécrit, même taille") << false << Retouche::MemeTailleAutreHeure;
+    QTest::newRow("rallongé") << false << Retouche::Rallonge;
+    QTest::newRow("remplacé par un autre fichier") << false << Retouche::RemplaceParUnAutre;
+    QTest::newRow("effacé") << false << Retouche::Efface;
+    QTest::newRow("devenu un lien") << false << Retouche::DevenuLien;
+    QTest::newRow("témoin : par un lien, inchangé") << true << Retouche::Aucune;
+    QTest::newRow("par un lien, cible effacée") << true << Retouche::CibleDuLienEffacee;
+    QTest::newRow("par un lien, redirigé") << true << Retouche::LienRedirige;
+    QTest::newRow("par un lien, devenu un fichier") << true << Retouche::LienDevenuFichier;
+}
+
+// A save decided on what the name stood for then writes nothing once it stands for anything
+// else: not through a planted link, not over another file, not where the file went away.
+void TestFichierSequence::constatPerime() {
+    QFETCH(bool, parUnLien);
+    QFETCH(Retouche, retouche);
+    fichier::Identite lue;
+    const QString f = ouvrir(parUnLien, lue);
+    // What the save is decided on: the file as it was read.
+    const fichier::Constat attendu = fichier::constater(QFile::encodeName(f));
+    retoucher(parUnLien, retouche, lue);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList fichiers = fichiersDe(dossier_->path());
+    const QByteArray vrai = contenuDe(chemin("vrai.dat"));
+    const QByteArray lien = cibleDuLien(f);
+
+    const Issue issue =
+        essayer([&] { fichier::ecrireFichier(f, lignesExemple, fichier::Lien::Suivre, &attendu); });
+
+    QCOMPARE(contenuDe(chemin("autre.dat")), QByteArray("AUTRE\r\n"));
+    QCOMPARE(cibleDuLien(f), lien);
+    QCOMPARE(fichiersDe(dossier_->path()), fichiers);
+    if (retouche == Retouche::Aucune) {
+        QCOMPARE(issue.message, QString());
+        QCOMPARE(contenuDe(f), octetsExemple);
+        return;
+    }
+    QCOMPARE(issue.message, creerImpossible(f));
+    QCOMPARE(issue.detail, QStringLiteral("Un autre programme a remplacé ou modifié le fichier "
+                                          "pendant l'enregistrement ; rien n'y a été écrit."));
+    QCOMPARE(contenuDe(chemin("vrai.dat")), vrai);
 }
 
 // A file that says it is empty, as the kernel's own files do, is read to its end.

@@ -11,6 +11,7 @@
 #include "signaux_fin.h"
 #include "vue_sequence.h"
 
+#include <QFile>
 #include <QMenu>
 
 namespace {
@@ -19,6 +20,14 @@ const QString QuestionOuvrir = QStringLiteral("Sauver d'abord les changements ?"
 const QString QuestionQuitter = QStringLiteral("Sauver les changements avant de quitter?");
 const QString QuestionEcraser = QStringLiteral(
     "Le fichier %1 a été modifié par un autre programme depuis son ouverture. L'écraser ?");
+const QString QuestionRecreer = QStringLiteral(
+    "Le fichier %1 a été supprimé par un autre programme depuis son ouverture. Le recréer ?");
+const QString QuestionDevenuLien =
+    QStringLiteral("Le fichier %1 a été remplacé par un lien symbolique vers %2 depuis son "
+                   "ouverture. Remplacer ce lien par le fichier, sans modifier %2 ?");
+const QString QuestionLienRedirige =
+    QStringLiteral("Le lien symbolique %1 a été redirigé vers %2 depuis son ouverture. Remplacer "
+                   "ce lien par le fichier, sans modifier %2 ?");
 
 // The file name part of a path: after the last backslash, colon or slash.
 QString partieNom(const QString& chemin) {
@@ -121,26 +130,58 @@ bool TfmPrincipale::mnuEnregistrerClick() {
         return false;
     if (NomFichier_ == SansNom)
         return mnuEnregistrerSousClick();
-    fichier::Lien lien = fichier::Lien::Suivre;
-    if (!ecraserPermis(lien))
-        return false;
-    ecrireDocument(NomFichier_, lien);
+    // What was agreed to is checked again just before the write: a file that changed meanwhile,
+    // under the question or after it, is asked about again.
+    for (bool reprise = false;; reprise = true) {
+        fichier::Lien lien = fichier::Lien::Suivre;
+        fichier::Constat constat;
+        bool demande = false;
+        if (!ecraserPermis(lien, constat, demande))
+            return false;
+        try {
+            ecrireDocument(NomFichier_, lien, &constat);
+            break;
+        } catch (const fichier::ChangeEntreTemps&) {
+            // A file that keeps changing without ever differing from what was read gets no
+            // question: it is reported once tried again.
+            if (reprise && !demande)
+                throw;
+        }
+    }
     Modifie_ = false;
     return true;
 }
 
-bool TfmPrincipale::ecraserPermis(fichier::Lien& lien) {
-    if (!identite_)
+bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool& demande) {
+    demande = false;
+    if (!identite_) {
+        constat = fichier::constater(QFile::encodeName(NomFichier_));
         return true;
+    }
     using Nature = fichier::Changement::Nature;
     const fichier::Changement changement = fichier::changementDepuis(NomFichier_, *identite_);
+    constat = changement.constat;
     if (changement.nature == Nature::Aucun)
         return true;
-    const QString nom = changement.nature == Nature::DevenuLien
-                            ? QStringLiteral("%1 (désormais un lien symbolique vers %2)")
-                                  .arg(NomFichier_, changement.cible)
-                            : NomFichier_;
-    if (services_.dialogues.message(QuestionEcraser.arg(nom), GenreMessage::Confirmation,
+    // What no file can replace is refused at once, without a question whose Oui would fail.
+    if (changement.nature != Nature::DevenuLien)
+        fichier::refuserSiPasOrdinaire(NomFichier_, constat.cible());
+    QString question;
+    switch (changement.nature) {
+    case Nature::Aucun:
+    case Nature::Modifie:
+        question = QuestionEcraser.arg(NomFichier_);
+        break;
+    case Nature::Efface:
+        question = QuestionRecreer.arg(NomFichier_);
+        break;
+    case Nature::DevenuLien:
+        question = (identite_->lien ? QuestionLienRedirige : QuestionDevenuLien)
+                       .arg(NomFichier_, changement.cible);
+        break;
+    }
+    demande = true;
+    if (services_.dialogues.message(question, GenreMessage::Confirmation,
                                     Bouton::Oui | Bouton::Non) != Bouton::Oui)
         return false;
     // The link was not the user's choice: it gives way, and nothing is written through it.
@@ -156,16 +197,17 @@ bool TfmPrincipale::mnuEnregistrerSousClick() {
     if (!chemin)
         return false;
     // The save dialog has asked about overwriting already.
-    ecrireDocument(*chemin, fichier::Lien::Suivre);
+    ecrireDocument(*chemin, fichier::Lien::Suivre, nullptr);
     AfficherTitre(*chemin);
     Modifie_ = false;
     return true;
 }
 
-void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien) {
+void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien,
+                                   const fichier::Constat* attendu) {
     // A signal that ends the program waits for the save's end, so that no half-made file stays.
     const SignauxDeFinRetenus retenus;
-    identite_ = fichier::ecrireFichier(chemin, modele_->lignes(), lien);
+    identite_ = fichier::ecrireFichier(chemin, modele_->lignes(), lien, attendu);
 }
 
 void TfmPrincipale::mnuQuitterClick() {

@@ -147,9 +147,11 @@ private:
     void tempoDeLaLigneSelectionnee();
     bool sauverSiModifie(const QString& question);
     // False when the user would rather not overwrite a file that changed since it was read or
-    // saved; `lien` then says how to treat a name that has become a symbolic link.
-    bool ecraserPermis(fichier::Lien& lien);
-    void ecrireDocument(const QString& chemin, fichier::Lien lien);
+    // saved; `lien` then says how to treat a name that has become a symbolic link, `constat` what
+    // the name stood for when it was decided on, `demande` whether a question was asked.
+    bool ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool& demande);
+    // `attendu`: what the name must still stand for, or nothing to check.
+    void ecrireDocument(const QString& chemin, fichier::Lien lien, const fichier::Constat* attendu);
     // Open's reading of a chosen file into the list, the caption and the state.
     void ouvrirDocument(const QString& chemin);
 
