@@ -11,6 +11,7 @@
 #include <acl/libacl.h>
 #include <attr/libattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -43,20 +44,24 @@ public:
 
     qint64 taille() const { return taille_; }
 
-    // Every byte from the descriptor's position on. A write onto a full disk can take only part
-    // of the bytes; the rest is offered again, and the disk's refusal then says why.
-    void ecrire(int fd) const {
+    // Every byte from the descriptor's position on; 0, or the system's refusal. A write onto a
+    // full disk can take only part of the bytes; the rest is offered again, and the disk's
+    // refusal then says why.
+    int ecrire(int fd) const {
         std::vector<char> bloc(static_cast<size_t>(tailleBloc));
         qsizetype rempli = 0;
+        int numero = 0;
         const auto vider = [&](const char* octets, qsizetype nombre) {
-            while (nombre > 0) {
+            while (numero == 0 && nombre > 0) {
                 const ssize_t n = ::write(fd, octets, size_t(nombre));
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
-                    throw erreurEcriture(raisonSysteme(n < 0 ? errno : ENOSPC));
-                octets += n;
-                nombre -= n;
+                    numero = n < 0 ? errno : ENOSPC;
+                else {
+                    octets += n;
+                    nombre -= n;
+                }
             }
         };
         const auto ajouter = [&](const char* octets, qsizetype nombre) {
@@ -72,10 +77,13 @@ public:
             rempli += nombre;
         };
         for (const QByteArray& ligne : lignes_) {
+            if (numero != 0)
+                return numero;
             ajouter(ligne.constData(), ligne.size());
             ajouter("\r\n", 2);
         }
         vider(bloc.data(), rempli);
+        return numero;
     }
 
 private:
@@ -83,11 +91,14 @@ private:
     qint64 taille_ = 0;
 };
 
-// The bytes reach the disk before the file counts as saved; what the file then is, is noted
-// from it.
-Identite surLeDisque(const Descripteur& f, const QByteArray& bout) {
-    if (::fsync(f.fd) != 0 && errno != EINVAL)
-        throw erreurEcriture(raisonSysteme(errno));
+// 0 once the bytes are on the disk, or the system's refusal; a file system that has nothing to
+// flush says EINVAL.
+int vider(int fd) {
+    return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
+// What the written file is, noted from it.
+Identite identiteEcrite(const Descripteur& f, const QByteArray& bout) {
     struct stat etat {};
     if (::fstat(f.fd, &etat) != 0)
         throw erreurEcriture(raisonSysteme(errno));
@@ -97,6 +108,11 @@ Identite surLeDisque(const Descripteur& f, const QByteArray& bout) {
 // Whether the open file is the one the save examined under that name.
 bool memeObjet(const struct stat& etat, const Constat::Objet& examine) {
     return etat.st_dev == examine.appareil && etat.st_ino == examine.inode;
+}
+
+// A save that meets no room, here or in the user's quota.
+bool sansPlace(int numero) {
+    return numero == ENOSPC || numero == EDQUOT;
 }
 
 void fermer(Descripteur& f) {
@@ -173,10 +189,13 @@ public:
         throw Erreur(impossible, raisonSysteme(EEXIST));
     }
 
-    void placer(const QByteArray& cible, const QString& impossible) {
+    // 0 once the file stands under `cible`, in place of whatever was there; or the system's
+    // refusal, the new file then left to be removed.
+    int placer(const QByteArray& cible) {
         if (::rename(nom_.constData(), cible.constData()) != 0)
-            throw Erreur(impossible, raisonSysteme(errno));
+            return errno;
         nom_.clear();
+        return 0;
     }
 
 private:
@@ -217,16 +236,27 @@ bool reprendre(Temporaire& t, const QByteArray& cible, const Constat::Objet& exa
     return ::fstat(fd, &neuf) == 0 && (neuf.st_mode & 07777) == droits;
 }
 
+// The folder's entry for the new file reaches the disk too, so that the old file does not come
+// back after a crash. A folder that cannot be read cannot be flushed: its files still can.
+void viderDossier(const QByteArray& dossier) {
+    const Descripteur d(::open(dossier.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!d.valide())
+        return;
+    if (const int numero = vider(d.fd))
+        throw erreurEcriture(raisonSysteme(numero));
+}
+
 // Writes a new file beside `cible` and puts it in its place once every byte is on the disk, so
 // a failure leaves the old file as it was. When the new file cannot be the old one to its users
-// (or the folder takes no new file, or the disk has no room for it), the old file is left
-// untouched and nothing is answered: it must take the bytes itself.
+// (or the folder takes no new file, the disk has no room for it, or the name cannot be replaced),
+// the old file is left untouched and nothing is answered: it must take the bytes itself.
 std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet* ancien,
                                   const QByteArray& bout, const QString& impossible,
                                   const Contenu& contenu) {
-    Temporaire t(dossierDe(cible));
+    const QByteArray dossier = dossierDe(cible);
+    Temporaire t(dossier);
     if (!t.creer()) {
-        if (ancien && (errno == EACCES || errno == EPERM || errno == ENOSPC || errno == EDQUOT))
+        if (ancien && (errno == EACCES || errno == EPERM || sansPlace(errno)))
             return std::nullopt;
         throw Erreur(impossible, raisonSysteme(errno));
     }
@@ -239,22 +269,75 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet*
     }
 
     // A disk with no room for a second copy may still take the new bytes in the old file's
-    // place: the room is asked for before anything is written.
-    if (ancien && contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
-        (errno == ENOSPC || errno == EDQUOT))
-        return std::nullopt;
-
-    contenu.ecrire(f.fd);
-    const Identite ecrit = surLeDisque(f, bout);
+    // place: the room is asked for before anything is written, and where the file system cannot
+    // say beforehand, its refusal while writing or flushing sends the save there too.
+    int numero = 0;
+    if (ancien && contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0)
+        numero = errno;
+    if (!sansPlace(numero))
+        numero = contenu.ecrire(f.fd);
+    // The bytes reach the disk before the file takes the old one's place.
+    if (numero == 0)
+        numero = vider(f.fd);
+    if (numero != 0) {
+        if (ancien && sansPlace(numero))
+            return std::nullopt;
+        throw erreurEcriture(raisonSysteme(numero));
+    }
+    const Identite ecrit = identiteEcrite(f, bout);
     t.nommer(impossible);
     fermer(f);
-    t.placer(cible, impossible);
+    numero = t.placer(cible);
+    // A file mounted on the name (a bind mount) cannot be replaced, only written.
+    if (ancien && numero == EBUSY)
+        return std::nullopt;
+    if (numero != 0)
+        throw Erreur(impossible, raisonSysteme(numero));
+    viderDossier(dossier);
     return ecrit;
 }
 
+// Fills [debut, fin) of the file with NULs; 0, or the system's refusal.
+int ecrireNuls(int fd, off_t debut, off_t fin) {
+    static const char nuls[4096] = {};
+    while (debut < fin) {
+        const ssize_t n =
+            ::pwrite(fd, nuls, size_t(std::min<off_t>(fin - debut, sizeof nuls)), debut);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        debut += n;
+    }
+    return 0;
+}
+
+// Where the file system cannot reserve room (ext3, a network file system), every block that the
+// new bytes need is written first with what it reads as already: NULs in the holes of a sparse
+// file, NULs past the old end, where the format ends the text, so that a save killed after this
+// step still reads as the old list. Once these are on the disk, overwriting needs no new block.
+int reserverEnEcrivant(int fd, off_t ancienne, off_t taille) {
+    const off_t couverte = std::min(ancienne, taille);
+    off_t trou = ::lseek(fd, 0, SEEK_HOLE);
+    while (trou >= 0 && trou < couverte) {
+        off_t donnees = ::lseek(fd, trou, SEEK_DATA);
+        if (donnees < 0)
+            donnees = ancienne; // a hole up to the end
+        if (const int numero = ecrireNuls(fd, trou, std::min(donnees, couverte)))
+            return numero;
+        trou = ::lseek(fd, donnees, SEEK_HOLE);
+    }
+    if (const int numero = ecrireNuls(fd, ancienne, taille))
+        return numero;
+    // The search for holes moved the position the new bytes are written from.
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return errno;
+    return vider(fd);
+}
+
 // The old file takes the new bytes: same inode, so its links, owner, group, mode, ACL and
-// attributes stay. Room for every byte is asked for first where the file system allows, so that
-// a full disk is found before the old content is touched.
+// attributes stay. The room for every byte is made sure of first, so that a full disk is found
+// before the old content is touched, and leaves the file as it was.
 Identite ecrireSurPlace(const QByteArray& cible, const Constat::Objet& examine,
                         const QByteArray& bout, const QString& impossible, const Contenu& contenu) {
     Descripteur f;
@@ -264,18 +347,26 @@ Identite ecrireSurPlace(const QByteArray& cible, const Constat::Objet& examine,
     if (!memeObjet(etat, examine))
         throw ChangeEntreTemps(impossible);
 
-    if (contenu.taille() > 0 && ::fallocate(f.fd, 0, 0, off_t(contenu.taille())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
-        const int numero = errno;
-        if (::ftruncate(f.fd, etat.st_size) != 0) {
-            // The old size is what is at stake; the refusal above says why already.
+    const off_t taille = off_t(contenu.taille());
+    if (taille > 0) {
+        int numero = ::fallocate(f.fd, 0, 0, taille) == 0 ? 0 : errno;
+        if (numero == EOPNOTSUPP || numero == ENOSYS)
+            numero = reserverEnEcrivant(f.fd, etat.st_size, taille);
+        if (numero != 0) {
+            if (::ftruncate(f.fd, etat.st_size) != 0) {
+                // The old size is what is at stake; the refusal above says why already.
+            }
+            throw erreurEcriture(raisonSysteme(numero));
         }
-        throw erreurEcriture(raisonSysteme(numero));
     }
-    contenu.ecrire(f.fd);
-    if (::ftruncate(f.fd, off_t(contenu.taille())) != 0)
+    if (const int numero = contenu.ecrire(f.fd))
+        throw erreurEcriture(raisonSysteme(numero));
+    if (::ftruncate(f.fd, taille) != 0)
         throw erreurEcriture(raisonSysteme(errno));
-    const Identite ecrit = surLeDisque(f, bout);
+    // The bytes reach the disk before the file counts as saved.
+    if (const int numero = vider(f.fd))
+        throw erreurEcriture(raisonSysteme(numero));
+    const Identite ecrit = identiteEcrite(f, bout);
     fermer(f);
     return ecrit;
 }

@@ -29,9 +29,10 @@ public:
 // leaves nothing; where the file system has no unnamed files, a short hidden name stands in,
 // removed on every way out. The new file gets the old one's mode, owner, group, ACL and extended
 // attributes. The old file takes the bytes itself when a new one could not be the same file to
-// its users: it has other hard links, it is not ours, one of these cannot be given, or its folder
-// takes no new file (no right, no inode, no room for a second copy); room for the new size is
-// then reserved first.
+// its users: it has other hard links, it is not ours, one of these cannot be given, its folder
+// takes no new file (no right, no inode, no room for a second copy), or its name cannot be
+// replaced (a file mounted there); the room for the new size is then made sure of first, so that
+// a full disk leaves the old bytes as they were.
 //
 // With `attendu`, what constater() found when the save was decided on (before any question), the
 // name must still stand for exactly that: otherwise ChangeEntreTemps, and nothing is written.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -22,8 +23,11 @@
 #include <functional>
 #include <grp.h>
 #include <limits>
+#include <linux/loop.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/acl.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -32,6 +36,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 using fichier::Lignes;
 
@@ -170,6 +175,121 @@ Lignes lignesEtapes(int nombre) {
     return lignes;
 }
 
+// Runs a program, its output dropped; whether it ended with status 0.
+bool lancer(const QString& programme, const QList<QByteArray>& arguments) {
+    const QByteArray nom = QFile::encodeName(programme);
+    std::vector<char*> argv{const_cast<char*>(nom.constData())};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return false;
+    if (pid == 0) {
+        const int nul = ::open("/dev/null", O_WRONLY);
+        ::dup2(nul, STDOUT_FILENO);
+        ::dup2(nul, STDERR_FILENO);
+        ::execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int statut = 0;
+    return waitpid(pid, &statut, 0) == pid && WIFEXITED(statut) && WEXITSTATUS(statut) == 0;
+}
+
+// An ext3 file system of `taille` bytes in an image file, on a loop device, mounted at `point`
+// while it lives (root only). The kernel's ext3 reserves no room ahead: fallocate() says
+// EOPNOTSUPP there.
+class Ext3 {
+public:
+    Ext3(const QString& image, const QString& point, qint64 taille)
+        : point_(QFile::encodeName(point)) {
+        QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.ext3"));
+        if (mkfs.isEmpty())
+            mkfs = QStandardPaths::findExecutable(
+                QStringLiteral("mkfs.ext3"),
+                {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty()) {
+            raison = QStringLiteral("no mkfs.ext3 here (e2fsprogs)");
+            return;
+        }
+        QFile f(image);
+        if (!f.open(QIODevice::WriteOnly) || !f.resize(taille)) {
+            raison = QStringLiteral("cannot make the image file");
+            return;
+        }
+        f.close();
+        // No blocks kept for root, who runs the case: the disk is full when it says so.
+        if (!lancer(mkfs, {"-q", "-F", "-m", "0", QFile::encodeName(image)})) {
+            raison = QStringLiteral("mkfs.ext3 failed");
+            return;
+        }
+        const int controle = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+        const int donnees = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+        int boucle = -1;
+        QByteArray peripherique;
+        // Another program may take the free device first.
+        for (int essai = 0; controle >= 0 && donnees >= 0 && boucle < 0 && essai < 10; ++essai) {
+            const int numero = ::ioctl(controle, LOOP_CTL_GET_FREE);
+            if (numero < 0)
+                break;
+            peripherique = "/dev/loop" + QByteArray::number(numero);
+            boucle = ::open(peripherique.constData(), O_RDWR | O_CLOEXEC);
+            if (boucle < 0)
+                break;
+            loop_config configuration{};
+            configuration.fd = unsigned(donnees);
+            // The device goes away with its last user, the mount.
+            configuration.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+            if (::ioctl(boucle, LOOP_CONFIGURE, &configuration) != 0) {
+                ::close(boucle);
+                boucle = -1;
+            }
+        }
+        if (boucle < 0)
+            raison = QStringLiteral("no loop device here");
+        else if (::mount(peripherique.constData(), point_.constData(), "ext3", 0, nullptr) != 0)
+            raison = QStringLiteral("this kernel mounts no ext3 here");
+        else
+            monte_ = true;
+        for (const int fd : {boucle, donnees, controle})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    Ext3(const Ext3&) = delete;
+    Ext3& operator=(const Ext3&) = delete;
+    ~Ext3() {
+        if (monte_ && ::umount2(point_.constData(), 0) != 0)
+            ::umount2(point_.constData(), MNT_DETACH);
+    }
+
+    // Why it is not mounted; empty once it is.
+    QString raison;
+
+private:
+    QByteArray point_;
+    bool monte_ = false;
+};
+
+// Fills the file system of `point` with a file of NULs, but for about `libre` bytes.
+bool remplir(const QString& point, qint64 libre) {
+    const int fd = ::open(QFile::encodeName(point + "/plein").constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    static const char bloc[64 * 1024] = {};
+    off_t taille = 0;
+    ssize_t n;
+    while ((n = ::write(fd, bloc, sizeof bloc)) > 0)
+        taille += n;
+    // The blocks given back count as free once the journal holds their release.
+    const bool plein = n < 0 && errno == ENOSPC && ::fsync(fd) == 0 &&
+                       ::ftruncate(fd, std::max<off_t>(0, taille - off_t(libre))) == 0 &&
+                       ::syncfs(fd) == 0;
+    ::close(fd);
+    return plein;
+}
+
 } // namespace
 
 // What happens to the file between its reading and the save.
@@ -240,6 +360,9 @@ private Q_SLOTS:
     void lienRemplace();
     void pasDePlacePourUnNouveauFichier_data();
     void pasDePlacePourUnNouveauFichier();
+    void sansReserveDePlace_data();
+    void sansReserveDePlace();
+    void fichierMonte();
     void changementDepuis_data();
     void changementDepuis();
     void constatPerime_data();
@@ -989,6 +1112,122 @@ void TestFichierSequence::pasDePlacePourUnNouveauFichier() {
         QCOMPARE(contenuDe(f), ancien);
     }
     QCOMPARE(fichiersDe(point), QStringList{"sequence.dat"});
+}
+
+void TestFichierSequence::sansReserveDePlace_data() {
+    QTest::addColumn<QByteArray>("ancien");
+    QTest::addColumn<bool>("creux");        // its NULs a hole, which takes no room on the disk
+    QTest::addColumn<bool>("lienPhysique"); // then written in place
+    QTest::addColumn<qint64>("libre");      // bytes left free on the disk
+    QTest::addColumn<bool>("enregistre");
+
+    const QByteArray cent = fichier::assemblerLignes(lignesEtapes(100));
+    const qint64 nouveau = fichier::assemblerLignes(lignesEtapes(20'000)).size();
+    QTest::newRow("lien physique, disque presque plein : refusé, l'ancien reste")
+        << cent << false << true << nouveau / 2 << false;
+    QTest::newRow("lien physique, assez de place : réécrit sur place")
+        << cent << false << true << nouveau + 64 * 1024 << true;
+    // The old file holds more bytes than the new one: they fit in its place.
+    QTest::newRow("pas de place pour une seconde copie : réécrit sur place")
+        << QByteArray(700 * 1024, 'x') << false << false << qint64(100 * 1024) << true;
+    QTest::newRow("ni seconde copie ni place pour grandir : refusé, l'ancien reste")
+        << cent << false << false << nouveau / 2 << false;
+    // Longer than the new bytes, but they need the room its hole does not take.
+    const QByteArray creux = "A\r\n" + QByteArray(600 * 1024, '\0') + 'Z';
+    QTest::newRow("ancien fichier creux, disque presque plein : refusé, l'ancien reste")
+        << creux << true << true << qint64(100 * 1024) << false;
+    QTest::newRow("ancien fichier creux, assez de place : réécrit sur place")
+        << creux << true << true << nouveau + 64 * 1024 << true;
+}
+
+// Where the file system cannot reserve room, a file rewritten in place is never cut: the save
+// makes sure of the room before it touches the old bytes, or fails with all of them behind
+// every name.
+void TestFichierSequence::sansReserveDePlace() {
+    QFETCH(QByteArray, ancien);
+    QFETCH(bool, creux);
+    QFETCH(bool, lienPhysique);
+    QFETCH(qint64, libre);
+    QFETCH(bool, enregistre);
+    if (geteuid() != 0)
+        QSKIP("only root can mount the small file system this case needs");
+    const QString point = chemin("ext3");
+    QVERIFY(QDir().mkdir(point));
+    const Ext3 disque(chemin("ext3.img"), point, 4 * 1024 * 1024);
+    if (!disque.raison.isEmpty())
+        QSKIP(qPrintable(disque.raison));
+    const QString f = point + "/sequence.dat";
+    const QString copie = point + "/copie.dat";
+    if (creux) {
+        // Its first line and its last byte written, the NULs between them a hole.
+        QFile g(f);
+        QVERIFY(g.open(QIODevice::WriteOnly) && g.write(ancien.left(3)) == 3 &&
+                g.seek(ancien.size() - 1) && g.write(ancien.right(1)) == 1);
+    } else {
+        QVERIFY(ecrireBrut(f, ancien));
+    }
+    if (lienPhysique)
+        QVERIFY(::link(QFile::encodeName(f).constData(), QFile::encodeName(copie).constData()) ==
+                0);
+    struct stat avant {};
+    QVERIFY(::stat(QFile::encodeName(f).constData(), &avant) == 0);
+    QVERIFY(remplir(point, libre));
+
+    const Lignes lignes = lignesEtapes(20'000);
+    const Issue issue = essayer([&] { fichier::ecrireFichier(f, lignes); });
+
+    if (enregistre) {
+        QCOMPARE(issue.message, QString());
+    } else {
+        QCOMPARE(issue.message, erreurEcriture);
+        QCOMPARE(issue.detail, QStringLiteral("Plus de place sur le support (ENOSPC)"));
+    }
+    const QByteArray attendu = enregistre ? fichier::assemblerLignes(lignes) : ancien;
+    // Compared whole, without printing half a megabyte when they differ.
+    QVERIFY2(contenuDe(f) == attendu, qPrintable(QString::number(contenuDe(f).size())));
+    if (lienPhysique)
+        QVERIFY2(contenuDe(copie) == attendu, qPrintable(QString::number(contenuDe(copie).size())));
+    struct stat apres {};
+    QVERIFY(::stat(QFile::encodeName(f).constData(), &apres) == 0);
+    QCOMPARE(apres.st_ino, avant.st_ino);
+    QStringList fichiers{"lost+found", "plein", "sequence.dat"};
+    if (lienPhysique)
+        fichiers.prepend("copie.dat");
+    QCOMPARE(fichiersDe(point), fichiers);
+}
+
+// A file mounted on its name (a bind mount), which no rename can replace, is written in place.
+// The mount lives in a private namespace of a child.
+void TestFichierSequence::fichierMonte() {
+    if (geteuid() != 0)
+        QSKIP("only root can mount a file on another");
+    const QString f = chemin("sequence.dat");
+    const QString source = chemin("monte.dat");
+    QVERIFY(ecrireBrut(f, "DESSOUS\r\n"));
+    QVERIFY(ecrireBrut(source, "ANCIEN\r\n"));
+    // Nothing mounted here may reach the test's own namespace: the mounts are made private
+    // first, unless none is shared already (in a chroot, whose root is no mount point).
+    const auto monter = [&] {
+        return ::unshare(CLONE_NEWNS) == 0 &&
+               (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ||
+                !contenuDe(QStringLiteral("/proc/self/mountinfo")).contains(" shared:")) &&
+               ::mount(QFile::encodeName(source).constData(), QFile::encodeName(f).constData(),
+                       nullptr, MS_BIND, nullptr) == 0;
+    };
+
+    const Issue issue = dansUnEnfant(monter, [&] {
+        fichier::ecrireFichier(f, lignesExemple);
+        if (contenuDe(f) != octetsExemple)
+            throw Erreur(QStringLiteral("<le nom monté ne montre pas les lignes>"));
+    });
+
+    if (issue.message == QStringLiteral("<préparation de l'enfant impossible>"))
+        QSKIP("this machine gives no private mount namespace");
+    QCOMPARE(issue.detail, QString());
+    QCOMPARE(issue.message, QString());
+    QCOMPARE(contenuDe(source), octetsExemple);
+    QCOMPARE(contenuDe(f), QByteArray("DESSOUS\r\n"));
+    QCOMPARE(fichiersDe(dossier_->path()), QStringList({"monte.dat", "sequence.dat"}));
 }
 
 void TestFichierSequence::changementDepuis_data() {
