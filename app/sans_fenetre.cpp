@@ -275,7 +275,9 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
                                "parportN ou une adresse de base en hexadécimal (0xD010).")
                     .arg(analyseur.value(options.port)),
                 usage);
-        const fichier::Lignes lignes = fichier::lireFichier(chemin, fichier::LignesMaximales);
+        // A file under another program's lease is waited for a few seconds at most.
+        const fichier::Lignes lignes =
+            fichier::lireFichier(chemin, fichier::LignesMaximales, nullptr, &console.tic);
         if (lignes.isEmpty())
             throw Erreur(QStringLiteral("Le fichier %1 ne contient aucune étape.").arg(chemin));
 

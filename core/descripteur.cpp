@@ -3,13 +3,62 @@
 
 #include "erreur.h"
 #include "raison_systeme.h"
+#include "tic.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace fichier {
+
+namespace {
+
+// How often a file under a lease is tried again: the holder's release is seen at once, and the
+// tries cost nothing.
+constexpr quint32 RelanceBailMs = 20;
+
+// The wait of a caller with no tick of its own: a sleep on the monotonic clock.
+class Sommeil final : public SourceTic {
+public:
+    quint32 maintenant() override {
+        timespec t{};
+        ::clock_gettime(CLOCK_MONOTONIC, &t);
+        return quint32(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1'000'000);
+    }
+    void patienter(quint32 ms, bool) override {
+        const timespec duree{time_t(ms / 1000), long(ms % 1000) * 1'000'000};
+        ::nanosleep(&duree, nullptr);
+    }
+};
+
+// Tries the open again until the lease's holder lets go, or AttenteBailMs have passed.
+void attendreBail(Descripteur& f, const QByteArray& chemin, int drapeaux, const QString& impossible,
+                  SourceTic* tic) {
+    Sommeil sommeil;
+    SourceTic& source = tic ? *tic : sommeil;
+    Chronometre chronometre(source.maintenant());
+    for (;;) {
+        const quint64 ecoule = chronometre.ecoule(source.maintenant());
+        if (ecoule >= AttenteBailMs)
+            throw FichierTenu(impossible);
+        source.patienter(quint32(std::min<quint64>(RelanceBailMs, AttenteBailMs - ecoule)), false);
+        f.fd = ::open(chemin.constData(), drapeaux);
+        if (f.valide() || errno != EWOULDBLOCK)
+            return;
+    }
+}
+
+} // namespace
+
+FichierTenu::FichierTenu(const QString& impossible)
+    : Erreur(impossible,
+             QStringLiteral("Le fichier est tenu ouvert par un autre programme, qui ne l'a pas "
+                            "rendu en %1 s. Fermez le fichier dans cet autre programme, puis "
+                            "recommencez.")
+                 .arg(AttenteBailMs / 1000)) {}
 
 bool Descripteur::fermer() {
     if (fd < 0)
@@ -32,24 +81,15 @@ QString natureNonOrdinaire(mode_t mode) {
 }
 
 void ouvrirOrdinaire(Descripteur& f, const QByteArray& chemin, int acces, const QString& impossible,
-                     struct stat& etat) {
-    const int drapeaux = acces | O_NOCTTY | O_CLOEXEC;
-    f.fd = ::open(chemin.constData(), drapeaux | O_NONBLOCK);
-    // A regular file under another program's lease (a file server's) refuses a non-blocking
-    // open: that program is given the time the kernel allows it to let go. The file is reopened
-    // through what was found, so that a pipe put in its place meanwhile cannot make us wait.
-    int numero = f.valide() ? 0 : errno;
-    if (numero == EWOULDBLOCK) {
-        Descripteur trouve(::open(chemin.constData(), O_PATH | O_CLOEXEC | (acces & O_NOFOLLOW)));
-        struct stat avant {};
-        if (trouve.valide() && ::fstat(trouve.fd, &avant) == 0 && S_ISREG(avant.st_mode)) {
-            f.fd = ::open(("/proc/self/fd/" + QByteArray::number(trouve.fd)).constData(),
-                          drapeaux & ~O_NOFOLLOW);
-            numero = f.valide() ? 0 : errno;
-        }
-    }
+                     struct stat& etat, SourceTic* tic) {
+    const int drapeaux = acces | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    f.fd = ::open(chemin.constData(), drapeaux);
+    // A regular file under another program's lease refuses a non-blocking open while the kernel
+    // asks that program to let go; a blocking open would wait the kernel's whole break time.
+    if (!f.valide() && errno == EWOULDBLOCK)
+        attendreBail(f, chemin, drapeaux, impossible, tic);
     if (!f.valide())
-        throw Erreur(impossible, raisonSysteme(numero));
+        throw Erreur(impossible, raisonSysteme(errno));
     if (::fstat(f.fd, &etat) != 0)
         throw Erreur(impossible, raisonSysteme(errno));
     if (!S_ISREG(etat.st_mode))

@@ -208,11 +208,13 @@ private:
 // set-user and set-group bits), then ACL and extended attributes, then the mode again for those
 // bits. False when any of it cannot be given, or the old file cannot be read.
 bool reprendre(Temporaire& t, const QByteArray& cible, const Constat::Objet& examine,
-               const QString& impossible) {
+               const QString& impossible, SourceTic* tic) {
     Descripteur ancien;
     struct stat etat {};
     try {
-        ouvrirOrdinaire(ancien, cible, O_RDONLY | O_NOFOLLOW, impossible, etat);
+        ouvrirOrdinaire(ancien, cible, O_RDONLY | O_NOFOLLOW, impossible, etat, tic);
+    } catch (const FichierTenu&) {
+        throw; // written in place, it would be waited for a second time
     } catch (const Erreur&) {
         return false;
     }
@@ -252,7 +254,7 @@ void viderDossier(const QByteArray& dossier) {
 // the old file is left untouched and nothing is answered: it must take the bytes itself.
 std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet* ancien,
                                   const QByteArray& bout, const QString& impossible,
-                                  const Contenu& contenu) {
+                                  const Contenu& contenu, SourceTic* tic) {
     const QByteArray dossier = dossierDe(cible);
     Temporaire t(dossier);
     if (!t.creer()) {
@@ -262,7 +264,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet*
     }
     Descripteur& f = t.descripteur();
     if (ancien) {
-        if (!reprendre(t, cible, *ancien, impossible))
+        if (!reprendre(t, cible, *ancien, impossible, tic))
             return std::nullopt;
     } else if (::fchmod(f.fd, droitsNouveauFichier()) != 0) {
         throw Erreur(impossible, raisonSysteme(errno));
@@ -339,10 +341,11 @@ int reserverEnEcrivant(int fd, off_t ancienne, off_t taille) {
 // attributes stay. The room for every byte is made sure of first, so that a full disk is found
 // before the old content is touched, and leaves the file as it was.
 Identite ecrireSurPlace(const QByteArray& cible, const Constat::Objet& examine,
-                        const QByteArray& bout, const QString& impossible, const Contenu& contenu) {
+                        const QByteArray& bout, const QString& impossible, const Contenu& contenu,
+                        SourceTic* tic) {
     Descripteur f;
     struct stat etat {};
-    ouvrirOrdinaire(f, cible, O_WRONLY | O_NOFOLLOW, impossible, etat);
+    ouvrirOrdinaire(f, cible, O_WRONLY | O_NOFOLLOW, impossible, etat, tic);
     // A file put in its place since it was examined gets nothing.
     if (!memeObjet(etat, examine))
         throw ChangeEntreTemps(impossible);
@@ -392,7 +395,7 @@ void refuserSiPasOrdinaire(const QString& chemin, const Constat::Objet& cible) {
 }
 
 Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien,
-                       const Constat* attendu) {
+                       const Constat* attendu, SourceTic* tic) {
     const QString impossible = impossibleDe(chemin);
     const QByteArray nom = QFile::encodeName(chemin);
 
@@ -420,15 +423,15 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien,
 
     const Contenu contenu{lignes};
     if (!existe) // without an old file, a new one is made or the save fails
-        return remplacer(cible, nullptr, bout, impossible, contenu).value();
+        return remplacer(cible, nullptr, bout, impossible, contenu, tic).value();
     // A new file would cut a hard link off, or take our identity instead of the owner's: then
     // the old file itself takes the new bytes, as an editor does.
     if (examine.liens == 1 && examine.proprietaire == ::geteuid()) {
         if (const std::optional<Identite> fait =
-                remplacer(cible, &examine, bout, impossible, contenu))
+                remplacer(cible, &examine, bout, impossible, contenu, tic))
             return *fait;
     }
-    return ecrireSurPlace(cible, examine, bout, impossible, contenu);
+    return ecrireSurPlace(cible, examine, bout, impossible, contenu, tic);
 }
 
 } // namespace fichier

@@ -5,6 +5,8 @@
 #include "fichier_sequence.h"
 #include "identite_fichier.h"
 
+class SourceTic;
+
 // Saving a sequence so that the file stays the same file to everyone who uses it, and so that
 // no failure or end of the program leaves half a file or debris behind.
 namespace fichier {
@@ -38,13 +40,14 @@ public:
 // name must still stand for exactly that: otherwise ChangeEntreTemps, and nothing is written.
 // Either way the old file is opened without following a link and must be the one examined, so no
 // write lands in a file put in its place meanwhile; a rename replaces whatever the name holds, and
-// never writes through a link.
+// never writes through a link. A file under a lease is waited for on `tic`, as ouvrirOrdinaire()
+// says.
 //
 // Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
 // replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than
 // given; the detail gives the system's answer in French.
 Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien = Lien::Suivre,
-                       const Constat* attendu = nullptr);
+                       const Constat* attendu = nullptr, SourceTic* tic = nullptr);
 
 // Throws the save's Erreur at once when `cible`, what a save would write, is a folder, a pipe, a
 // device or a socket: a regular file cannot take its place.

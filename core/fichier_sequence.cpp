@@ -117,7 +117,7 @@ QByteArray assemblerLignes(const Lignes& lignes) {
     return texte;
 }
 
-Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite) {
+Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite, SourceTic* tic) {
     const QString impossible = QStringLiteral("Impossible d'ouvrir le fichier %1").arg(chemin);
     const qint64 memoire = memoirePhysique();
     const auto tropGrand = [&](qint64 besoin) {
@@ -136,7 +136,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
     const QByteArray bout = estUnLien(nom) ? boutDesLiens(nom) : QByteArray();
     Descripteur f;
     struct stat etat {};
-    ouvrirOrdinaire(f, nom, O_RDONLY, impossible, etat);
+    ouvrirOrdinaire(f, nom, O_RDONLY, impossible, etat, tic);
     if (etat.st_size > TailleMaximale)
         throw auDelaDeLaLimite(
             QStringLiteral("Il fait %1 octets.").arg(nombreEnFrancais(qint64(etat.st_size))));

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class SourceTic;
+
 // The sequence format: one line per list line, each followed by CR LF, bytes as they stand.
 namespace fichier {
 
@@ -35,7 +37,9 @@ QString texteTailleMaximale();
 // hold in memory, the detail saying why; Erreur("Le fichier <chemin> dépasse 256 Mio, la taille
 // maximale d'une séquence") above TailleMaximale; and Erreur("Impossible d'insérer une ligne")
 // when it has more than `capacite` lines, the most the caller's list can still take. Either way
-// nothing has been handed over.
-Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite = nullptr);
+// nothing has been handed over. A file under another program's lease is waited for on `tic`, as
+// ouvrirOrdinaire() says.
+Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite = nullptr,
+                   SourceTic* tic = nullptr);
 
 } // namespace fichier

@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -244,6 +245,8 @@ enum class Declencheur { Enregistrer, Quitter, Nouveau, Ouvrir };
 enum class Hostile { Tube, Dossier, Peripherique, TropGrand, LigneDe8Mo };
 // What another program does to the document's file while the save's question is up.
 enum class SousLaQuestion { DevientLien, Efface, Reecrit, DevientTube };
+// A file operation of the menu.
+enum class Operation { Ouvrir, Inserer, Enregistrer };
 
 } // namespace
 
@@ -256,6 +259,7 @@ Q_DECLARE_METATYPE(Retouche)
 Q_DECLARE_METATYPE(Declencheur)
 Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(SousLaQuestion)
+Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDocument : public QObject {
@@ -315,6 +319,8 @@ private Q_SLOTS:
     void changeSousLaQuestion();
     void pasUnFichierOrdinaireALaPlace_data();
     void pasUnFichierOrdinaireALaPlace();
+    void fichierTenuOuvert_data();
+    void fichierTenuOuvert();
     void premiereLigneEnHaut_data();
     void premiereLigneEnHaut();
 
@@ -1688,6 +1694,108 @@ void TestDocument::pasUnFichierOrdinaireALaPlace() {
     QVERIFY(::lstat(QFile::encodeName(f).constData(), &etat) == 0);
     QVERIFY(dossier ? S_ISDIR(etat.st_mode) : S_ISFIFO(etat.st_mode));
     QCOMPARE(fichiersDe(dossier_->path()), QStringList{QStringLiteral("sequence.dat")});
+}
+
+void TestDocument::fichierTenuOuvert_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<bool>("rendu"); // the holder lets go during the wait
+
+    const std::pair<Operation, const char*> operations[] = {
+        {Operation::Ouvrir, "Ouvrir"},
+        {Operation::Inserer, "Insérer"},
+        {Operation::Enregistrer, "Enregistrer"}};
+    for (const auto& [operation, nom] : operations)
+        for (const bool rendu : {true, false})
+            QTest::addRow("%s, %s", nom, rendu ? "rendu pendant l'attente" : "jamais rendu")
+                << operation << rendu;
+}
+
+// A file under another program's lease is waited for 5 s at most on the window's tick: the window
+// handles its events meanwhile (the holder lets go from a timer) but takes no command, and a
+// holder that never lets go is named in the box, with what to do.
+void TestDocument::fichierTenuOuvert() {
+    QFETCH(Operation, operation);
+    QFETCH(bool, rendu);
+
+    const QString document = fichier(QStringLiteral("document.dat"), LignesL);
+    const QString f = operation == Operation::Enregistrer
+                          ? document
+                          : fichier(QStringLiteral("tenu.dat"), LignesF);
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(document);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    cliquer(banc, "btnDeselectionner");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    const QByteArray contenuAvant = contenuDe(f);
+    BailTenu bail(f);
+    if (!bail.tenu())
+        QSKIP("this file system gives no lease");
+
+    bool attendu = false, menuActif = true, ajoute = true, fermee = true;
+    banc.tic.apresAttente = [&] {
+        if (attendu)
+            return;
+        attendu = true;
+        menuActif = banc.fenetre->menuBar()->isEnabled();
+        const int nombre = banc.fenetre->modele().nombre();
+        cliquer(banc, "btnAjouterLigne");
+        ajoute = banc.fenetre->modele().nombre() != nombre;
+        fermee = fermerParLeCadre(banc);
+        if (rendu)
+            QTimer::singleShot(0, [&bail] { bail.rendre(); });
+    };
+    const quint32 debut = banc.tic.t;
+    if (operation == Operation::Ouvrir)
+        banc.dialogues.reponses.enqueue(Bouton::Non);
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, operation == Operation::Ouvrir    ? "mnuOuvrir"
+                  : operation == Operation::Inserer ? "mnuInsererFichier"
+                                                    : "mnuEnregistrer");
+
+    QVERIFY(attendu);
+    QVERIFY(!menuActif);
+    QVERIFY(!ajoute);
+    QVERIFY(!fermee);
+    QVERIFY(banc.fenetre->isVisible());
+    QVERIFY(banc.fenetre->menuBar()->isEnabled());
+    QVERIFY(banc.controle(QStringLiteral("btnAjouterLigne"))->isEnabled());
+    if (!rendu) {
+        QCOMPARE(banc.tic.t - debut, quint32(5000));
+        QCOMPARE(banc.dialogues.messagesErreur(),
+                 QStringList{operation == Operation::Enregistrer ? creerImpossible(f)
+                                                                 : ouvrirImpossible(f)});
+        QCOMPARE(banc.dialogues.erreurs.constFirst().detail,
+                 QStringLiteral("Le fichier est tenu ouvert par un autre programme, qui ne l'a pas "
+                                "rendu en 5 s. Fermez le fichier dans cet autre programme, puis "
+                                "recommencez."));
+        QCOMPARE(banc.fenetre->modele().lignes(), avant);
+        QCOMPARE(banc.fenetre->NomFichier(), document);
+        QVERIFY(banc.fenetre->Modifie());
+        // Read once let go: a plain open would wait for the kernel's break time.
+        bail.rendre();
+        QCOMPARE(contenuDe(f), contenuAvant);
+        return;
+    }
+    QVERIFY(banc.tic.t - debut < 5000);
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    switch (operation) {
+    case Operation::Ouvrir:
+        QCOMPARE(banc.fenetre->modele().lignes(), LignesF);
+        QCOMPARE(banc.fenetre->NomFichier(), f);
+        QVERIFY(!banc.fenetre->Modifie());
+        break;
+    case Operation::Inserer:
+        QCOMPARE(banc.fenetre->modele().lignes(), avant + LignesF);
+        QCOMPARE(banc.fenetre->NomFichier(), document);
+        QVERIFY(banc.fenetre->Modifie());
+        break;
+    case Operation::Enregistrer:
+        QCOMPARE(contenuDe(f), enCrLf(avant));
+        QVERIFY(!banc.fenetre->Modifie());
+        break;
+    }
 }
 
 void TestDocument::premiereLigneEnHaut_data() {

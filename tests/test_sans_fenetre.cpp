@@ -8,12 +8,14 @@
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
 #include "lecteur_etat.h"
+#include "outils_fichiers.h"
 #include "sans_fenetre.h"
 #include "tic_controle.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -251,6 +253,8 @@ private Q_SLOTS:
     void ligneEtat_data();
     void ligneEtat();
     void terminalBloque();
+    void fichierTenuOuvert_data();
+    void fichierTenuOuvert();
     void ports();
     void portsSansLecteur();
     void sortieImpossible_data();
@@ -499,6 +503,48 @@ void TestSansFenetre::terminalBloque() {
         lu += n;
     ::close(tube[0]);
     QCOMPARE(lu, rempli);
+}
+
+void TestSansFenetre::fichierTenuOuvert_data() {
+    QTest::addColumn<bool>("rendu"); // the holder lets go during the wait
+
+    QTest::newRow("rendu pendant l'attente") << true;
+    QTest::newRow("jamais rendu") << false;
+}
+
+// A file under another program's lease is waited for 5 s at most, then the run ends with status
+// 1 and says why.
+void TestSansFenetre::fichierTenuOuvert() {
+    QFETCH(bool, rendu);
+    Banc banc;
+    const QString f = banc.fichier(DeuxEtapes);
+    BailTenu bail(f);
+    if (!bail.tenu())
+        QSKIP("this file system gives no lease");
+    banc.tic.apresAttente = [&] {
+        if (rendu && banc.tic.attentes == 1)
+            QTimer::singleShot(0, [&bail] { bail.rendre(); });
+    };
+
+    const int statut = banc.commander(
+        {QStringLiteral("--executer"), f, QStringLiteral("--port"), QStringLiteral("test")});
+
+    const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
+    if (rendu) {
+        QCOMPARE(statut, 0);
+        QCOMPARE(messages, QString());
+        // The run's three seconds, after the wait.
+        QVERIFY(banc.tic.t > 4000 && banc.tic.t < 4000 + 5000);
+        return;
+    }
+    QCOMPARE(statut, 1);
+    QCOMPARE(messages, QStringLiteral("brivaune : Impossible d'ouvrir le fichier %1\n"
+                                      "Le fichier est tenu ouvert par un autre programme, qui ne "
+                                      "l'a pas rendu en 5 s. Fermez le fichier dans cet autre "
+                                      "programme, puis recommencez.\n")
+                           .arg(f));
+    QCOMPARE(banc.tic.t, quint32(1000 + 5000));
+    QVERIFY(banc.journal.appels.isEmpty());
 }
 
 void TestSansFenetre::ports() {

@@ -9,10 +9,14 @@
 #include "modele_sequence.h"
 #include "par_programme.h"
 #include "signaux_fin.h"
+#include "tic.h"
 #include "vue_sequence.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 
 namespace {
 const QString SansNom = QStringLiteral("Sans_Nom.dat");
@@ -37,6 +41,43 @@ QString partieNom(const QString& chemin) {
     return chemin.mid(separateur + 1);
 }
 } // namespace
+
+// The tick that a file operation waits on while another program holds the file under a lease:
+// the window repaints and answers its window manager meanwhile, but takes no command, as during
+// a run, until the operation ends.
+class TfmPrincipale::AttenteFichier final : public SourceTic {
+public:
+    explicit AttenteFichier(TfmPrincipale& fenetre)
+        : f_(fenetre) {}
+    AttenteFichier(const AttenteFichier&) = delete;
+    AttenteFichier& operator=(const AttenteFichier&) = delete;
+    ~AttenteFichier() override {
+        if (!occupee_)
+            return;
+        f_.attenteFichier_ = false;
+        f_.centralWidget()->setEnabled(true);
+        f_.menuBar()->setEnabled(true);
+        if (focus_)
+            focus_->setFocus();
+    }
+
+    quint32 maintenant() override { return f_.services_.tic.maintenant(); }
+    void patienter(quint32 ms, bool echeance) override {
+        if (!occupee_) {
+            occupee_ = true;
+            focus_ = QApplication::focusWidget();
+            f_.attenteFichier_ = true;
+            f_.centralWidget()->setEnabled(false);
+            f_.menuBar()->setEnabled(false);
+        }
+        f_.services_.tic.patienter(ms, echeance);
+    }
+
+private:
+    TfmPrincipale& f_;
+    bool occupee_ = false;
+    QPointer<QWidget> focus_;
+};
 
 void TfmPrincipale::AfficherTitre(const QString& nom) {
     NomFichier_ = nom;
@@ -94,7 +135,8 @@ void TfmPrincipale::mnuOuvrirClick() {
 
 void TfmPrincipale::ouvrirDocument(const QString& chemin) {
     fichier::Identite identite;
-    fichier::Lignes lignes = fichier::lireFichier(chemin, modele_->capacite(), &identite);
+    AttenteFichier attente(*this);
+    fichier::Lignes lignes = fichier::lireFichier(chemin, modele_->capacite(), &identite, &attente);
     {
         ParProgramme parProgramme(selectionParProgramme_);
         modele_->remplacerTout(std::move(lignes));
@@ -113,8 +155,9 @@ void TfmPrincipale::mnuInsererFichierClick() {
         return;
     const int selection = indexSelectionne();
     const int index = modele_->nombre() == 0 ? 0 : selection < 0 ? modele_->nombre() : selection;
+    AttenteFichier attente(*this);
     const fichier::Lignes lignes =
-        fichier::lireFichier(*chemin, modele_->capacite() - modele_->nombre());
+        fichier::lireFichier(*chemin, modele_->capacite() - modele_->nombre(), nullptr, &attente);
     if (lignes.isEmpty())
         return;
     {
@@ -207,7 +250,10 @@ void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien,
                                    const fichier::Constat* attendu) {
     // A signal that ends the program waits for the save's end, so that no half-made file stays.
     const SignauxDeFinRetenus retenus;
-    identite_ = fichier::ecrireFichier(chemin, modele_->lignes(), lien, attendu);
+    // The lines as they stand now, whatever a wait for the file lets run (shared until changed).
+    const fichier::Lignes lignes = modele_->lignes();
+    AttenteFichier attente(*this);
+    identite_ = fichier::ecrireFichier(chemin, lignes, lien, attendu, &attente);
 }
 
 void TfmPrincipale::mnuQuitterClick() {
@@ -217,7 +263,8 @@ void TfmPrincipale::mnuQuitterClick() {
 }
 
 void TfmPrincipale::FormCloseQuery(bool& CanClose) {
-    if (btnStop->isEnabled()) {
+    // A run, or a file that another program holds, must end first.
+    if (btnStop->isEnabled() || attenteFichier_) {
         CanClose = false;
         return;
     }

@@ -146,6 +146,7 @@ private:
     void modeExecution(bool actif);
     void tempoDeLaLigneSelectionnee();
     bool sauverSiModifie(const QString& question);
+    class AttenteFichier;
     // False when the user would rather not overwrite a file that changed since it was read or
     // saved; `lien` then says how to treat a name that has become a symbolic link, `constat` what
     // the name stood for when it was decided on, `demande` whether a question was asked.
@@ -175,6 +176,8 @@ private:
     // While running mode disables the controls, a disabled control keeps the focus for the stop
     // button instead of handing it down the Tab order.
     bool focusRetenu_ = false;
+    // A file operation waits for another program to let go of its file.
+    bool attenteFichier_ = false;
 
     // Panel1
     QFrame* Panel1 = nullptr;
