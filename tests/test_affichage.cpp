@@ -123,7 +123,11 @@ private Q_SLOTS:
         const Environnement environnement(
             QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
             valeurs);
-        QCOMPARE(joindreAffichage(false, dossiersGreffons).has_value(), attendu);
+        // Kept while the second is asked for: an X server left by its last client resets, and
+        // a connection made meanwhile can fail.
+        const std::optional<ConnexionAffichage> premiere =
+            joindreAffichage(false, dossiersGreffons);
+        QCOMPARE(premiere.has_value(), attendu);
         QCOMPARE(waylandSansGreffon(dossiersGreffons), !greffon);
         compositeur.close();
         QCOMPARE(joindreAffichage(false, dossiersGreffons).has_value(), serveurX);

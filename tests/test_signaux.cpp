@@ -9,6 +9,7 @@
 #include "outils_fichiers.h"
 #include "signaux_fin.h"
 #include "tfmprincipale.h"
+#include "tic.h"
 #include "tic_controle.h"
 
 #include <QAbstractButton>
@@ -238,7 +239,9 @@ void TestSignaux::enregistrementJamaisCoupe() {
         installerFinSurSignal();
         EcrivainEnregistreur port;
         DialoguesScriptees dialogues;
-        TicControle tic;
+        // The real clock: the save's wait for the old file must last until the test lets go of
+        // its lease, where a fake tick would run the wait's 5 s out at once.
+        HorlogeSysteme tic;
         dialogues.reponses.enqueue(Bouton::Non); // LPT2
         TfmPrincipale fenetre(Services{port, dialogues, tic});
         dialogues.fichiersAOuvrir.enqueue(f);
