@@ -298,7 +298,10 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
 
 int listerPorts(const QCommandLineParser& analyseur, const Options& options, const Console& console,
                 const QString& usage) {
-    for (const QCommandLineOption* option : {&options.port, &options.repetitions, &options.boucle})
+    if (analyseur.isSet(options.port))
+        return mauvaiseCommande(
+            console, QStringLiteral("--port ne va qu'avec --executer ou --entrees."), usage);
+    for (const QCommandLineOption* option : {&options.repetitions, &options.boucle})
         if (analyseur.isSet(*option))
             return mauvaiseCommande(
                 console,

@@ -263,8 +263,8 @@ private Q_SLOTS:
     void portsDiagnostic();
     void entrees_data();
     void entrees();
-    void entreesRefusees_data();
-    void entreesRefusees();
+    void commandesRefusees_data();
+    void commandesRefusees();
     void surveiller_data();
     void surveiller();
 };
@@ -719,35 +719,55 @@ void TestSansFenetre::entrees() {
     QCOMPARE(banc.port->instants, QList<quint32>{});
 }
 
-void TestSansFenetre::entreesRefusees_data() {
+// A command line that --entrees or --ports cannot take: status 2 and why, nothing else done.
+void TestSansFenetre::commandesRefusees_data() {
+    QTest::addColumn<QString>("commande");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("statut");
     QTest::addColumn<QString>("debut");
-    QTest::newRow("port test") << QStringList{QStringLiteral("--port"), QStringLiteral("test")} << 2
+    QTest::newRow("port test") << QStringLiteral("--entrees")
+                               << QStringList{QStringLiteral("--port"), QStringLiteral("test")} << 2
                                << QStringLiteral("brivaune : --entrees lit un port : --port test "
                                                  "n'en a pas.\n\n");
-    QTest::newRow("port inconnu") << QStringList{QStringLiteral("--port"), QStringLiteral("lpt4")}
+    QTest::newRow("port inconnu") << QStringLiteral("--entrees")
+                                  << QStringList{QStringLiteral("--port"), QStringLiteral("lpt4")}
                                   << 2 << QStringLiteral("brivaune : Port inconnu : « lpt4 ».");
     QTest::newRow("avec --executer")
+        << QStringLiteral("--entrees")
         << QStringList{QStringLiteral("--executer"), QStringLiteral("f.dat")} << 2
         << QStringLiteral("brivaune : --entrees, --executer et --ports s'excluent.\n\n");
-    QTest::newRow("avec --boucle") << QStringList{QStringLiteral("--boucle")} << 2
-                                   << QStringLiteral("brivaune : --boucle ne va qu'avec "
-                                                     "--executer.\n\n");
-    QTest::newRow("un fichier") << QStringList{QStringLiteral("f.dat")} << 2
+    QTest::newRow("avec --boucle")
+        << QStringLiteral("--entrees") << QStringList{QStringLiteral("--boucle")} << 2
+        << QStringLiteral("brivaune : --boucle ne va qu'avec "
+                          "--executer.\n\n");
+    QTest::newRow("un fichier") << QStringLiteral("--entrees")
+                                << QStringList{QStringLiteral("f.dat")} << 2
                                 << QStringLiteral("brivaune : --entrees n'ouvre aucun fichier.");
     QTest::newRow("port sans périphérique")
+        << QStringLiteral("--entrees")
         << QStringList{QStringLiteral("--port"), QStringLiteral("parport3")} << 1
         << QStringLiteral("brivaune : Instruction privilégiée\nLecture directe (ioperm) : jamais "
                           "employée hors des adresses de LPT1, LPT2 et LPT3.\nOuverture de ");
+    QTest::newRow("--ports, --port")
+        << QStringLiteral("--ports")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("lpt1")} << 2
+        << QStringLiteral("brivaune : --port ne va qu'avec --executer ou --entrees.\n\n");
+    QTest::newRow("--ports, --repetitions")
+        << QStringLiteral("--ports")
+        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2")} << 2
+        << QStringLiteral("brivaune : --repetitions ne va qu'avec --executer.\n\n");
+    QTest::newRow("--ports, un fichier")
+        << QStringLiteral("--ports") << QStringList{QStringLiteral("f.dat")} << 2
+        << QStringLiteral("brivaune : --ports n'ouvre aucun fichier.");
 }
 
-void TestSansFenetre::entreesRefusees() {
+void TestSansFenetre::commandesRefusees() {
+    QFETCH(QString, commande);
     QFETCH(QStringList, options);
     QFETCH(int, statut);
     QFETCH(QString, debut);
     Banc banc;
-    QCOMPARE(banc.commander(QStringList{QStringLiteral("--entrees")} + options), statut);
+    QCOMPARE(banc.commander(QStringList{commande} + options), statut);
     const QString erreurs = QString::fromLocal8Bit(lire(banc.erreurs));
     QVERIFY2(erreurs.startsWith(debut), qPrintable(erreurs));
     QCOMPARE(lire(banc.sortie), QByteArray());
