@@ -25,9 +25,15 @@ void BancInterrupteurs::choisir(int rang) {
 }
 
 bool BancInterrupteurs::eventFilter(QObject* objet, QEvent* evenement) {
-    const int rang = int(inters_.indexOf(static_cast<Interrupteur*>(objet)));
-    if (rang < 0)
+    if (evenement->type() != QEvent::FocusIn && evenement->type() != QEvent::KeyPress)
         return false;
+    // Found among the switches without a cast: the filter also sees a switch's last events while
+    // it is being destroyed, when it is no longer one.
+    const auto trouve = std::find_if(inters_.cbegin(), inters_.cend(),
+                                     [objet](const QObject* inter) { return inter == objet; });
+    if (trouve == inters_.cend())
+        return false;
+    const int rang = int(trouve - inters_.cbegin());
     if (evenement->type() == QEvent::FocusIn) {
         choisir(rang);
         return false;
