@@ -685,6 +685,8 @@ void TestAccessibilite::nomDuPanneau() {
     BancFenetre banc;
     banc.afficher();
     QAccessibleInterface* panneau = accessible(banc, QStringLiteral("Panel1"));
+    // A panel within the window, which a screen reader would otherwise call a frame, as a window.
+    QCOMPARE(panneau->role(), QAccessible::Pane);
     QCOMPARE(panneau->text(QAccessible::Name), QStringLiteral("Aucune sortie à 1"));
     Evenements evenements;
     QTest::mouseClick(banc.controle(QStringLiteral("Inter4")), Qt::LeftButton);

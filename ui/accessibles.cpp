@@ -10,6 +10,7 @@
 #include "en_mots.h"
 #include "interrupteur.h"
 #include "jauge.h"
+#include "panneau.h"
 #include "voyant.h"
 
 #include <QAbstractItemView>
@@ -340,6 +341,9 @@ QAccessibleInterface* fabrique(const QString& classe, QObject* objet) {
         return new AccessibleCompte(static_cast<CompteARebours*>(objet));
     if (classe == QLatin1String("Annonce"))
         return new AccessibleAnnonce(static_cast<Annonce*>(objet));
+    // A panel of the window, not a window of its own: Qt gives any frame the role of a window's.
+    if (classe == QLatin1String("Panneau"))
+        return new QAccessibleWidget(static_cast<Panneau*>(objet), QAccessible::Pane);
     return nullptr;
 }
 

@@ -599,11 +599,10 @@ def verifier_accessibles(cadre, client):
                      f"{nom!r}: states {n['etats']}, actions {n['actions']}")
     verifier("enabled" not in unique([cadre], Role.PUSH_BUTTON, "Arrêter")["etats"],
              "Arrêter is enabled out of a run")
-    # Every light at 0 when the window opens. Qt gives the panel, a QFrame, the same role on both
-    # releases, which Qt 6.4's AT-SPI bridge reads as a frame and Qt 6.8's as a panel.
+    # Every light at 0 when the window opens; the panel reads as a panel, not as a window's frame.
     n = panneau([cadre])
     attendue = [x0 + PANNEAU[0], y0 + PANNEAU[1], 481, 73]
-    verifier(n["nom"] == AUCUNE_SORTIE and n["role"] in (Role.FRAME, Role.PANEL)
+    verifier(n["nom"] == AUCUNE_SORTIE and n["role"] == Role.PANEL
              and n["etendue"] == attendue,
              f"the light panel: {n['nom_role']} {n['nom']!r} covering {n['etendue']}, expected a "
              f"panel {AUCUNE_SORTIE!r} covering {attendue}")
