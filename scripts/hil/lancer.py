@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Boots one case of the hardware-in-the-loop test under QEMU and checks it.
 
-The guest (scripts/hil/preparer.sh built it) runs the project's guest program, which announces
-each action with a line "@text" on the second serial port. QEMU traces every I/O write it
-dispatches (memory_region_ops_write, with the absolute port address) and every parallel-port
-register write (parallel_ioport_write, with the register offset). From that one trace, in order,
-this script rebuilds the markers and the parallel-port writes, cuts the writes into one piece per
-marker and compares the whole with the case's expected list, exactly. After the guest has powered
-off, it reads the ports' registers once more through QEMU's monitor.
+The guest (scripts/hil/preparer.sh built it) runs the project's guest program or the program
+itself, and announces each action with a line "@text" on the second serial port. QEMU traces every
+I/O write it dispatches (memory_region_ops_write, with the absolute port address) and every
+parallel-port register write (parallel_ioport_write, with the register offset). From that one
+trace, in order, this script rebuilds the markers and the parallel-port writes, cuts the writes
+into one piece per marker and compares the whole with the case's expected list, exactly. After the
+guest has powered off, it reads the ports' registers once more through QEMU's monitor.
 
 Exit status: 0 when the case holds, 1 when it does not, 77 when QEMU cannot run here.
 """
@@ -121,9 +121,10 @@ def demarrer(args, cas, travail):
     rep = os.path.join(travail, "programme")
     os.mkdir(rep)
     os.chmod(rep, 0o755)
-    programme = os.path.join(rep, os.path.basename(args.programme))
-    shutil.copy(os.path.realpath(args.programme), programme)
-    os.chmod(programme, 0o755)
+    for source in (args.programme, args.brivaune):
+        copie = os.path.join(rep, os.path.basename(source))
+        shutil.copy(os.path.realpath(source), copie)
+        os.chmod(copie, 0o755)
     ligne = " ".join(filter(None, [
         "console=ttyS0 quiet panic=-1",
         f"brivaune.cas={args.cas} brivaune.rep={rep}",
@@ -259,6 +260,7 @@ def principal():
     p.add_argument("--attendus", required=True, help="the file of cases and what they must show")
     p.add_argument("--invite", required=True, help="the directory preparer.sh filled")
     p.add_argument("--programme", required=True, help="the guest program")
+    p.add_argument("--brivaune", required=True, help="the program itself")
     p.add_argument("--sortie", required=True, help="where the logs and the summary go")
     args = p.parse_args()
 

@@ -276,6 +276,68 @@ def scenario_debranche(qui, route):
     ]
 
 
+# The program itself, run by the guest's init without a window: its command as announced, its
+# standard output and error line by line, its exit status.
+def commande(*arguments):
+    return "brivaune " + " ".join(arguments)
+
+
+def sortie(ligne):
+    return "1> " + ligne
+
+
+def erreur(ligne):
+    return "2> " + ligne
+
+
+def statut(n):
+    return f"statut {n}"
+
+
+# What --ports says of a legacy port that the kernel does not have, and its remedy.
+SANS_PORT_DU_NOYAU = ("-\tnon : Aucun port du noyau à cette adresse. Les modules parport_pc et"
+                      " ppdev sont-ils chargés (sudo modprobe parport_pc ppdev) ?")
+GARDER_MODULES = "printf '%s\\n' parport_pc ppdev | sudo tee /etc/modules-load.d/parport.conf"
+
+
+def liste_ports(lpt2):
+    """The list of --ports on the guest, whose kernel has at most LPT2."""
+    return [(sortie(f"LPT1\t0x3BC\t{SANS_PORT_DU_NOYAU}"), []),
+            (sortie(f"LPT2\t0x378\t{lpt2}"), []),
+            (sortie(f"LPT3\t0x278\t{SANS_PORT_DU_NOYAU}"), [])]
+
+
+def scenario_sans_module(route):
+    """The guest booted without the parallel-port driver: --ports names both modules and how to
+    load and keep them; once parport_pc is loaded, ppdev alone; once both are, nothing, and a run
+    goes out on LPT2."""
+    L = LPT2
+    return [(commande("--ports"), [])] + liste_ports(SANS_PORT_DU_NOYAU) + [
+        (erreur("Les modules parport_pc et ppdev du noyau pour le port parallèle ne sont pas"
+                " chargés : le noyau n'a aucun port parallèle. Pour les charger :"
+                " sudo modprobe -a parport_pc ppdev ; pour les charger à chaque démarrage :"
+                f" {GARDER_MODULES}."), []),
+        (statut(0), []),
+        # The driver's probe writes its own test patterns: the kernel's, not checked.
+        ("modprobe parport_pc", SONDE),
+        ("parport0 base 378 irq 7", []),
+        (commande("--ports"), []),
+    ] + liste_ports("/dev/parport0\tnon : Le fichier ou le dossier n'existe pas (ENOENT). Le"
+                    " module ppdev est-il chargé (sudo modprobe ppdev) ?") + [
+        (erreur("Le module ppdev du noyau pour le port parallèle n'est pas chargé : les ports du"
+                " noyau n'ont pas de périphérique /dev/parportN. Pour le charger : sudo modprobe"
+                f" ppdev ; pour le charger à chaque démarrage : {GARDER_MODULES}."), []),
+        (statut(0), []),
+        ("modprobe ppdev", []),
+        (commande("--ports"), []),
+    ] + liste_ports("/dev/parport0\toui") + [
+        (statut(0), []),
+        (commande("--executer", "/tmp/feux.dat"),
+         premier_motif(route, L, "110000000011") + motif(route, L, "001100001100")),
+        (statut(0), []),
+    ]
+
+
 DUREES = [("demarrage", "fin lpt2"), ("btnExecuter", "choix 0")]
 
 CAS = {
@@ -380,5 +442,16 @@ CAS = {
         + scenario_carte(ROOT, None)
         + [(relu(LPT2), []), (relu(CARTE), []), ("fin", [])],
         "durees": [("btnExecuter", "fin carte")],
+    },
+    "sans_module": {
+        "description": "booted without the parallel-port driver: --ports names the missing modules"
+                       " with their remedy, then ppdev alone once parport_pc is loaded, nothing"
+                       " once both are; a run then goes out on LPT2 through ppdev",
+        "ports": [(LPT2, 7)],
+        "etapes": [("cas sans_module", [])]
+        + etat_noyau("none")
+        + scenario_sans_module(Ppdev(interruption=True))
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": [(commande("--executer", "/tmp/feux.dat"), statut(0))],
     },
 }
