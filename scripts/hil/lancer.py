@@ -5,10 +5,13 @@
 The guest (scripts/hil/preparer.sh built it) runs the project's guest program or the program
 itself, and announces each action with a line "@text" on the second serial port. QEMU traces every
 I/O write it dispatches (memory_region_ops_write, with the absolute port address) and every
-parallel-port register write (parallel_ioport_write, with the register offset). From that one
-trace, in order, this script rebuilds the markers and the parallel-port writes, cuts the writes
-into one piece per marker and compares the whole with the case's expected list, exactly. After the
-guest has powered off, it reads the ports' registers once more through QEMU's monitor.
+parallel-port register write and read (parallel_ioport_write and parallel_ioport_read, with the
+register offset). From that one trace, in order, this script rebuilds the markers and the
+parallel-port writes, cuts the writes into one piece per marker and compares the whole with the
+case's expected list, exactly. A case that reads the status register names a model of it
+(StatutQemu in the case file): every status read that QEMU answered must give what the model
+gives. After the guest has powered off, it reads the ports' registers once more through QEMU's
+monitor.
 
 Exit status: 0 when the case holds, 1 when it does not, 77 when QEMU cannot run here.
 """
@@ -38,6 +41,9 @@ RE_OPS = re.compile(
     r"addr (?P<addr>0x[0-9a-f]+) value (?P<val>0x[0-9a-f]+) size \d+ name '(?P<nom>[^']*)'")
 RE_PAR = re.compile(
     r"^\d+@(?P<t>\d+\.\d+):parallel_ioport_write write \[\w+\] "
+    r"addr (?P<off>0x[0-9a-f]+) val (?P<val>0x[0-9a-f]+)")
+RE_LU = re.compile(
+    r"^\d+@(?P<t>\d+\.\d+):parallel_ioport_read read \[\w+\] "
     r"addr (?P<off>0x[0-9a-f]+) val (?P<val>0x[0-9a-f]+)")
 RE_RELU = re.compile(r"relu (?P<base>[0-9a-f]+) donnees (?P<d>[0-9a-f]{2}) controle (?P<c>[0-9a-f]{2})")
 
@@ -149,7 +155,8 @@ def demarrer(args, cas, travail):
     commande += [
         "-qmp", f"unix:{os.path.join(travail, 'qmp')},server=on,wait=off",
         "-msg", "timestamp=on",
-        "-d", "trace:parallel_ioport_write,trace:memory_region_ops_write",
+        "-d", "trace:parallel_ioport_write,trace:parallel_ioport_read,"
+              "trace:memory_region_ops_write",
         "-D", os.path.join(args.sortie, "trace.log"),
     ]
     with open(os.path.join(args.sortie, "commande.txt"), "w") as f:
@@ -178,8 +185,8 @@ class Uart:
 
 
 def lire_trace(chemin):
-    """The trace in order: ('ecriture', t, address, value), ('marque', t, text) and
-    ('console', t, line)."""
+    """The trace in order: ('ecriture', t, address, value), ('lecture', t, register offset,
+    value), ('marque', t, text) and ('console', t, line)."""
     evenements, anomalies = [], []
     uarts = {COM1: Uart(COM1), COM2: Uart(COM2)}
     precedente = None  # the last parallel-port dispatch, which the device's own line must echo
@@ -209,6 +216,10 @@ def lire_trace(chemin):
                 if precedente is None or (precedente[0] & 7, precedente[1]) != (off, valeur):
                     anomalies.append(f"parallel register write {off}:{valeur:#04x} without its dispatch")
                 precedente = None
+                continue
+            m = RE_LU.match(ligne)
+            if m:
+                evenements.append(("lecture", float(m["t"]), int(m["off"], 16), int(m["val"], 16)))
     return evenements, anomalies
 
 
@@ -216,7 +227,7 @@ def morceaux(evenements):
     """Writes before the first marker, then [marker text, time, [(address, value)...]]."""
     avant, liste = [], []
     for e in evenements:
-        if e[0] == "console":
+        if e[0] in ("console", "lecture"):
             continue
         if e[0] == "marque":
             liste.append([e[2], e[1], []])
@@ -252,6 +263,30 @@ def comparer(observes, attendus):
             attendues = "-" if not att else "not checked" if att[1] is None else ecritures_txt(att[1])
             print(f"       expected @{motif}: {attendues}")
     return ecarts
+
+
+def verifier_statut(modele, base, evenements):
+    """Every read of the status register that QEMU answered, against the case's model of it fed
+    with the port's control writes from QEMU's reset on; prints the result and returns the
+    number of differences. QEMU's trace gives a read's register offset only: one port."""
+    ecarts, valeurs, lues = 0, [], 0
+    for e in evenements:
+        if e[0] == "ecriture" and e[2] == base + 2:
+            modele.ecrire_controle(e[3])
+        elif e[0] == "lecture" and e[2] == 1:
+            attendu = modele.lire()
+            lues += 1
+            if not valeurs or valeurs[-1] != e[3]:
+                valeurs.append(e[3])
+            if e[3] != attendu:
+                ecarts += 1
+                if ecarts <= 10:
+                    print(f"  FAIL status read of {base:#x} at {e[1]:.6f}: {e[3]:02X}, the model "
+                          f"gives {attendu:02X}")
+    ok = ecarts == 0 and lues > 0
+    print(f"  {'ok  ' if ok else 'FAIL'} {lues} status reads of {base:#x}, {ecarts} unlike the"
+          f" model; their values in turn: {' '.join(f'{v:02X}' for v in valeurs) or '-'}")
+    return ecarts + (lues == 0)
 
 
 def principal():
@@ -345,6 +380,9 @@ def principal():
                 ecarts += not ok
                 print(f"  {'ok  ' if ok else 'FAIL'} read back in the guest at {base:#x}: data {d:02X} "
                       f"control {c:02X} (bits 0-3: {c & 0x0F:X})")
+
+    if cas.get("statut"):
+        ecarts += verifier_statut(module.StatutQemu(), cas["ports"][0][0], evenements)
 
     temps = {texte: t for texte, t, _ in observes}
     duree = lambda a, b: f"{temps[b] - temps[a]:.2f} s" if a in temps and b in temps else "-"

@@ -338,6 +338,114 @@ def scenario_sans_module(route):
     ]
 
 
+# QEMU's isa-parallel whose character device is no host parallel port (here "null") answers its
+# status register from a model of its own (hw/char/parallel.c, the "SW" of its trace): a printer
+# that is always there, whose register only control writes and the status reads themselves move.
+# Bits of the status register, as QEMU names them; Busy's bit is the inverse of pin 11.
+BUSY, ACK, PAPIER, EN_LIGNE, ERREUR, EPP = 0x80, 0x40, 0x20, 0x10, 0x08, 0x01
+# Bits of the control register.
+STROBE, INIT, SELECT = 0x01, 0x04, 0x08
+
+
+class StatutQemu:
+    """The status register of QEMU's emulated parallel port, from its reset on."""
+
+    def __init__(self, statut=BUSY | ACK | EN_LIGNE | ERREUR | EPP, controle=0xC0 | SELECT | INIT):
+        # At reset: ready (Busy's pin low), Ack high, online, no error, an EPP timeout noted.
+        # Paper-End is never set.
+        self.statut, self.controle = statut, controle
+
+    def ecrire_controle(self, octet):
+        octet |= 0xC0
+        if not octet & INIT:
+            # Init pulled low resets the printer: ready, Ack high, online, no error.
+            self.statut = BUSY | ACK | EN_LIGNE | ERREUR
+        elif octet & SELECT and octet & STROBE:
+            # Strobe pulled low, the printer selected: it takes the byte and is busy.
+            self.statut &= ~BUSY
+        self.controle = octet
+
+    def lire(self):
+        """One read. While the printer is busy and Strobe is let go, each read moves its
+        acknowledgement one step: Ack pulled low, then Ack high again and ready."""
+        octet = self.statut
+        if not self.statut & BUSY and not self.controle & STROBE:
+            if self.statut & ACK:
+                self.statut &= ~ACK
+            else:
+                self.statut |= ACK | BUSY
+        return octet
+
+
+# The register after the kernel's probe: the probe's control writes with Init low (0x08) reset
+# the printer, and none pulls Strobe low, so the inputs are as at reset but for the EPP timeout.
+APRES_SONDE = BUSY | ACK | EN_LIGNE | ERREUR
+# The five inputs as --entrees names them, by their register bit, and whether the port's hardware
+# inverts the pin's level in it.
+ENTREES = [(11, "Busy", BUSY, True), (10, "Ack", ACK, False), (12, "Paper-End", PAPIER, False),
+           (13, "Select", EN_LIGNE, False), (15, "Error", ERREUR, False)]
+
+
+def niveau(octet, bit, inverse):
+    return int(bool(octet & bit) != inverse)
+
+
+def lecture(octet):
+    """What --entrees prints for a status byte: each input by pin, name and level."""
+    return [(sortie(f"{broche}\t{nom}\t{niveau(octet, bit, inverse)}"), [])
+            for broche, nom, bit, inverse in ENTREES]
+
+
+def surveillance(octets):
+    """What --entrees --surveiller prints for these status bytes in turn: a line with the
+    milliseconds since its start, then each input by name and level."""
+    return [(re.compile(r"1> \d+\t" + re.escape("\t".join(
+        f"{nom}={niveau(octet, bit, inverse)}" for _, nom, bit, inverse in ENTREES))), [])
+        for octet in octets]
+
+
+def poignee_de_main(controle):
+    """The status bytes that --surveiller sees in turn while the guest's init pulls Strobe low
+    and lets it go, from the control byte of the program's claim, by QEMU's model: the register
+    read after each write until it stays."""
+    port = StatutQemu(APRES_SONDE, 0xC0 | controle)
+    vus = [port.lire()]
+    for octet in (controle | STROBE, controle):
+        port.ecrire_controle(octet)
+        while True:
+            avant = port.statut
+            lu = port.lire()
+            if lu != vus[-1]:
+                vus.append(lu)
+            if port.statut == avant:
+                break
+    return vus
+
+
+def scenario_entrees(route):
+    """The five inputs of LPT2 as QEMU's port gives them, read after the kernel's probe: once as
+    root, raw, which claims nothing and writes nothing although ppdev is there; once through
+    ppdev, whose claim writes the idle control byte; then watched through ppdev while the guest's
+    init works Strobe as a printer's handshake, until Ctrl+C."""
+    L = LPT2
+    reclame = route.controle(0x0C)
+    vus = poignee_de_main(reclame)
+    return [
+        (commande("--entrees"), []),
+    ] + lecture(APRES_SONDE) + [
+        (statut(0), []),
+        (commande("--entrees", "--port", "parport0"), route.reclamation(L)),
+    ] + lecture(APRES_SONDE) + [
+        (statut(0), []),
+        (commande("--entrees", "--surveiller"), route.reclamation(L)),
+        ("Strobe bas", [(L + 2, reclame | STROBE)]),
+        ("Strobe haut", [(L + 2, reclame)]),
+        ("Ctrl+C", []),
+    ] + surveillance(vus) + [
+        (statut(130), []),
+    ]
+
+
 DUREES = [("demarrage", "fin lpt2"), ("btnExecuter", "choix 0")]
 
 CAS = {
@@ -453,5 +561,18 @@ CAS = {
         + scenario_sans_module(Ppdev(interruption=True))
         + [(relu(LPT2), []), ("fin", [])],
         "durees": [(commande("--executer", "/tmp/feux.dat"), statut(0))],
+    },
+    "entrees": {
+        "description": "the five status inputs of QEMU's LPT2 through --entrees, raw and through"
+                       " ppdev, and watched through a printer's handshake on Strobe; every status"
+                       " read QEMU answered is checked against its model",
+        "ports": [(LPT2, 7)],
+        "statut": True,
+        "etapes": [("cas entrees", [])]
+        + etat_noyau("none", (0, LPT2, 7))
+        + scenario_entrees(Ppdev(interruption=True))
+        + [(relu(LPT2), []), ("fin", [])],
+        "durees": [(commande("--entrees", "--surveiller"), "Strobe bas"),
+                   ("Strobe haut", "Ctrl+C")],
     },
 }
