@@ -8,17 +8,22 @@
 // a quiet machine and with every core kept busy; the figures are printed beside their goals.
 //
 // It also times the look-up that the ppdev writer makes before each pattern, that its port's
-// device is still the one it opened.
+// device is still the one it opened, and measures the watch of the five inputs
+// (--entrees --surveiller): its processor share and how often it reads, through the ppdev reader
+// over a port tree in a temporary folder, so that no real port is touched.
 //
 // bench_execution [steps]              every case (default 60 steps of 1 s)
 // bench_execution --mesurer N [PID]    the window on the current platform (used by the above);
 //                                      PID is the display server's
 // bench_execution --console N          the run without a window (used by the above)
 // bench_execution --verification       the look-up before each pattern only
+// bench_execution --entrees [S]        the watch of the inputs only, for S seconds (default 5)
 #include "affichage.h"
 #include "dialogues.h"
 #include "ecrivain_port.h"
 #include "ecrivain_ppdev.h"
+#include "erreur.h"
+#include "lecteur_etat.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "sans_fenetre.h"
@@ -38,16 +43,19 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -445,6 +453,143 @@ void mesurerVerification() {
                 qPrintable(chiffre(paire, "us")));
 }
 
+// The watch's ppdev requests: the claim free, each status read one system call on the device's
+// descriptor, as PPRSTATUS is, its byte from the clock: Busy's pin changes every 250 ms, as a
+// slow sensor's would, so that the watch also writes its lines.
+class EtatsHorloge final : public CommandesPpdev {
+public:
+    int reclamer(int) override { return 0; }
+    int relacher(int) override { return 0; }
+    int ecrireDonnees(int, quint8) override { return 0; }
+    int ecrireControle(int, quint8) override { return 0; }
+    int lireEtat(int fd, quint8& octet) override {
+        char lu = 0;
+        if (::pread(fd, &lu, 1, 0) < 0)
+            return -1;
+        const Horloge::time_point maintenant = Horloge::now();
+        instants.push_back(maintenant);
+        const auto quart =
+            std::chrono::duration_cast<std::chrono::milliseconds>(maintenant.time_since_epoch())
+                .count() /
+            250;
+        octet = quart % 2 ? 0x78 : 0xF8;
+        return 0;
+    }
+    std::vector<Horloge::time_point> instants;
+};
+
+// Raw input refused: on a machine where the benchmark runs as root it would read a real port.
+class SansAccesDirect final : public LecteurEtat {
+public:
+    void preparer(quint16) override {
+        throw Erreur(QStringLiteral("Instruction privilégiée"),
+                     QStringLiteral("Pas d'accès direct dans le banc."));
+    }
+    quint8 lire(quint16) override { return 0; }
+};
+
+// `brivaune --entrees --surveiller` on LPT2 for `secondes`, ended by SIGINT as by Ctrl+C, with
+// its processor time and its reads; its lines go to a temporary file. Prints the figures beside
+// their goals; false when one is missed or the watch failed.
+bool mesurerEntrees(int secondes) {
+    std::printf("running: --entrees --surveiller (%d s)...\n", secondes);
+    std::fflush(stdout);
+    QTemporaryDir arbre;
+    QDir(arbre.path()).mkpath(QStringLiteral("parport/parport0"));
+    QFile base(arbre.filePath(QStringLiteral("parport/parport0/base-addr")));
+    QFile peripherique(arbre.filePath(QStringLiteral("parport0")));
+    if (!base.open(QIODevice::WriteOnly) || base.write("888\t1912\n") <= 0 ||
+        !peripherique.open(QIODevice::WriteOnly) || peripherique.write("x") != 1) {
+        std::printf("  failed: no port tree in %s\n", qPrintable(arbre.path()));
+        return false;
+    }
+    base.close();
+    peripherique.close();
+    auto commandes = std::make_unique<EtatsHorloge>();
+    EtatsHorloge& etats = *commandes;
+    LecteurEtatLinux lecteur(
+        std::make_unique<SansAccesDirect>(),
+        std::make_unique<LecteurPpdev>(std::make_unique<EcrivainPpdev>(
+            arbre.filePath(QStringLiteral("parport")), arbre.path(), std::move(commandes))));
+
+    QCommandLineParser analyseur;
+    const sansfenetre::Options options;
+    analyseur.addOptions(options.toutes());
+    analyseur.parse(
+        {QStringLiteral("brivaune"), QStringLiteral("--entrees"), QStringLiteral("--surveiller")});
+    // Ctrl+C after the given time: SIGINT to the process, from a timer of the system's.
+    sigevent evenement{};
+    evenement.sigev_notify = SIGEV_SIGNAL;
+    evenement.sigev_signo = SIGINT;
+    timer_t minuterie{};
+    if (timer_create(CLOCK_MONOTONIC, &evenement, &minuterie) != 0) {
+        std::printf("  failed: no timer (%s)\n", std::strerror(errno));
+        return false;
+    }
+    const itimerspec echeance{{0, 0}, {secondes, 0}};
+    EcrivainHorodate port(0x378);
+    HorlogeSysteme horloge;
+    std::FILE* lignes = std::tmpfile();
+    std::FILE* erreurs = std::tmpfile();
+    if (!lignes || !erreurs) {
+        std::printf("  failed: no temporary file for the output\n");
+        return false;
+    }
+    sansfenetre::Console console{port, horloge};
+    console.racineParports = arbre.filePath(QStringLiteral("parport"));
+    console.racineDev = arbre.path();
+    console.sortie = lignes;
+    console.erreurs = erreurs;
+    console.etat = &lecteur;
+
+    const double cpu0 = cpuSecondes();
+    const auto t0 = Horloge::now();
+    timer_settime(minuterie, 0, &echeance, nullptr);
+    const int statut = sansfenetre::commander(analyseur, options, console, QString());
+    const auto t1 = Horloge::now();
+    const double cpu = cpuSecondes() - cpu0;
+    timer_delete(minuterie);
+
+    std::rewind(lignes);
+    long ecrites = 0;
+    for (int c; (c = std::fgetc(lignes)) != EOF;)
+        ecrites += c == '\n';
+    std::fclose(lignes);
+    std::fclose(erreurs);
+    const double duree = std::chrono::duration<double>(t1 - t0).count();
+    const double part = 100 * cpu / duree;
+    // Reads from the first to the last, and the gaps between them.
+    const std::vector<Horloge::time_point>& lues = etats.instants;
+    const double parSeconde =
+        lues.size() < 2 ? NAN
+                        : double(lues.size() - 1) /
+                              std::chrono::duration<double>(lues.back() - lues.front()).count();
+    std::vector<double> ecarts;
+    for (size_t k = 1; k < lues.size(); ++k)
+        ecarts.push_back(ms(lues[k] - lues[k - 1]));
+    std::sort(ecarts.begin(), ecarts.end());
+    const auto rang = [&](double p) {
+        return ecarts.empty() ? NAN : ecarts[size_t(p / 100 * double(ecarts.size() - 1))];
+    };
+    std::printf("%-38s %-10s %s\n", "program CPU during the watch", "<= 2 %",
+                qPrintable(chiffre(part, "%")));
+    std::printf("%-38s %-10s %s\n", "reads of the status register", "<= 1000/s",
+                qPrintable(chiffre(parSeconde, "/s")));
+    std::printf("%-38s %-10s %s, median %s, max %s\n", "gap between two reads, min", "",
+                qPrintable(chiffre(rang(0), "ms")), qPrintable(chiffre(rang(50), "ms")),
+                qPrintable(chiffre(rang(100), "ms")));
+    std::printf("%-38s %-10s %ld in %.3f s\n", "lines written (a change every 250 ms)", "", ecrites,
+                duree);
+    // Ended by the signal, nothing written to the outputs, a line for each change and the first.
+    // The reads keep a schedule of one a millisecond; only the wake-ups of the first and the last
+    // (tens of microseconds each way) move their rate, by far less than 0.1 %.
+    const bool ok = statut == 130 && port.debuts.empty() && ecrites >= 4 * secondes - 1 &&
+                    part <= 2.0 && parSeconde <= 1001.0;
+    std::printf("%-24s %s%s\n\n", "--entrees --surveiller", ok ? "met" : "MISSED",
+                statut == 130 ? "" : qPrintable(QStringLiteral(" (status %1)").arg(statut)));
+    return ok;
+}
+
 // A private session bus whose accessibility bus is on, with a screen reader's listener on it that
 // hears every event and reads what each concerns (ecouteur_atspi.py). The session bus and the
 // accessibility services it starts live in their own process group, ended with it.
@@ -567,6 +712,7 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
 
 int piloter(int etapes) {
     mesurerVerification();
+    const bool entrees = mesurerEntrees(5);
     const int coeurs = QThread::idealThreadCount();
     ServeurX serveur;
     const bool x = serveur.demarrer();
@@ -679,7 +825,7 @@ int piloter(int etapes) {
         if (c.r.ok)
             std::printf("\n%s, %s", c.nom,
                         qPrintable(c.r.detail.mid(c.r.detail.indexOf(u'\n') + 1)));
-    atteint = casAccessibilite(etapes, serveur, x) && atteint;
+    atteint = casAccessibilite(etapes, serveur, x) && atteint && entrees;
     std::printf("\nall goals: %s\n", atteint ? "met" : "MISSED");
     return echec ? 1 : 0;
 }
@@ -703,5 +849,7 @@ int main(int argc, char* argv[]) {
         mesurerVerification();
         return 0;
     }
+    if (argc >= 2 && qstrcmp(argv[1], "--entrees") == 0)
+        return mesurerEntrees(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5) ? 0 : 1;
     return piloter(argc > 1 ? std::max(2, std::atoi(argv[1])) : 60);
 }
