@@ -26,13 +26,13 @@ paquet=(build-essential dpkg-dev debhelper)
 banc=(xvfb xauth weston dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # make test-debian12 and make test-debian13: a minimal root of that release.
 essai=(mmdebstrap)
-# The tests: clang for the fuzz target; Xvfb, xdotool, ImageMagick and AT-SPI for the end-to-end
-# suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE for the
-# log-off test's session manager; Qt's private headers for the accessibility test; e2fsprogs
-# for the small ext3 disk of the save tests.
+# The tests: clang for the fuzz target; Xvfb, metacity, xdotool, ImageMagick and AT-SPI for the
+# end-to-end suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE
+# for the log-off test's session manager; Qt's private headers for the accessibility test;
+# e2fsprogs for the small ext3 disk of the save tests.
 tests=(
     clang libclang-rt-dev libsm-dev libice-dev qt6-base-private-dev
-    xvfb xauth xdotool x11-utils imagemagick desktop-file-utils
+    xvfb xauth metacity xdotool x11-utils imagemagick desktop-file-utils
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream shared-mime-info
     qemu-system-x86 busybox-static python3 e2fsprogs
 )

@@ -10,8 +10,8 @@ own user in. It imports nothing of the project, so that a copy of this one file 
   accessibles.py --action NOM ACTION
                              does the action named ACTION of the one showing accessible named NOM
   accessibles.py --ecouter   prints "pret" once listening, then one JSON line per object event of
-                             any application (its type and the name of what it concerns), until
-                             ended with SIGTERM
+                             any application (its type, its first detail, the name and the role of
+                             what it concerns), until ended with SIGTERM
 """
 
 import json
@@ -96,9 +96,11 @@ def ecouter():
     def entendu(evenement):
         try:
             nom = evenement.source.get_name()
+            role = int(evenement.source.get_role())
         except GLib.Error:
-            nom = None
-        print(json.dumps({"type": evenement.type, "nom": nom}), flush=True)
+            nom = role = None
+        print(json.dumps({"type": evenement.type, "detail": evenement.detail1, "nom": nom,
+                          "role": role}), flush=True)
 
     ecouteur = Atspi.EventListener.new(entendu)
     ecouteur.register("object:")

@@ -29,6 +29,14 @@ Cases:
            switches, the hold time's arrows, Ajouter and Déselectionner for two steps, a run from
            the first line, then Save As premiere.dat; the saved file must be the one the README
            shows, in both languages, and the list must hold the two lines at each step.
+  clavier  "brivaune clavier.dat", answered Oui, under Debian's window manager metacity, with the
+           accessibility bus on from the start, from the keyboard alone: Tab and Shift+Tab go
+           round every control in the order the README gives for a screen reader, the arrows,
+           Home and End move through the switch bank, Space on "Interrupteur D2" sets D2 at 1
+           (its light and the light panel's name say so), and a run goes from Space on
+           "Exécuter", which puts the focus on "Arrêter", to Space on "Arrêter", which gives it
+           back to "Exécuter"; where the focus goes is heard on the accessibility bus and read
+           in the tree, and no focus event goes to the list during the run.
   ligne    the command line without any display: --help and --version print on stdout and end
            with status 0, also after Qt's own options, which reach Qt ("-platform offscreen"
            starts the program); an unknown option prints the usage on stderr and ends with
@@ -84,7 +92,7 @@ REFUS = "Instruction privilégiée."
 TITRE = "Sans_Nom.dat - Brivaune"
 TEST = "Ne rien envoyer (test)"
 CHOIX_PORT = {"oui": TEST, "non": "Envoyer sur LPT2", "fichier": TEST, "absent": TEST,
-              "premiere": TEST}
+              "premiere": TEST, "clavier": TEST}
 INITIALES = ["000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1",
              "000011110000, T = 1", "001100001100, T = 1", "110000000011, T = 1",
              "000000000000, T = 1"]
@@ -219,7 +227,8 @@ class Session:
         self.execution = os.path.join(self.maison, "execution")
         os.mkdir(self.maison, 0o700)
         os.mkdir(self.execution, 0o700)
-        self.xvfb = self.bus = self.programme = None
+        self.xvfb = self.bus = self.programme = self.gestionnaire = None
+        self.ecoutes = []
         self.journal_programme = os.path.join(self.dossier, "programme.log")
         # The helper runs as the program's user, who may not reach the checkout: a copy here.
         self.outils = os.path.join(self.dossier, "outils")
@@ -287,6 +296,25 @@ class Session:
             raise Echec("the session bus did not start")
         self.aide("--activer")
 
+    def gerer_les_fenetres(self):
+        """Starts Debian's window manager, metacity, on the X server, as a desktop session has
+        one: it activates the window it maps, which gives the program the keyboard's focus as a
+        user's desktop does. It keeps off the accessibility bus, where its objects would stand
+        among the program's."""
+        self.gestionnaire = subprocess.Popen(
+            ["metacity", "--sm-disable", "--no-composite"], env=dict(self.env, NO_AT_BRIDGE="1"),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.dossier, "metacity.log"), "w"))
+
+        def en_place():
+            if self.gestionnaire.poll() is not None:
+                raise Echec(f"metacity ended with status {self.gestionnaire.returncode} "
+                            "(see metacity.log)")
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                               capture_output=True, text=True, timeout=DELAI)
+            return "window id" in r.stdout
+        attendre(en_place, "metacity managing the screen")
+
     def aide(self, mode, *arguments):
         resultat = subprocess.run(
             self.comme_utilisateur([sys.executable, self.aide_copie, mode, *arguments]),
@@ -297,7 +325,8 @@ class Session:
 
     def ecouter(self):
         """Starts a listener to the accessibility bus's events; returns its process once it
-        listens. Its events are read from its output once it is ended (entendus)."""
+        listens. Its events, by type and name, are read from its output once it is ended
+        (entendus)."""
         ecouteur = subprocess.Popen(
             self.comme_utilisateur([sys.executable, self.aide_copie, "--ecouter"]),
             env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -310,7 +339,8 @@ class Session:
     def entendus(ecouteur):
         ecouteur.terminate()
         sortie, _ = ecouteur.communicate(timeout=DELAI)
-        return [json.loads(ligne) for ligne in sortie.splitlines() if ligne.strip()]
+        return [{c: e[c] for c in ("type", "nom")}
+                for e in map(json.loads, filter(str.strip, sortie.splitlines()))]
 
     def accessibles(self):
         return json.loads(self.aide("--arbre"))
@@ -375,6 +405,8 @@ class Session:
             print(f"no accessibility tree: {e}", file=sys.stderr)
 
     def fermer(self):
+        for ecoute in self.ecoutes:
+            ecoute.fermer()
         if self.programme_vivant():
             self.programme.kill()
             self.programme.wait()
@@ -383,6 +415,13 @@ class Session:
                 sortie = f.read().strip()
             if sortie:
                 print(f"program output:\n{sortie}", file=sys.stderr)
+        if self.gestionnaire is not None:
+            self.gestionnaire.terminate()
+            try:
+                self.gestionnaire.wait(timeout=DELAI)
+            except subprocess.TimeoutExpired:
+                self.gestionnaire.kill()
+                self.gestionnaire.wait()
         if self.bus is not None:
             try:
                 os.killpg(self.bus.pid, signal.SIGTERM)
@@ -393,6 +432,48 @@ class Session:
             self.xvfb.terminate()
             self.xvfb.wait()
         shutil.rmtree(self.dossier, ignore_errors=True)
+
+
+class Ecoute:
+    """A listener to the accessibility bus whose events are read as they come, each kept in lus
+    in the order heard."""
+
+    def __init__(self, session):
+        self.processus = subprocess.Popen(
+            session.comme_utilisateur([sys.executable, session.aide_copie, "--ecouter"]),
+            env=session.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        session.ecoutes.append(self)
+        self.lus = []
+        self.reste = b""
+        if self.ligne("the listener", time.monotonic() + DELAI, DELAI) != b"pret":
+            raise Echec("the accessibility bus's listener did not start")
+
+    def ligne(self, quoi, fin, delai):
+        while b"\n" not in self.reste:
+            reste = fin - time.monotonic()
+            if reste <= 0:
+                raise Echec(f"timed out after {delai} s waiting for {quoi}")
+            if select.select([self.processus.stdout], [], [], min(reste, 1))[0]:
+                bloc = os.read(self.processus.stdout.fileno(), 65536)
+                if not bloc:
+                    raise Echec(f"the listener ended while waiting for {quoi}")
+                self.reste += bloc
+        ligne, self.reste = self.reste.split(b"\n", 1)
+        return ligne
+
+    def suivant(self, condition, quoi, delai=DELAI):
+        """Reads events until one meets the condition, and returns it."""
+        fin = time.monotonic() + delai
+        while True:
+            evenement = json.loads(self.ligne(quoi, fin, delai))
+            self.lus.append(evenement)
+            if condition(evenement):
+                return evenement
+
+    def fermer(self):
+        if self.processus.poll() is None:
+            self.processus.terminate()
+            self.processus.communicate(timeout=DELAI)
 
 
 # --- The rights check: the Non answer writes to LPT2 unless the program holds no right. --------
@@ -715,6 +796,168 @@ def basculer_d2(session, fenetre):
     print("Interrupteur D2: the toggle action and a click do the same; during a run, nothing")
 
 
+# --- From the keyboard alone, and through an assistive client, as a screen reader's user works. -
+
+FOCUS = "object:state-changed:focused"
+EXECUTER, ARRETER = "Exécuter", "Arrêter"
+DUREE = "Durée de maintien de cet état (secondes)"
+MODIFICATION_DIRECTE = "Modification directe dans les lignes du séquenceur"
+# The lines of the keyboard's case: two short steps, then one to stop.
+CLAVIER = ["110000000011, T = 1", "001100001100, T = 1", "000011110000, T = 600"]
+
+
+def nom_du_panneau(sorties):
+    return SORTIES_A_UN + ", ".join(sorties) if sorties else AUCUNE_SORTIE
+
+
+def ordre_tab(interrupteur, panneau_, en_execution=False):
+    """The Tab order that the README gives while a screen reader runs, through the controls
+    enabled: out of a run every one but the disabled stop button, during a run those that running
+    mode leaves enabled. The switch bank is one stop, at the switch that last had the focus."""
+    if en_execution:
+        return ["Confirmer avant suppression", MODIFICATION_DIRECTE, interrupteur, panneau_,
+                ARRETER]
+    return ["Séquence", "Confirmer avant suppression", "Port", MODIFICATION_DIRECTE, DUREE,
+            interrupteur, panneau_, "Tout à 0", "Tout à 1", "Insérer", "Ajouter", "Supprimer",
+            "Déselectionner", EXECUTER]
+
+
+def du_focus(evenement):
+    """An event that gives a control the focus. The list's current line takes it after the list,
+    to be read with it: the stop is the list's."""
+    return (evenement["type"] == FOCUS and evenement["detail"] == 1
+            and evenement["role"] != Role.LIST_ITEM)
+
+
+def de_la_liste(evenement, lignes):
+    """An event of focus that concerns the sequence list or one of its lines."""
+    return (evenement["type"] == FOCUS
+            and ((evenement["role"] == Role.LIST and evenement["nom"] == "Séquence")
+                 or (evenement["role"] == Role.LIST_ITEM and evenement["nom"] in lignes)))
+
+
+def focalises(session):
+    """The names of the showing controls that the accessibility tree says focused, the list's
+    lines aside."""
+    return [n["nom"] for n in parcourir(session.accessibles())
+            if "focused" in n["etats"] and "showing" in n["etats"] and n["role"] != Role.LIST_ITEM]
+
+
+def au_clavier(session, ecoute, titre):
+    """Tab, Shift+Tab, the arrows, Home and End reach every control in the README's order, Space
+    on "Interrupteur D2" sets D2 at 1, and a run goes from Space on "Exécuter" to Space on
+    "Arrêter", the focus where the user put it and never on the list meanwhile."""
+    dites = lignes_dites(CLAVIER)
+
+    def touche(touche_, attendu):
+        session.xdotool("key", touche_)
+        venu = ecoute.suivant(du_focus, f"the focus on {attendu!r} after {touche_}")
+        verifier(venu["nom"] == attendu, f"{touche_} gave the focus to {venu['nom']!r} "
+                                         f"({venu['role']}), expected {attendu!r}")
+
+    def focus_sur(nom):
+        attendre(lambda: focalises(session) == [nom],
+                 f"the accessibility tree telling {nom!r} focused, and it alone")
+
+    def parcourir_ordre(ordre):
+        for nom in ordre[1:] + ordre[:1]:
+            touche("Tab", nom)
+        focus_sur(ordre[0])
+        for nom in reversed(ordre):
+            touche("shift+Tab", nom)
+        focus_sur(ordre[0])
+
+    # The window's first activation gives the list the focus.
+    ecoute.suivant(lambda e: du_focus(e) and e["nom"] == "Séquence", "the list's first focus")
+    focus_sur("Séquence")
+    ordre = ordre_tab("Interrupteur D0", AUCUNE_SORTIE)
+    parcourir_ordre(ordre)
+    print(f"Tab and Shift+Tab: {' → '.join(ordre)}")
+
+    # The switch bank: Tab comes to its first switch, the arrows, Home and End move in it, and
+    # Tab comes back to the one left with the focus.
+    for nom in ordre[1:6]:
+        touche("Tab", nom)
+    pas = [("Right", k) for k in range(1, 12)] + [
+        ("Home", 0), ("End", 11), ("Left", 10), ("Left", 9), ("Home", 0), ("Right", 1),
+        ("Right", 2)]
+    for touche_, k in pas:
+        touche(touche_, f"Interrupteur {SORTIES[k]}")
+    touche("Tab", AUCUNE_SORTIE)
+    touche("shift+Tab", "Interrupteur D2")
+    print("the switch bank: " + ", ".join(f"{t} → {SORTIES[k]}" for t, k in pas))
+
+    # Space toggles the switch with the focus: the pattern with D2 at 1 goes out, which the
+    # lights and the panel show, and nothing else changes.
+    session.xdotool("key", "space")
+    allumee = {"inter": True, "voyant": ["Voyant D2, allumé", "Sortie D2 : activée"],
+               "execution": False, "D4": ["Voyant D4, éteint", "Sortie D4 : desactivée"],
+               "panneau": nom_du_panneau(["D2"])}
+    attendre(lambda: etat_sorties(session) == allumee, "D2 at 1 after Space on its switch")
+    focus_sur("Interrupteur D2")
+    verifier([n["nom"] for n in lignes_de_la_liste(session, titre)] == dites,
+             "Space on a switch changed the list")
+    print("Space on Interrupteur D2: D2 at 1, on its light and on the panel")
+
+    # A run from the keyboard: Tab to "Exécuter", Space; the stop button has the focus.
+    for nom in ordre[6:]:
+        touche("Tab", nom_du_panneau(["D2"]) if nom == AUCUNE_SORTIE else nom)
+    debut = len(ecoute.lus)
+    touche("space", ARRETER)
+    derniere = nom_du_panneau(["D4", "D5", "D6", "D7"])
+
+    def derniere_etape():
+        e = etat_sorties(session)
+        return e["execution"] and e["panneau"] == derniere
+    attendre(derniere_etape, "the run's last step")
+    focus_sur(ARRETER)
+    # During the run, Tab goes through the controls that stay enabled, and back to the stop.
+    en_execution = ordre_tab("Interrupteur D2", derniere, en_execution=True)
+    for nom in en_execution:
+        touche("Tab", nom)
+    verifier(etat_sorties(session)["execution"], "the run ended before its stop")
+    # Space on "Arrêter" stops the run, and the focus goes to "Exécuter".
+    touche("space", EXECUTER)
+    attendre(lambda: not etat_sorties(session)["execution"], "the run's stop")
+    focus_sur(EXECUTER)
+    unique(session.accessibles(), Role.NOTIFICATION, "Séquence arrêtée")
+    pendant = ecoute.lus[debut:]
+    # Each step's line was selected while the listener heard, and none took the focus.
+    for ligne in dites:
+        verifier({"type": "object:state-changed:selected", "detail": 1, "nom": ligne,
+                  "role": Role.LIST_ITEM} in pendant, f"no selection of {ligne!r} heard in the run")
+    vers_la_liste = [e for e in pendant if de_la_liste(e, dites)]
+    verifier(not vers_la_liste, f"focus events to the list during the run: {vers_la_liste}")
+    print("a run from the keyboard: Space on Exécuter, the focus on Arrêter, Tab through "
+          f"{' → '.join(en_execution)}, Space on Arrêter, the focus on Exécuter; no focus event "
+          "to the list")
+
+
+def photographier_voyants(session, fenetre, capture, origine):
+    """The window's picture once painted, its twelve indicators lime."""
+    # The window is painted once mapped: keep the first of two equal photographs.
+    chemin = capture or os.path.join(session.dossier, "fenetre.png")
+    precedente = [None]
+
+    def photo_stable():
+        image = session.photographier(fenetre, chemin)
+        stable = image == precedente[0]
+        precedente[0] = image
+        return image if stable else None
+
+    image = attendre(photo_stable, "a steady picture of the window")
+    couleurs = []
+    for k in range(1, 13):
+        x, y = centre_voyant(k)
+        couleurs.append(image.pixel(origine[0] + x, origine[1] + y)[:3])
+    eteints = [k for k, c in enumerate(couleurs, 1) if c != LIME]
+    verifier(not eteints, "indicators not lime: " + ", ".join(
+        f"Led{k} #{couleurs[k - 1][0]:02X}{couleurs[k - 1][1]:02X}{couleurs[k - 1][2]:02X}"
+        for k in eteints))
+    print(f"window {image.largeur}x{image.hauteur}, client area at {origine}, twelve "
+          f"indicators lime; picture {chemin}")
+
+
 def derouler(session, cas, programme, capture, readme=None):
     if session.en_nobody:
         # Never from the checkout, which nobody may not reach: a copy in the session's folder.
@@ -733,8 +976,15 @@ def derouler(session, cas, programme, capture, readme=None):
         with open(os.path.join(session.dossier, "banc.dat"), "wb") as f:
             f.write("".join(ligne + "\r\n" for ligne in BANC).encode("ascii"))
         titre, lignes, arguments = "banc.dat - Brivaune", BANC, ["banc.dat"]
+    elif cas == "clavier":
+        with open(os.path.join(session.dossier, "clavier.dat"), "wb") as f:
+            f.write("".join(ligne + "\r\n" for ligne in CLAVIER).encode("ascii"))
+        titre, lignes, arguments = "clavier.dat - Brivaune", CLAVIER, ["clavier.dat"]
+        session.gerer_les_fenetres()
     elif cas == "absent":
         arguments = ["absent.dat"]
+    # Listening from before the start, the keyboard's case hears the window's first focus.
+    ecoute = Ecoute(session) if cas == "clavier" else None
 
     session.lancer(programme, arguments)
 
@@ -798,32 +1048,17 @@ def derouler(session, cas, programme, capture, readme=None):
     origine = (client["etendue"][0] - x_fenetre, client["etendue"][1] - y_fenetre)
     verifier_accessibles(cadre, client)
 
-    # The window is painted once mapped: keep the first of two equal photographs.
-    chemin = capture or os.path.join(session.dossier, "fenetre.png")
-    precedente = [None]
-
-    def photo_stable():
-        image = session.photographier(fenetre, chemin)
-        stable = image == precedente[0]
-        precedente[0] = image
-        return image if stable else None
-
-    image = attendre(photo_stable, "a steady picture of the window")
-    couleurs = []
-    for k in range(1, 13):
-        x, y = centre_voyant(k)
-        couleurs.append(image.pixel(origine[0] + x, origine[1] + y)[:3])
-    eteints = [k for k, c in enumerate(couleurs, 1) if c != LIME]
-    verifier(not eteints, "indicators not lime: " + ", ".join(
-        f"Led{k} #{couleurs[k - 1][0]:02X}{couleurs[k - 1][1]:02X}{couleurs[k - 1][2]:02X}"
-        for k in eteints))
-    print(f"window {image.largeur}x{image.hauteur}, client area at {origine}, twelve "
-          f"indicators lime; picture {chemin}")
+    # The cases with a window manager leave the picture to the others: metacity puts the window
+    # in a frame of its own, where its place on the screen is no longer the client area's.
+    if session.gestionnaire is None:
+        photographier_voyants(session, fenetre, capture, origine)
     if cas == "fichier":
         basculer_d2(session, fenetre)
 
     if cas == "premiere":
         titre = suivre_readme(session, fenetre, client["etendue"][:2], readme)
+    if cas == "clavier":
+        au_clavier(session, ecoute, titre)
 
     # 3. Fichier, Quitter: nothing changed, so nothing is asked and the program ends.
     fenetre = session.visibles("^" + re.escape(titre) + "$")[0]
@@ -989,7 +1224,8 @@ def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--programme")
     arguments.add_argument("--cas",
-                           choices=["oui", "non", "fichier", "absent", "premiere", "ligne"])
+                           choices=["oui", "non", "fichier", "absent", "premiere", "clavier",
+                                    "ligne"])
     arguments.add_argument("--readme", help="the README whose first sequence is followed "
                                             "(case premiere)")
     arguments.add_argument("--version-attendue", help="what --version must print (case ligne)")
@@ -1002,8 +1238,10 @@ def main():
     if a.cas == "ligne":
         return ligne_de_commande(os.path.abspath(a.programme), a.version_attendue)
 
-    manquants = [o for o in ("Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv")
-                 if shutil.which(o) is None]
+    outils = ["Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv"]
+    if a.cas == "clavier":
+        outils += ["metacity", "xprop"]
+    manquants = [o for o in outils if shutil.which(o) is None]
     if manquants:
         sauter(f"missing {', '.join(manquants)} (scripts/installer-dependances.sh installs them)")
     if Role is None:
