@@ -9,6 +9,15 @@ own user in. It imports nothing of the project, so that a copy of this one file 
                              JSON
   accessibles.py --action NOM ACTION
                              does the action named ACTION of the one showing accessible named NOM
+  accessibles.py --acte JSON
+                             does to one accessible what JSON says, as an assistive client may
+                             whatever the window shows: {"role": ROLE, "nom": NOM} finds it (the
+                             one showing, when several are), and "acte" is "action" (the action
+                             "nom_action", or each of its actions with none named), "ligne" (the
+                             table's row "rang" added to its selection), "selection" (its child
+                             "rang" selected) or "valeur" (its value set to "valeur"); prints, as
+                             JSON, what came of each: "fait", "refuse" when the application said
+                             no, "absent" when it offers no such action or interface
   accessibles.py --ecouter   prints "pret" once listening, then one JSON line per object event of
                              any application (its type, its first detail, the name and the role of
                              what it concerns), until ended with SIGTERM
@@ -88,6 +97,48 @@ def action(nom, nom_action):
         sys.exit(f"the action {nom_action!r} of {nom!r} failed")
 
 
+def acte(description):
+    Atspi = atspi()
+    from gi.repository import GLib
+    d = json.loads(description)
+
+    def parcourir(objet):
+        yield objet
+        for i in range(objet.get_child_count()):
+            yield from parcourir(objet.get_child_at_index(i))
+
+    # A closed menu's items are not showing, yet an assistive client reaches them.
+    trouves = [o for o in parcourir(Atspi.get_desktop(0))
+               if int(o.get_role()) == d["role"] and o.get_name() == d["nom"]]
+    if len(trouves) > 1:
+        trouves = [o for o in trouves if o.get_state_set().contains(Atspi.StateType.SHOWING)]
+    if len(trouves) != 1:
+        sys.exit(f"{len(trouves)} accessibles of role {d['role']} named {d['nom']!r}")
+    objet = trouves[0]
+
+    def issue(faire):
+        try:
+            return "fait" if faire() else "refuse"
+        except GLib.Error as e:
+            return f"refuse ({e.message})"
+
+    issues = []
+    if d["acte"] == "action":
+        noms = actions(objet)
+        for nom in [d["nom_action"]] if "nom_action" in d else noms or [None]:
+            issues.append([nom, "absent" if nom not in noms else issue(
+                lambda: objet.get_action_iface().do_action(noms.index(nom)))])
+    else:
+        iface, faire = {
+            "ligne": (objet.get_table_iface, lambda i: i.add_row_selection(d["rang"])),
+            "selection": (objet.get_selection_iface, lambda i: i.select_child(d["rang"])),
+            "valeur": (objet.get_value_iface, lambda i: i.set_current_value(d["valeur"])),
+        }[d["acte"]]
+        i = iface()
+        issues.append([d["acte"], "absent" if i is None else issue(lambda: faire(i))])
+    json.dump(issues, sys.stdout)
+
+
 def ecouter():
     import signal
     Atspi = atspi()
@@ -116,7 +167,7 @@ def ecouter():
 
 if __name__ == "__main__":
     modes = {"--activer": (activer, 0), "--arbre": (arbre, 0), "--action": (action, 2),
-             "--ecouter": (ecouter, 0)}
+             "--acte": (acte, 1), "--ecouter": (ecouter, 0)}
     if len(sys.argv) < 2 or sys.argv[1] not in modes or len(sys.argv) != 2 + modes[sys.argv[1]][1]:
         sys.exit(__doc__)
     modes[sys.argv[1]][0](*sys.argv[2:])

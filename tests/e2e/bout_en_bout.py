@@ -37,6 +37,11 @@ Cases:
            "Exécuter", which puts the focus on "Arrêter", to Space on "Arrêter", which gives it
            back to "Exécuter"; where the focus goes is heard on the accessibility bus and read
            in the tree, and no focus event goes to the list during the run.
+  interdits "brivaune interdits.dat", answered Oui, under metacity: during a run, each act that
+           running mode forbids, done through AT-SPI as an assistive client may (a line's toggle,
+           a row selected in the list, the hold time's value set, each item of the File menu,
+           the port list's actions), changes nothing of the run, the list, the port, the file or
+           the windows, and the disabled target says that it is.
   ligne    the command line without any display: --help and --version print on stdout and end
            with status 0, also after Qt's own options, which reach Qt ("-platform offscreen"
            starts the program); an unknown option prints the usage on stderr and ends with
@@ -92,7 +97,7 @@ REFUS = "Instruction privilégiée."
 TITRE = "Sans_Nom.dat - Brivaune"
 TEST = "Ne rien envoyer (test)"
 CHOIX_PORT = {"oui": TEST, "non": "Envoyer sur LPT2", "fichier": TEST, "absent": TEST,
-              "premiere": TEST, "clavier": TEST}
+              "premiere": TEST, "clavier": TEST, "interdits": TEST}
 INITIALES = ["000000000000, T = 1", "110000000011, T = 1", "001100001100, T = 1",
              "000011110000, T = 1", "001100001100, T = 1", "110000000011, T = 1",
              "000000000000, T = 1"]
@@ -933,6 +938,127 @@ def au_clavier(session, ecoute, titre):
           "to the list")
 
 
+# The lines of the forbidden acts' case: the run holds the first one while each act is tried on
+# the others.
+INTERDITS = ["000011110000, T = 600", "110000000011, T = 1", "001100001100, T = 2"]
+
+
+def actes_interdits():
+    """What running mode forbids, done as an assistive client may through AT-SPI: (what, the act
+    for accessibles.py --acte, what its target must say of itself during a run: "inactif", that
+    it is disabled, "sans action", that it offers no action)."""
+    dites = lignes_dites(INTERDITS)
+    actes = [
+        ("a line's toggle", {"role": Role.LIST_ITEM, "nom": dites[1], "acte": "action",
+                             "nom_action": "Toggle"}, ()),
+        ("a row added to the list's selection as a table's",
+         {"role": Role.LIST, "nom": "Séquence", "acte": "ligne", "rang": 2}, ("inactif",)),
+        # Qt 6.4's list offers no selection interface; Qt 6.8's does.
+        ("a line selected through the list's selection",
+         {"role": Role.LIST, "nom": "Séquence", "acte": "selection", "rang": 1}, ("inactif",)),
+        ("the hold time's value set to 9",
+         {"role": Role.SPIN_BUTTON, "nom": DUREE, "acte": "valeur", "valeur": 9}, ("inactif",)),
+    ]
+    for element in ("Nouveau", "Ouvrir...", "Insérer...", "Enregistrer", "Enregistrer sous...",
+                    "Quitter"):
+        actes.append((f"the actions of the menu item {element!r}",
+                      {"role": Role.MENU_ITEM, "nom": element, "acte": "action"}, ("inactif",)))
+    actes.append(("the port list's actions",
+                  {"role": Role.COMBO_BOX, "nom": "Port", "acte": "action"},
+                  ("inactif", "sans action")))
+    return actes
+
+
+def etat_fenetre(session, chemin):
+    """What a run must keep of the window, read through the accessibility tree, and of the
+    program's windows and its file."""
+    arbre = session.accessibles()
+    cadres = [n for n in parcourir(arbre) if n["role"] == Role.FRAME and "showing" in n["etats"]
+              and n["nom"].endswith(" - Brivaune")]
+    lignes = [n for n in hors_combo(cadres) if n["role"] == Role.LIST_ITEM]
+    fichier = os.stat(chemin)
+    with open(chemin, "rb") as f:
+        contenu = f.read()
+    return {
+        "fenetres": [session.titre(f) for f in session.fenetres_du_programme()],
+        "lignes": [n["nom"] for n in lignes],
+        "selection": [n["nom"] for n in lignes if "selected" in n["etats"]],
+        "panneau": panneau(arbre)["nom"],
+        "port": [n["description"] for n in trouver(cadres, Role.COMBO_BOX, "Port")],
+        "tempo": [n["valeur"] for n in trouver(cadres, Role.SPIN_BUTTON, DUREE)],
+        "execution": "enabled" in unique(arbre, Role.PUSH_BUTTON, ARRETER)["etats"],
+        "fichier": [fichier.st_ino, fichier.st_mtime_ns, contenu.decode("ascii")],
+    }
+
+
+def ecarts(attendu, vu):
+    """What differs between two states of the window, key by key."""
+    return "; ".join(f"{cle} {attendu[cle]!r} became {vu[cle]!r}" for cle in attendu
+                     if vu[cle] != attendu[cle])
+
+
+def cible(session, acte):
+    """The accessible that an act concerns, showing or not (a closed menu's items)."""
+    trouves = trouver(session.accessibles(), acte["role"], acte["nom"])
+    if len(trouves) > 1:
+        trouves = [n for n in trouves if "showing" in n["etats"]]
+    verifier(len(trouves) == 1, f"{len(trouves)} accessibles for {acte}")
+    return trouves[0]
+
+
+def refuser_pendant_une_execution(session, relancer):
+    """Each act that running mode forbids, done through AT-SPI during a run, changes nothing: the
+    run holds its line to its stop, on the same list, port and hold time, no box or list opens,
+    the file stays as it was; a disabled control or menu item says so. A failed act leaves the
+    program as it may, so that the next one runs in the program started again."""
+    chemin = os.path.join(session.dossier, "interdits.dat")
+    dites = lignes_dites(INTERDITS)
+    tenue = nom_du_panneau(["D4", "D5", "D6", "D7"])
+    echecs = []
+
+    def acte_(description):
+        return json.loads(session.aide("--acte", json.dumps(description)))
+
+    for quoi, acte, exigences in actes_interdits():
+        try:
+            # The run, from the first line, holds it for ten minutes.
+            verifier(acte_({"role": Role.PUSH_BUTTON, "nom": EXECUTER, "acte": "action",
+                            "nom_action": "Press"}) == [["Press", "fait"]],
+                     "Exécuter could not be pressed")
+
+            def tenu():
+                e = etat_fenetre(session, chemin)
+                return e if (e["execution"] and e["selection"] == dites[:1]
+                             and e["panneau"] == tenue) else None
+            avant = attendre(tenu, "the run holding the first line")
+            n = cible(session, acte)
+            verifier("inactif" not in exigences or "enabled" not in n["etats"],
+                     f"it reads enabled during the run: {n['etats']}")
+            verifier("sans action" not in exigences or not n["actions"],
+                     f"it offers the actions {n['actions']} during the run")
+            issues = acte_(acte)
+            pendant = etat_fenetre(session, chemin)
+            verifier(pendant == avant, f"during the run, {ecarts(avant, pendant)}")
+            # The stop, queued as the act's own work is, comes after whatever the act left to do.
+            verifier(acte_({"role": Role.PUSH_BUTTON, "nom": ARRETER, "acte": "action",
+                            "nom_action": "Press"}) == [["Press", "fait"]],
+                     "Arrêter could not be pressed")
+            attendre(lambda: not etat_fenetre(session, chemin)["execution"], "the run's stop")
+            # The stop gives the hold-time field the hold of the line left selected.
+            apres = etat_fenetre(session, chemin)
+            del apres["tempo"]
+            attendu = dict(avant, execution=False)
+            del attendu["tempo"]
+            verifier(apres == attendu, f"after the stop, {ecarts(attendu, apres)}")
+            unique(session.accessibles(), Role.NOTIFICATION, "Séquence arrêtée")
+            print(f"nothing changed during a run by {quoi}: {issues}")
+        except (Echec, subprocess.SubprocessError) as e:
+            echecs.append(f"{quoi}: {e}")
+            relancer()
+    if echecs:
+        raise Echec("acts that took effect during a run:\n  " + "\n  ".join(echecs))
+
+
 def photographier_voyants(session, fenetre, capture, origine):
     """The window's picture once painted, its twelve indicators lime."""
     # The window is painted once mapped: keep the first of two equal photographs.
@@ -976,10 +1102,11 @@ def derouler(session, cas, programme, capture, readme=None):
         with open(os.path.join(session.dossier, "banc.dat"), "wb") as f:
             f.write("".join(ligne + "\r\n" for ligne in BANC).encode("ascii"))
         titre, lignes, arguments = "banc.dat - Brivaune", BANC, ["banc.dat"]
-    elif cas == "clavier":
-        with open(os.path.join(session.dossier, "clavier.dat"), "wb") as f:
-            f.write("".join(ligne + "\r\n" for ligne in CLAVIER).encode("ascii"))
-        titre, lignes, arguments = "clavier.dat - Brivaune", CLAVIER, ["clavier.dat"]
+    elif cas in ("clavier", "interdits"):
+        lignes = CLAVIER if cas == "clavier" else INTERDITS
+        with open(os.path.join(session.dossier, f"{cas}.dat"), "wb") as f:
+            f.write("".join(ligne + "\r\n" for ligne in lignes).encode("ascii"))
+        titre, arguments = f"{cas}.dat - Brivaune", [f"{cas}.dat"]
         session.gerer_les_fenetres()
     elif cas == "absent":
         arguments = ["absent.dat"]
@@ -1059,6 +1186,16 @@ def derouler(session, cas, programme, capture, readme=None):
         titre = suivre_readme(session, fenetre, client["etendue"][:2], readme)
     if cas == "clavier":
         au_clavier(session, ecoute, titre)
+    if cas == "interdits":
+        def relancer():
+            if session.programme_vivant():
+                session.programme.kill()
+                session.programme.wait()
+            session.lancer(programme, arguments)
+            session.touche(boite(session, "Confirmation")[0], "o")
+            session.touche(boite(session, "Information")[0], "Return")
+            attendre(cadre_pret, "the main window started again in the accessibility tree")
+        refuser_pendant_une_execution(session, relancer)
 
     # 3. Fichier, Quitter: nothing changed, so nothing is asked and the program ends.
     fenetre = session.visibles("^" + re.escape(titre) + "$")[0]
@@ -1225,7 +1362,7 @@ def main():
     arguments.add_argument("--programme")
     arguments.add_argument("--cas",
                            choices=["oui", "non", "fichier", "absent", "premiere", "clavier",
-                                    "ligne"])
+                                    "interdits", "ligne"])
     arguments.add_argument("--readme", help="the README whose first sequence is followed "
                                             "(case premiere)")
     arguments.add_argument("--version-attendue", help="what --version must print (case ligne)")
@@ -1239,7 +1376,7 @@ def main():
         return ligne_de_commande(os.path.abspath(a.programme), a.version_attendue)
 
     outils = ["Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv"]
-    if a.cas == "clavier":
+    if a.cas in ("clavier", "interdits"):
         outils += ["metacity", "xprop"]
     manquants = [o for o in outils if shutil.which(o) is None]
     if manquants:
