@@ -8,6 +8,6 @@
 
 // Writes a pattern to a port as its pair of register bytes: the data byte to the data register,
 // then the control byte to the control register, back to back. Both registers are made reachable
-// first, so that a refusal (Erreur from the writer) never leaves half a pair written, and a signal
-// that ends the program waits for the second write.
+// first, so that a refusal (Erreur from the writer) never leaves half a pair written, save for a
+// port that goes away under it, and a signal that ends the program waits for the second write.
 void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif);

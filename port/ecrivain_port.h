@@ -8,7 +8,8 @@
 
 // Writes one byte to a 16-bit I/O port address. A writer that cannot reach an address throws
 // Erreur("Instruction privilégiée", why) from preparer(), so a caller that prepares both
-// registers first never writes half of a pair.
+// registers first never writes half of a pair; ecrire() throws it too when the port went away
+// under the byte, which the pair may then have reached in part only.
 class EcrivainPort {
 public:
     virtual ~EcrivainPort() = default;

@@ -285,6 +285,20 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
         throw refus(QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
                         .arg(peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
     }
+    // The kernel took the byte even if the port had gone: one that went away under the pattern
+    // may hold part of it only, so the pattern counts as not received.
+    if (!present(port)) {
+        const QString peripherique = port.peripherique;
+        fermer(ports_.find(cible.base));
+        throw RefusSansDetour(
+            QStringLiteral("Instruction privilégiée"),
+            QStringLiteral("Port parallèle du noyau (ppdev) : le port %1 de %2 a disparu du noyau "
+                           "pendant l'écriture d'un motif (pilote détaché, carte retirée ou mise "
+                           "en veille) ; il n'a peut-être reçu qu'une partie du motif. Dès que le "
+                           "noyau aura de nouveau un port à l'adresse %1, l'écriture suivante le "
+                           "reprendra, sous son nouveau numéro.")
+                .arg(hex(cible.base), peripherique));
+    }
 }
 
 quint8 EcrivainPpdev::lireEtat(quint16 base) {

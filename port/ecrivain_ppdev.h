@@ -32,9 +32,10 @@ public:
 // claimed until liberer(); the next preparer() claims it again on the same descriptor, and the
 // kernel then puts back the program's own control byte. A claim waits at most DelaiReservationMs
 // for another holder to let go; one given up closes its descriptor, so that the kernel keeps no
-// claim queued to grant later. Before each preparer() the port's device is looked at: a port
-// that went away is refused and forgotten, and its base is looked for afresh at the next call,
-// under whatever number the kernel gives it then. One writer serves the whole process.
+// claim queued to grant later. Before each preparer() and after each byte written the port's
+// device is looked at: a port that went away is refused and forgotten, and its base is looked for
+// afresh at the next call, under whatever number the kernel gives it then. One writer serves the
+// whole process.
 class EcrivainPpdev final : public EcrivainPort {
 public:
     enum class Registre { Donnees, Controle };
@@ -65,7 +66,8 @@ public:
     QString peripheriqueDe(quint16 base) const;
 
     void preparer(quint16 adresse) override;
-    // Writes without looking at the kernel's entry again: the pair's preparer() has just done so.
+    // Writes without looking the port up again, which the pair's preparer() has just done; then
+    // refuses the byte when the device has gone meanwhile, the pattern perhaps half received.
     void ecrire(quint16 adresse, quint8 octet) override;
     void liberer(quint16 adresse) override;
     QList<PortNoyau> portsSupplementaires() const override;
@@ -80,7 +82,7 @@ private:
     struct Port {
         QString peripherique;
         QString dossier;   // the kernel's directory of the port, parportN
-        QByteArray chemin; // the device, encoded once for the check before each pattern
+        QByteArray chemin; // the device, encoded once for the checks around each pattern
         dev_t systeme = 0; // the device's file as it was opened
         ino_t inode = 0;
         int fd = -1;

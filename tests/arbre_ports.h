@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -185,6 +186,11 @@ struct Journal {
     quint8 etat = 0;              // what the status register reads
     int lecturesAvantArret = 0;   // SIGINT comes with the read that makes this many
     int lectures = 0;
+    // The port goes away under a pattern: `retrait` runs just after the byte written (data or
+    // control) that makes this many, 0 for never.
+    int retraitApres = 0;
+    std::function<void()> retrait;
+    int octetsEcrits = 0;
 
     // Another holder: while `occupe`, a claim sleeps as the kernel's does, until lacher() or a
     // signal that cuts it (EINTR).
@@ -288,6 +294,8 @@ private:
         journal_.appels.append(QStringLiteral("%1 %2 0x%3")
                                    .arg(QLatin1String(quoi), fichier(fd))
                                    .arg(octet, 2, 16, QLatin1Char('0')));
+        if (++journal_.octetsEcrits == journal_.retraitApres && journal_.retrait)
+            journal_.retrait();
         return 0;
     }
     Journal& journal_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "arbre_ports.h"
 #include "droits_port.h"
+#include "ecriture_motif.h"
 #include "ecrivain_brut.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
@@ -184,7 +185,8 @@ private Q_SLOTS:
     void portTenuJamaisEnAccesDirect();
     void attenteSansMinuterie();
     void liberationPuisReprise();
-    void paireEntiereUnePreparee();
+    void portDisparuSousUnMotif_data();
+    void portDisparuSousUnMotif();
     void portDisparu_data();
     void portDisparu();
     void ecritureRefuseeParLeNoyau();
@@ -766,22 +768,72 @@ void TestPort::liberationPuisReprise() {
     QCOMPARE(journal.descripteursReclames.constLast(), journal.descripteursReclames.constFirst());
 }
 
-void TestPort::paireEntiereUnePreparee() {
-    // Both registers prepared, the pair goes out whole even when the port's device goes away
-    // between its two bytes; the next pattern's preparation tells of it.
+void TestPort::portDisparuSousUnMotif_data() {
+    QTest::addColumn<int>("retraitApres");   // the byte after which the device goes away
+    QTest::addColumn<int>("motifsRecus");    // patterns that went out whole before
+    QTest::addColumn<QStringList>("octets"); // all the bytes written, in order
+
+    QTest::newRow("après l'octet de données du premier motif")
+        << 1 << 0 << QStringList{QStringLiteral("PPWDATA %1 0xff")};
+    QTest::newRow("après l'octet de commande du premier motif")
+        << 2 << 0
+        << QStringList{QStringLiteral("PPWDATA %1 0xff"), QStringLiteral("PPWCONTROL %1 0x04")};
+    QTest::newRow("après l'octet de données du deuxième motif")
+        << 3 << 1
+        << QStringList{QStringLiteral("PPWDATA %1 0xff"), QStringLiteral("PPWCONTROL %1 0x04"),
+                       QStringLiteral("PPWDATA %1 0x00")};
+}
+
+// The device goes away under a pattern: the kernel still takes the byte, so the port may hold
+// part of the pattern only. That pattern is refused as for a port that went away, saying so, and
+// the port is looked for afresh at the next one.
+void TestPort::portDisparuSousUnMotif() {
+    QFETCH(int, retraitApres);
+    QFETCH(int, motifsRecus);
+    QFETCH(QStringList, octets);
+
     DeuxRoutes f;
     const QString lpt2 = f.arbre.peripherique(1);
-    f.ecrivain->preparer(0x378);
-    f.ecrivain->preparer(0x37A);
-    f.ecrivain->ecrire(0x378, 0x11);
-    f.arbre.retirer(1);
-    QVERIFY_THROWS_NO_EXCEPTION(f.ecrivain->ecrire(0x37A, 0x04));
-    QCOMPARE(f.journal.appels.mid(f.journal.appels.size() - 2),
-             QStringList({QStringLiteral("PPWDATA %1 0x11").arg(lpt2),
-                          // Through the descriptor still open on the removed device.
-                          QStringLiteral("PPWCONTROL %1 (deleted) 0x04").arg(lpt2)}));
-    QVERIFY_THROWS_EXCEPTION(RefusSansDetour, f.ecrivain->preparer(0x378));
+    f.journal.retraitApres = retraitApres;
+    f.journal.retrait = [&] {
+        f.arbre.retirer(1);
+    };
+    const registres::AdressesPort adresses{0x378, 0x37A};
+    int recus = 0;
+    std::optional<QString> refus;
+    for (const QByteArrayView motif : {"111111111111", "000000000000", "111111111111"}) {
+        try {
+            ecrireMotif(*f.ecrivain, adresses, motif);
+            ++recus;
+        } catch (const RefusSansDetour& e) {
+            QCOMPARE(e.message(), Refus);
+            refus = e.detail();
+            break;
+        }
+    }
+    QCOMPARE(recus, motifsRecus);
+    QVERIFY(refus);
+    for (const QString& attendu :
+         {QStringLiteral("le port 0x378 de %1 a disparu du noyau pendant l'écriture d'un motif")
+              .arg(lpt2),
+          QStringLiteral("il n'a peut-être reçu qu'une partie du motif.")})
+        QVERIFY2(refus->contains(attendu), qPrintable(*refus));
+    QStringList attendus{reclamation(lpt2)};
+    for (const QString& octet : octets)
+        attendus.append(octet.arg(lpt2));
+    QCOMPARE(f.journal.appels, attendus);
+    QVERIFY(!ouvertIci(lpt2));
     QVERIFY(f.brut->ecritures.isEmpty());
+
+    // Back under another number: the next pattern opens it and goes out whole.
+    f.arbre.port(2, 0x378);
+    f.arbre.creerPeripherique(2);
+    f.journal.appels.clear();
+    ecrireMotif(*f.ecrivain, adresses, "000000000000");
+    const QString apres = f.arbre.peripherique(2);
+    QCOMPARE(f.journal.appels,
+             QStringList({reclamation(apres), QStringLiteral("PPWDATA %1 0x00").arg(apres),
+                          QStringLiteral("PPWCONTROL %1 0x0b").arg(apres)}));
 }
 
 void TestPort::portDisparu_data() {

@@ -142,6 +142,8 @@ private Q_SLOTS:
     void portTenuAilleurs();
     void demarrageSurPortTenu();
     void carteRevenueSousUnAutreNumero();
+    void portDisparuSousUnMotif_data();
+    void portDisparuSousUnMotif();
     void refusExpliqueSansModules();
 };
 
@@ -473,6 +475,51 @@ void TestPortsCartes::carteRevenueSousUnAutreNumero() {
     QCOMPARE(banc.liste()->currentText(), QStringLiteral("Envoyer sur parport3 (0xD010)"));
     QCOMPARE(banc.fenetre->PortDonnees(), quint16(0xD010));
     QCOMPARE(banc.dialogues.erreurs.size(), 1);
+}
+
+void TestPortsCartes::portDisparuSousUnMotif_data() {
+    QTest::addColumn<QList<QByteArray>>("lignes"); // run from the first; "Tout à 1" when none
+    QTest::addColumn<int>("retraitApres");         // the byte after which the device goes away
+    QTest::addColumn<QString>("leds");
+
+    QTest::newRow("Tout à 1, après l'octet de données")
+        << QList<QByteArray>{} << 1 << QStringLiteral("000000000000");
+    QTest::newRow("Tout à 1, après l'octet de commande")
+        << QList<QByteArray>{} << 2 << QStringLiteral("000000000000");
+    QTest::newRow("une séquence, après l'octet de données du deuxième motif")
+        << QList<QByteArray>{"110000000011, T = 1", "001100001100, T = 1"} << 3
+        << QStringLiteral("110000000011");
+}
+
+// The port goes away between two bytes of a pattern: the write is refused as for a port gone,
+// saying that the port may have part of the pattern only, and the lights keep the last pattern
+// it received whole.
+void TestPortsCartes::portDisparuSousUnMotif() {
+    QFETCH(QList<QByteArray>, lignes);
+    QFETCH(int, retraitApres);
+    QFETCH(QString, leds);
+
+    BancCartes banc({{0, 0x378}});
+    banc.journal.octetsEcrits = 0;
+    banc.journal.retraitApres = retraitApres;
+    banc.journal.retrait = [&] {
+        banc.arbre.retirer(0);
+    };
+    if (lignes.isEmpty()) {
+        banc.cliquer("btnTousIntersOn");
+    } else {
+        banc.fenetre->modele().remplacerTout(lignes);
+        banc.controle<QToolButton>(QStringLiteral("btnExecuter"))->click();
+    }
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
+    const QString detail = banc.dialogues.erreurs.constFirst().detail;
+    QVERIFY2(detail.contains(QStringLiteral("il n'a peut-être reçu qu'une partie du motif")),
+             qPrintable(detail));
+    QString voyants;
+    for (int n = 1; n <= 12; ++n)
+        voyants += banc.couleurLed(n) == QColor(0xFF, 0x00, 0x00) ? u'1' : u'0';
+    QCOMPARE(voyants, leds);
+    QVERIFY(banc.brut->ecritures.isEmpty());
 }
 
 // Without the kernel's modules, the box raised at start (LPT2 after "Non") says so and how to

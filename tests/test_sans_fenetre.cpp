@@ -250,6 +250,8 @@ class TestSansFenetre : public QObject {
 private Q_SLOTS:
     void executer_data();
     void executer();
+    void portPendantLeRun_data();
+    void portPendantLeRun();
     void ligneEtat_data();
     void ligneEtat();
     void terminalBloque();
@@ -416,6 +418,53 @@ void TestSansFenetre::executer() {
     // A wrong command line is followed by the usage.
     QCOMPARE(messages.contains(QStringLiteral("--executer <fichier>")), statut == 2);
     QCOMPARE(lire(banc.sortie), QByteArray());
+}
+
+// The device of LPT2 goes away after the n-th byte that the run of DeuxEtapes writes, from its
+// start at 1000. Then the bytes written in order, the tick of each data byte that the writer took
+// without a refusal, and the tick at the end. The run fails with status 1 and says why.
+void TestSansFenetre::portPendantLeRun_data() {
+    QTest::addColumn<int>("retraitApres");
+    QTest::addColumn<QList<int>>("octets");
+    QTest::addColumn<QList<quint32>>("instants");
+    QTest::addColumn<quint32>("ticFinal");
+
+    QTest::newRow("port retiré après l'octet de données du premier motif")
+        << 1 << QList<int>{0x03} << QList<quint32>{} << quint32(1000);
+    QTest::newRow("port retiré après l'octet de commande du deuxième motif")
+        << 4 << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1000, 2000} << quint32(2000);
+}
+
+void TestSansFenetre::portPendantLeRun() {
+    QFETCH(int, retraitApres);
+    QFETCH(QList<int>, octets);
+    QFETCH(QList<quint32>, instants);
+    QFETCH(quint32, ticFinal);
+
+    Banc banc;
+    const QString lpt2 = banc.arbre.peripherique(1);
+    banc.port->donnees = 0x378;
+    banc.journal.retraitApres = retraitApres;
+    banc.journal.retrait = [&] {
+        banc.arbre.retirer(1);
+    };
+    const int resultat = banc.commander({QStringLiteral("--executer"), banc.fichier(DeuxEtapes)});
+
+    QStringList attendus{reclamation(lpt2)};
+    for (qsizetype k = 0; k < octets.size(); ++k)
+        attendus.append(k % 2 == 0 ? donnees(banc, 1, octets[k]) : controle(banc, 1, octets[k]));
+    QCOMPARE(banc.journal.appels, attendus);
+    QCOMPARE(banc.port->instants, instants);
+    QCOMPARE(resultat, 1);
+    QCOMPARE(banc.tic.t, ticFinal);
+    const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
+    const QString enPartie =
+        QStringLiteral("brivaune : Instruction privilégiée\nPort parallèle du noyau (ppdev) : le "
+                       "port 0x378 de %1 a disparu du noyau pendant l'écriture d'un motif (pilote "
+                       "détaché, carte retirée ou mise en veille) ; il n'a peut-être reçu qu'une "
+                       "partie du motif.")
+            .arg(lpt2);
+    QVERIFY2(messages.contains(enPartie), qPrintable(messages));
 }
 
 // Each row: the file, the command line after it, whether standard error is a terminal, a SIGINT
