@@ -206,9 +206,9 @@ public:
         return lignes_.at(rang % lignes_.size());
     }
     bool arrete() override { return arret_.signal() != 0; }
-    void envoyer(QByteArrayView motif) override {
+    void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
         if (destination_.adresses)
-            ecrireMotif(console_.port, *destination_.adresses, motif);
+            ecrireMotif(console_.port, *destination_.adresses, motif, aLInstant);
     }
     void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
         if (ecrit)

@@ -23,15 +23,24 @@ void derouler(Executant& executant, SourceTic& tic) {
         const std::optional<QByteArray> etape = executant.ligne(rang);
         if (!etape || executant.arrete())
             break;
-        // Unsigned: a start before its time, which no wait allows, also starts the schedule anew.
-        const quint32 maintenant = tic.maintenant();
-        if (quint32(maintenant - prevu) > RetardTolereMs)
-            prevu = maintenant;
         const QByteArray motif = ligne::motif(*etape).toByteArray();
         const qint32 tempo = convertirEntier(ligne::texteTempo(*etape));
+        // Read at the write itself, after whatever the port's claim waited for: a step held up
+        // there keeps its whole hold.
+        bool instantLu = false;
+        const auto aLInstant = [&] {
+            instantLu = true;
+            // Unsigned: a write before its time, which no wait allows, also starts the schedule
+            // anew.
+            const quint32 maintenant = tic.maintenant();
+            if (quint32(maintenant - prevu) > RetardTolereMs)
+                prevu = maintenant;
+        };
         // The write meets the step's instant; what shows it comes just after.
         try {
-            executant.envoyer(motif);
+            executant.envoyer(motif, aLInstant);
+            if (!instantLu)
+                aLInstant();
         } catch (...) {
             executant.montrer(rang, motif, false);
             throw;

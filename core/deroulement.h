@@ -13,9 +13,10 @@
 // neither a step's own work nor a late wake-up adds up over a long run.
 namespace deroulement {
 
-// A step that starts this much later than its place on the schedule (the machine stalled, was
-// suspended...) starts the schedule anew from itself: the steps after it keep their whole holds
-// instead of being cut short, one after another, to make up for lost time.
+// A step written this much later than its place on the schedule (the machine stalled, was
+// suspended, the port's claim waited for another program...) starts the schedule anew from the
+// instant of its write: it and the steps after it keep their whole holds instead of being cut
+// short, one after another, to make up for lost time.
 inline constexpr quint32 RetardTolereMs = 20;
 
 // What a run acts on.
@@ -27,8 +28,10 @@ public:
     virtual std::optional<QByteArray> ligne(qint64 rang) = 0;
     // Tested before each step.
     virtual bool arrete() = 0;
-    // The pattern's two register writes.
-    virtual void envoyer(QByteArrayView motif) = 0;
+    // The pattern's two register writes. Once the port is ready for them (a claim may wait
+    // first), and just before them, calls `aLInstant` once; a write that sends nothing (test
+    // mode) need not call it.
+    virtual void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) = 0;
     // Right after the step's write, or after its failure (`ecrit` false) before the failure goes
     // on: what the step shows.
     virtual void montrer(qint64 rang, QByteArrayView motif, bool ecrit) = 0;
@@ -38,8 +41,10 @@ public:
 
 // Runs the steps in order until there is no line or a stop. For each: the hold-time text
 // converted (a failure throws Erreur before anything of the step is done), the pattern written
-// first, on its instant, then shown, then held; a negative hold throws Erreur("La valeur doit être
-// comprise entre 1 et 2147483647") after the pattern has been written and shown.
+// first, on its instant, then shown, then held from the instant of its write, or from its place
+// on the schedule when the write came within RetardTolereMs of it; a negative hold throws
+// Erreur("La valeur doit être comprise entre 1 et 2147483647") after the pattern has been written
+// and shown.
 void derouler(Executant& executant, SourceTic& tic);
 
 // The wait of a step due at tick `debut`, for `duree` ms. Before each pass `arrete()` may end it

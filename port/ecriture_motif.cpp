@@ -3,11 +3,14 @@
 
 #include "signaux_fin.h"
 
-void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif) {
+void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif,
+                 const std::function<void()>& aLInstant) {
     const quint8 donnees = registres::octetDonnees(motif);
     const quint8 controle = registres::octetControle(motif);
     port.preparer(adresses.donnees);
     port.preparer(adresses.controle);
+    if (aLInstant)
+        aLInstant();
     // The outputs never keep half of the new pattern and half of the old.
     const SignauxDeFinRetenus retenus;
     port.ecrire(adresses.donnees, donnees);

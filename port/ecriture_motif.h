@@ -5,9 +5,12 @@
 #include "registres.h"
 
 #include <QByteArrayView>
+#include <functional>
 
 // Writes a pattern to a port as its pair of register bytes: the data byte to the data register,
 // then the control byte to the control register, back to back. Both registers are made reachable
 // first, so that a refusal (Erreur from the writer) never leaves half a pair written, save for a
 // port that goes away under it, and a signal that ends the program waits for the second write.
-void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif);
+// `aLInstant`, when given, runs once both registers are ready, just before the pair.
+void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif,
+                 const std::function<void()>& aLInstant = {});

@@ -191,6 +191,8 @@ struct Journal {
     int retraitApres = 0;
     std::function<void()> retrait;
     int octetsEcrits = 0;
+    // Runs in each claim before it is granted or sleeps: a claim that takes time, say.
+    std::function<void()> pendantReclamation;
 
     // Another holder: while `occupe`, a claim sleeps as the kernel's does, until lacher() or a
     // signal that cuts it (EINTR).
@@ -249,6 +251,8 @@ public:
     int reclamer(int fd) override {
         journal_.appels.append(QStringLiteral("PPCLAIM ") + fichier(fd));
         journal_.descripteursReclames.append(fd);
+        if (journal_.pendantReclamation)
+            journal_.pendantReclamation();
         if (journal_.reclamationsARefuser > 0) {
             --journal_.reclamationsARefuser;
             errno = journal_.refusReclamation;

@@ -185,12 +185,16 @@ struct ParEtape {
 };
 
 // A port that notes the tick at which each step is written (its data register) and lets time
-// pass as it writes, like a slow port or a busy display.
+// pass as it writes, like a slow port or a busy display; the preparation of one pattern may wait,
+// as a claim does while another program holds the port.
 class PortHorodate final : public EcrivainPort {
 public:
     explicit PortHorodate(TicControle& tic)
         : tic_(tic) {}
-    void preparer(quint16) override {}
+    void preparer(quint16 adresse) override {
+        if (adresse == Donnees && ++preparations == reservationAuMotif)
+            tic_.t += reservationMs;
+    }
     void ecrire(quint16 adresse, quint8) override {
         if (adresse == Donnees)
             tics << tic_.t;
@@ -198,6 +202,9 @@ public:
     }
     QList<quint32> tics;
     quint32 travailMs = 0;
+    int preparations = 0;
+    int reservationAuMotif = 0;
+    quint32 reservationMs = 0;
 
 private:
     TicControle& tic_;
@@ -215,6 +222,7 @@ struct BancHoraire {
         fenetre = std::make_unique<TfmPrincipale>(Services{port, dialogues, tic});
         fenetre->modele().remplacerTout(lignes);
         port.tics.clear();
+        port.preparations = 0;
     }
     // Left hidden: an hour of steps runs in seconds when nothing is painted.
     void executer() {
@@ -279,6 +287,8 @@ private Q_SLOTS:
     void uneHeureALHeure();
     void pasDeRafaleApresUnRetard_data();
     void pasDeRafaleApresUnRetard();
+    void reservationQuiAttend_data();
+    void reservationQuiAttend();
     void affichageAuRythme_data();
     void affichageAuRythme();
     void compteLong_data();
@@ -669,6 +679,36 @@ void TestExecution::pasDeRafaleApresUnRetard() {
     };
     banc.executer();
     QCOMPARE(banc.departs(), departs);
+}
+
+void TestExecution::reservationQuiAttend_data() {
+    QTest::addColumn<int>("motif");       // the step whose claim waits
+    QTest::addColumn<quint32>("attente"); // how long
+    QTest::addColumn<QList<quint32>>("tics");
+    // Another program holds the port for 900 ms: the step is written that late, and the schedule
+    // starts again from its write, so that it keeps its whole second.
+    QTest::newRow("900 ms à la première étape")
+        << 1 << 900u << QList<quint32>{1900, 2900, 3900, 4900};
+    QTest::newRow("900 ms à la troisième étape")
+        << 3 << 900u << QList<quint32>{1000, 2000, 3900, 4900};
+    // Within what the next hold makes up.
+    QTest::newRow("15 ms à la troisième étape")
+        << 3 << 15u << QList<quint32>{1000, 2000, 3015, 4000};
+}
+
+void TestExecution::reservationQuiAttend() {
+    QFETCH(int, motif);
+    QFETCH(quint32, attente);
+    QFETCH(QList<quint32>, tics);
+    QList<QByteArray> lignes;
+    for (int k = 0; k < 4; ++k)
+        lignes << ligne::composer(Motifs[k], 1);
+    BancHoraire banc(lignes);
+    banc.port.reservationAuMotif = motif;
+    banc.port.reservationMs = attente;
+    banc.executer();
+    QCOMPARE(banc.port.tics, tics);
+    QCOMPARE(banc.tic.t, tics.constLast() + 1000);
 }
 
 void TestExecution::affichageAuRythme_data() {

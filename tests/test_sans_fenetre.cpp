@@ -420,26 +420,48 @@ void TestSansFenetre::executer() {
     QCOMPARE(lire(banc.sortie), QByteArray());
 }
 
-// The device of LPT2 goes away after the n-th byte that the run of DeuxEtapes writes, from its
-// start at 1000. Then the bytes written in order, the tick of each data byte that the writer took
-// without a refusal, and the tick at the end. The run fails with status 1 and says why.
+// What happens to the port under the run of DeuxEtapes on LPT2, from its start at 1000: its
+// device goes away after the n-th byte written (0: never), or its claim waits (the tick moves on
+// by that much while it does). Then the bytes written in order, the tick of each data byte that
+// the writer took without a refusal, the status, the tick at the end and a text that standard
+// error holds (empty: nothing at all).
 void TestSansFenetre::portPendantLeRun_data() {
     QTest::addColumn<int>("retraitApres");
+    QTest::addColumn<quint32>("reclamationMs");
     QTest::addColumn<QList<int>>("octets");
     QTest::addColumn<QList<quint32>>("instants");
+    QTest::addColumn<int>("statut");
     QTest::addColumn<quint32>("ticFinal");
+    QTest::addColumn<QString>("erreur");
 
+    const QString enPartie = QStringLiteral(
+        "brivaune : Instruction privilégiée\nPort parallèle du noyau (ppdev) : le port 0x378 de "
+        "%1 a disparu du noyau pendant l'écriture d'un motif (pilote détaché, carte retirée ou "
+        "mise en veille) ; il n'a peut-être reçu qu'une partie du motif.");
     QTest::newRow("port retiré après l'octet de données du premier motif")
-        << 1 << QList<int>{0x03} << QList<quint32>{} << quint32(1000);
+        << 1 << 0u << QList<int>{0x03} << QList<quint32>{} << 1 << quint32(1000) << enPartie;
     QTest::newRow("port retiré après l'octet de commande du deuxième motif")
-        << 4 << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1000, 2000} << quint32(2000);
+        << 4 << 0u << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1000, 2000} << 1
+        << quint32(2000) << enPartie;
+    // The write comes 900 ms late: the schedule starts again from it, and the step keeps its
+    // whole second.
+    QTest::newRow("réservation qui attend 900 ms")
+        << 0 << 900u << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1900, 2900} << 0
+        << quint32(4900) << QString();
+    // Within what the next hold makes up: the schedule stays.
+    QTest::newRow("réservation qui attend 15 ms")
+        << 0 << 15u << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1015, 2000} << 0
+        << quint32(4000) << QString();
 }
 
 void TestSansFenetre::portPendantLeRun() {
     QFETCH(int, retraitApres);
+    QFETCH(quint32, reclamationMs);
     QFETCH(QList<int>, octets);
     QFETCH(QList<quint32>, instants);
+    QFETCH(int, statut);
     QFETCH(quint32, ticFinal);
+    QFETCH(QString, erreur);
 
     Banc banc;
     const QString lpt2 = banc.arbre.peripherique(1);
@@ -448,6 +470,9 @@ void TestSansFenetre::portPendantLeRun() {
     banc.journal.retrait = [&] {
         banc.arbre.retirer(1);
     };
+    banc.journal.pendantReclamation = [&] {
+        banc.tic.t += reclamationMs;
+    };
     const int resultat = banc.commander({QStringLiteral("--executer"), banc.fichier(DeuxEtapes)});
 
     QStringList attendus{reclamation(lpt2)};
@@ -455,16 +480,13 @@ void TestSansFenetre::portPendantLeRun() {
         attendus.append(k % 2 == 0 ? donnees(banc, 1, octets[k]) : controle(banc, 1, octets[k]));
     QCOMPARE(banc.journal.appels, attendus);
     QCOMPARE(banc.port->instants, instants);
-    QCOMPARE(resultat, 1);
+    QCOMPARE(resultat, statut);
     QCOMPARE(banc.tic.t, ticFinal);
     const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
-    const QString enPartie =
-        QStringLiteral("brivaune : Instruction privilégiée\nPort parallèle du noyau (ppdev) : le "
-                       "port 0x378 de %1 a disparu du noyau pendant l'écriture d'un motif (pilote "
-                       "détaché, carte retirée ou mise en veille) ; il n'a peut-être reçu qu'une "
-                       "partie du motif.")
-            .arg(lpt2);
-    QVERIFY2(messages.contains(enPartie), qPrintable(messages));
+    if (erreur.isEmpty())
+        QCOMPARE(messages, QString());
+    else
+        QVERIFY2(messages.contains(erreur.arg(lpt2)), qPrintable(messages));
 }
 
 // Each row: the file, the command line after it, whether standard error is a terminal, a SIGINT

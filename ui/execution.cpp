@@ -146,7 +146,9 @@ void TfmPrincipale::btnExecuterClick() {
             return f_.modele_->ligne(int(debut_ + rang));
         }
         bool arrete() override { return f_.Arreter_; }
-        void envoyer(QByteArrayView motif) override { f_.EnvoyerSurPort(motif); }
+        void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
+            f_.EnvoyerSurPort(motif, aLInstant);
+        }
         // Selecting the line, the slowest part of the window's update, comes just after the
         // write. No message is handled in between, so the window shows the line selected with
         // its pattern, as if selected first, also when the write fails.

@@ -88,12 +88,12 @@ void TfmPrincipale::cbListeActionPortChange() {
         services_.port.liberer(avant);
 }
 
-void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif) {
+void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif, const std::function<void()>& aLInstant) {
     // Test mode, or no port chosen yet.
     if (cbListeActionPort->currentIndex() <= 0)
         return;
     try {
-        ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif);
+        ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif, aLInstant);
     } catch (const Erreur& erreur) {
         // A port that the kernel lacks: why it lacks it says more than each route's refusal.
         if (erreur.message() != QStringLiteral("Instruction privilégiée"))

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,7 +73,8 @@ public:
     // Brings the items after the four fixed ones up to the kernel's ports at other bases.
     void actualiserPorts();
     void cbListeActionPortChange();
-    void EnvoyerSurPort(QByteArrayView motif);
+    // `aLInstant` runs just before the pair goes out, once the port is ready (see ecrireMotif).
+    void EnvoyerSurPort(QByteArrayView motif, const std::function<void()>& aLInstant = {});
     void AfficherLeds(QByteArrayView texte);
     void AfficherInters(QByteArrayView texte);
 
