@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "arret_sur_signal.h"
 
+#include "attente_bornee.h"
+
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -23,6 +25,8 @@ bool installes[NombreSignaux];
 void noter(int numero) {
     if (recu == 0)
         recu = numero;
+    // A port's claim waiting for another program ends now, on whichever thread it waits.
+    AttenteBornee::interrompre();
     if (ecritureReveil >= 0) {
         const int erreur = errno;
         const char octet = 0;
@@ -36,6 +40,7 @@ void noter(int numero) {
 
 ArretSurSignal::ArretSurSignal() {
     recu = 0;
+    AttenteBornee::reprendre();
     if (::pipe2(tube_, O_NONBLOCK | O_CLOEXEC) == 0) {
         ecritureReveil = tube_[1];
         notificateur_ = std::make_unique<QSocketNotifier>(tube_[0], QSocketNotifier::Read);
@@ -63,6 +68,7 @@ ArretSurSignal::~ArretSurSignal() {
         if (installes[k])
             sigaction(SignauxDArret[k], &precedentes[k], nullptr);
     ecritureReveil = -1;
+    AttenteBornee::reprendre();
     notificateur_.reset();
     for (const int fd : tube_)
         if (fd >= 0)

@@ -7,6 +7,7 @@
 #include "diagnostic_ports.h"
 #include "echappement.h"
 #include "ecriture_motif.h"
+#include "ecrivain_port.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "flux_standard.h"
@@ -285,7 +286,14 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         LigneEtat etat(console, lignes.size(), repetitions);
         Etapes etapes(lignes, repetitions, destination, console, arret, etat);
         // The progress line ends with the run, a failure's message below it.
-        deroulement::derouler(etapes, console.tic);
+        try {
+            deroulement::derouler(etapes, console.tic);
+        } catch (const ReservationInterrompue&) {
+            // The signal cut a claim short: nothing of that step went out, as when it stops the
+            // run between two steps.
+            if (arret.signal() == 0)
+                throw;
+        }
         // The outputs keep the last pattern, as after the window's stop button.
         if (arret.signal() != 0)
             return 128 + arret.signal();

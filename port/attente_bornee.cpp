@@ -2,6 +2,7 @@
 #include "attente_bornee.h"
 
 #include <algorithm>
+#include <atomic>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -10,6 +11,12 @@ namespace {
 // Once the delay is over, the signal comes back this often: a call begun just after one signal
 // still returns soon.
 constexpr long RelanceNs = 20'000'000;
+
+std::atomic<bool> interrompues = false;
+// The timer of the wait under way, which interrompre() sets off.
+std::atomic<timer_t> minuterieEnCours = nullptr;
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<timer_t>::is_always_lock_free,
+              "used from signal handlers");
 
 void rienAFaire(int) {}
 
@@ -57,7 +64,9 @@ AttenteBornee::AttenteBornee(int millisecondes) {
         quand.it_value = {ms / 1000, (ms % 1000) * 1'000'000};
         quand.it_interval = {0, RelanceNs};
         armee_ = timer_settime(minuterie_, 0, &quand, nullptr) == 0;
-        if (!armee_)
+        if (armee_)
+            minuterieEnCours.store(minuterie_);
+        else
             timer_delete(minuterie_);
     }
 
@@ -68,9 +77,32 @@ AttenteBornee::AttenteBornee(int millisecondes) {
 }
 
 AttenteBornee::~AttenteBornee() {
-    if (armee_)
+    if (armee_) {
+        timer_t moi = minuterie_;
+        minuterieEnCours.compare_exchange_strong(moi, nullptr);
         timer_delete(minuterie_);
+    }
     pthread_sigmask(SIG_SETMASK, &avant_, nullptr);
+}
+
+void AttenteBornee::interrompre() {
+    interrompues.store(true);
+    // A timer deleted meanwhile only refuses; one made meanwhile in its place belongs to a wait
+    // that interrompue() ends anyway.
+    if (const timer_t minuterie = minuterieEnCours.load()) {
+        itimerspec maintenant{};
+        maintenant.it_value = {0, 1};
+        maintenant.it_interval = {0, RelanceNs};
+        timer_settime(minuterie, 0, &maintenant, nullptr);
+    }
+}
+
+void AttenteBornee::reprendre() {
+    interrompues.store(false);
+}
+
+bool AttenteBornee::interrompue() {
+    return interrompues.load();
 }
 
 bool AttenteBornee::echue() const {

@@ -20,6 +20,13 @@ public:
     bool armee() const { return armee_; }
     bool echue() const;
 
+    // For a stop that a signal asks for: the wait under way gets its signal at once, and again
+    // every few milliseconds, and interrompue() holds for it and for every wait after, until
+    // reprendre(). Async-signal-safe, for the stop's handler.
+    static void interrompre();
+    static void reprendre();
+    static bool interrompue();
+
     // The real-time signal that cuts the wait.
     static int signal();
 

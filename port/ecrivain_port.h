@@ -31,3 +31,10 @@ class RefusSansDetour : public Erreur {
 public:
     using Erreur::Erreur;
 };
+
+// A claim that a stop asked by a signal cut short (AttenteBornee::interrompre()): nothing was
+// written, and the caller stops as it would between two patterns, reporting no failure.
+class ReservationInterrompue : public RefusSansDetour {
+public:
+    using RefusSansDetour::RefusSansDetour;
+};

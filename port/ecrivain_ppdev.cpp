@@ -205,6 +205,7 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     Port& port = ouvert->second;
     int erreur = 0;
     bool sansMinuterie = false;
+    bool interrompue = false;
     {
         // The claim sleeps in the kernel while another device holds the port; the window's
         // thread must not.
@@ -213,7 +214,14 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
             erreur = errno != 0 ? errno : EAGAIN;
             sansMinuterie = true;
         } else {
-            while (commandes_->reclamer(port.fd) != 0) {
+            for (;;) {
+                // A stop asked before the claim or during its wait ends it, nothing claimed.
+                if (AttenteBornee::interrompue()) {
+                    interrompue = true;
+                    break;
+                }
+                if (commandes_->reclamer(port.fd) == 0)
+                    break;
                 erreur = errno;
                 // Another signal (a child's end) may cut the wait too: go on until the delay.
                 if (erreur != EINTR || attente.echue())
@@ -222,7 +230,7 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
             }
         }
     }
-    if (erreur == 0) {
+    if (erreur == 0 && !interrompue) {
         port.reclame = true;
         return;
     }
@@ -230,6 +238,12 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     const QString peripherique = port.peripherique;
     const QString dossier = port.dossier;
     fermer(ouvert);
+    if (interrompue)
+        throw ReservationInterrompue(
+            QStringLiteral("Instruction privilégiée"),
+            QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : l'attente a été interrompue "
+                           "par une demande d'arrêt. Rien n'y a été écrit.")
+                .arg(peripherique, hex(base)));
     // Without a timer the claim was not tried: who holds the port is unknown, and the raw
     // route must not write under another program either.
     if (sansMinuterie)

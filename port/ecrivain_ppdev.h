@@ -31,11 +31,11 @@ public:
 // bases. A device is opened and claimed at the first preparer() or ecrire() for its port, and stays
 // claimed until liberer(); the next preparer() claims it again on the same descriptor, and the
 // kernel then puts back the program's own control byte. A claim waits at most DelaiReservationMs
-// for another holder to let go; one given up closes its descriptor, so that the kernel keeps no
-// claim queued to grant later. Before each preparer() and after each byte written the port's
-// device is looked at: a port that went away is refused and forgotten, and its base is looked for
-// afresh at the next call, under whatever number the kernel gives it then. One writer serves the
-// whole process.
+// for another holder to let go, and no longer than a stop asked meanwhile (ReservationInterrompue);
+// one given up closes its descriptor, so that the kernel keeps no claim queued to grant later.
+// Before each preparer() and after each byte written the port's device is looked at: a port that
+// went away is refused and forgotten, and its base is looked for afresh at the next call, under
+// whatever number the kernel gives it then. One writer serves the whole process.
 class EcrivainPpdev final : public EcrivainPort {
 public:
     enum class Registre { Donnees, Controle };

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -261,11 +262,14 @@ public:
         if (journal_.occupe) {
             journal_.enAttente = true;
             ++journal_.attentes;
+            // poll() and not read(): like the kernel's claim, a signal cuts it whether or not its
+            // handler asks for restarts.
+            pollfd lacher{journal_.tube[0], POLLIN, 0};
             char octet = 0;
-            const ssize_t lu = ::read(journal_.tube[0], &octet, 1);
+            const bool lu = ::poll(&lacher, 1, -1) == 1 && ::read(journal_.tube[0], &octet, 1) == 1;
             const int erreur = errno;
             journal_.enAttente = false;
-            if (lu != 1) {
+            if (!lu) {
                 errno = erreur;
                 return -1;
             }

@@ -22,8 +22,10 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +254,8 @@ private Q_SLOTS:
     void executer();
     void portPendantLeRun_data();
     void portPendantLeRun();
+    void arretPendantLaReservation_data();
+    void arretPendantLaReservation();
     void ligneEtat_data();
     void ligneEtat();
     void terminalBloque();
@@ -487,6 +491,49 @@ void TestSansFenetre::portPendantLeRun() {
         QCOMPARE(messages, QString());
     else
         QVERIFY2(messages.contains(erreur.arg(lpt2)), qPrintable(messages));
+}
+
+void TestSansFenetre::arretPendantLaReservation_data() {
+    QTest::addColumn<bool>("rendu");    // the other program lets go once the claim waits again
+    QTest::addColumn<bool>("autreFil"); // SIGINT reaches another thread than the waiting one
+
+    QTest::newRow("jamais rendu") << false << false;
+    QTest::newRow("rendu à la reprise de l'attente") << true << false;
+    QTest::newRow("jamais rendu, SIGINT reçu par un autre fil") << false << true;
+}
+
+// Ctrl+C while the first step's claim waits for another program: the wait ends at once, nothing
+// is written, and the run ends with 130 as when stopped between two steps, saying nothing.
+void TestSansFenetre::arretPendantLaReservation() {
+    QFETCH(bool, rendu);
+    QFETCH(bool, autreFil);
+
+    Banc banc;
+    const QString lpt2 = banc.arbre.peripherique(1);
+    banc.journal.occupe = true;
+    const pthread_t attente = ::pthread_self();
+    int resultat = -1;
+    {
+        const AutreDetenteur autre(banc.journal, rendu ? 2 : 0);
+        std::thread signaleur([&] {
+            for (int i = 0; i < 10'000 && !banc.journal.enAttente; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // raise() here goes to this thread.
+            if (autreFil)
+                std::raise(SIGINT);
+            else
+                ::pthread_kill(attente, SIGINT);
+        });
+        resultat = banc.commander(
+            {QStringLiteral("--executer"), banc.fichier(DeuxEtapes), QStringLiteral("--boucle")});
+        signaleur.join();
+    }
+    QCOMPARE(banc.journal.appels, QStringList{reclamation(lpt2)});
+    QCOMPARE(banc.journal.attentes.load(), 1);
+    QCOMPARE(resultat, 130);
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), QString());
+    // The claim given up is withdrawn.
+    QVERIFY(!ouvertIci(lpt2));
 }
 
 // Each row: the file, the command line after it, whether standard error is a terminal, a SIGINT
