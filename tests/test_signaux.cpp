@@ -2,7 +2,9 @@
 // A signal that ends the program, sent from inside the port writer between the two register
 // writes of a pattern, or while a save is under way: it acts only after the second write, or once
 // the file is saved whole, and the program ends asking nothing. Each case runs in a forked child,
-// which the signal ends.
+// which the signal ends. Then the stops of job control and the signals of faults, sent from here
+// to a loop of patterns in a program of its own (boucle_journal) while it runs: they never come
+// between the two bytes of a pair, but a fault that the program makes acts at once.
 #include "dialogues_scriptees.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_port.h"
@@ -19,10 +21,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <pthread.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -145,6 +151,110 @@ Issue dansUnEnfant(int numero, bool autreFil) {
     return issue;
 }
 
+// boucle_journal running MODE (with FAUTE, the fault it makes), started with posix_spawn: the
+// test's Qt threads are never forked. It gets a process group of its own, as a shell's job gets,
+// so that job control's stops stop it (the kernel drops them for an orphaned group), every signal
+// at its default and none held back.
+class Boucle {
+public:
+    explicit Boucle(const char* mode, const char* faute = nullptr)
+        : chemin_(QFile::encodeName(dossier_.filePath(QStringLiteral("journal")))) {
+        QList<QByteArray> mots{BOUCLE_JOURNAL, mode, chemin_};
+        if (faute)
+            mots.append(faute);
+        QList<char*> argv;
+        for (QByteArray& mot : mots)
+            argv.append(mot.data());
+        argv.append(nullptr);
+        // The window's loop draws nowhere.
+        QList<QByteArray> variables{"QT_QPA_PLATFORM=offscreen"};
+        for (char** v = environ; *v; ++v)
+            if (std::strncmp(*v, "QT_QPA_PLATFORM=", 16) != 0)
+                variables.append(*v);
+        QList<char*> envp;
+        for (QByteArray& v : variables)
+            envp.append(v.data());
+        envp.append(nullptr);
+
+        posix_spawnattr_t attributs;
+        posix_spawnattr_init(&attributs);
+        sigset_t tous;
+        sigfillset(&tous);
+        sigset_t aucun;
+        sigemptyset(&aucun);
+        posix_spawnattr_setsigdefault(&attributs, &tous);
+        posix_spawnattr_setsigmask(&attributs, &aucun);
+        posix_spawnattr_setpgroup(&attributs, 0);
+        posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                                 POSIX_SPAWN_SETSIGMASK);
+        if (::posix_spawn(&pid, argv.constFirst(), nullptr, &attributs, argv.data(), envp.data()) !=
+            0)
+            pid = -1;
+        posix_spawnattr_destroy(&attributs);
+    }
+    ~Boucle() {
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    Boucle(const Boucle&) = delete;
+    Boucle& operator=(const Boucle&) = delete;
+
+    QByteArray journal() const {
+        QFile f(QFile::decodeName(chemin_));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Until the journal holds `octets` bytes, at most half a minute (a bound for a loop that
+    // never runs, not a measure).
+    bool attendreJournal(qsizetype octets) const {
+        for (int i = 0; i < 30'000; ++i) {
+            if (journal().size() >= octets)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    // The child's next change of state (waitpid's `options`), at most half a minute.
+    std::optional<int> attendre(int options) {
+        for (int i = 0; i < 30'000; ++i) {
+            int etat = 0;
+            const pid_t fini = ::waitpid(pid, &etat, options | WNOHANG);
+            if (fini == pid) {
+                if (WIFEXITED(etat) || WIFSIGNALED(etat))
+                    pid = -1;
+                return etat;
+            }
+            if (fini < 0)
+                return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return std::nullopt;
+    }
+
+    pid_t pid = -1;
+
+private:
+    QTemporaryDir dossier_;
+    QByteArray chemin_;
+};
+
+// A journal's line: "D xx" for a data byte, "C xx" for a control byte.
+constexpr qsizetype Ligne = 5;
+
+// What the journal ends on: 'D' (a pair cut after its data byte), 'C', or '?' when it is not
+// whole lines.
+char finDuJournal(const QByteArray& journal) {
+    if (journal.isEmpty() || journal.size() % Ligne != 0)
+        return '?';
+    return journal.at(journal.size() - Ligne);
+}
+
+// The journal's last lines, on one line.
+QByteArray queue(const QByteArray& journal) {
+    return journal.right(4 * Ligne).replace('\n', " | ");
+}
+
 } // namespace
 
 class TestSignaux : public QObject {
@@ -155,6 +265,10 @@ private Q_SLOTS:
     void signalIgnoreResteIgnore();
     void enregistrementJamaisCoupe_data();
     void enregistrementJamaisCoupe();
+    void arretApresLaPaire_data();
+    void arretApresLaPaire();
+    void signalDeFaute_data();
+    void signalDeFaute();
 };
 
 void TestSignaux::motifJamaisCoupe_data() {
@@ -309,6 +423,100 @@ void TestSignaux::enregistrementJamaisCoupe() {
     QCOMPARE(recu, QByteArray("prêt\n"));
     QCOMPARE(contenuDe(f), numero == SIGKILL ? ancien : ancien + "000000000000, T = 1\r\n");
     QCOMPARE(fichiersDe(dossier.path()), QStringList{"sequence.dat"});
+}
+
+void TestSignaux::arretApresLaPaire_data() {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<int>("numero");
+    for (const char* mode : {"sans-fenetre", "fenetre"})
+        for (const auto& [numero, nom] :
+             {std::pair{SIGTSTP, "SIGTSTP"}, std::pair{SIGTTIN, "SIGTTIN"},
+              std::pair{SIGTTOU, "SIGTTOU"}})
+            QTest::addRow("%s, %s", nom, mode) << QByteArray(mode) << numero;
+}
+
+// Stopped again and again while it writes as fast as the port takes it, the loop always stops
+// after a whole pair, and goes on when continued.
+void TestSignaux::arretApresLaPaire() {
+    QFETCH(QByteArray, mode);
+    QFETCH(int, numero);
+
+    Boucle boucle(mode.constData());
+    QVERIFY(boucle.pid > 0);
+    QVERIFY2(boucle.attendreJournal(10 * Ligne), "the loop never wrote");
+    for (int arret = 0; arret < 20; ++arret) {
+        QVERIFY(::kill(boucle.pid, numero) == 0);
+        const std::optional<int> etat = boucle.attendre(WUNTRACED);
+        QVERIFY2(etat && WIFSTOPPED(*etat), "the loop did not stop");
+        const QByteArray journal = boucle.journal();
+        QVERIFY2(finDuJournal(journal) == 'C', queue(journal).constData());
+        QVERIFY(::kill(boucle.pid, SIGCONT) == 0);
+        QVERIFY2(boucle.attendreJournal(journal.size() + 10 * Ligne),
+                 "the loop did not go on after SIGCONT");
+    }
+}
+
+void TestSignaux::signalDeFaute_data() {
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<QByteArray>("faute"); // made by the program; sent from here when empty
+
+    const std::pair<int, const char*> envoyes[] = {
+        {SIGABRT, "SIGABRT"}, {SIGSEGV, "SIGSEGV"}, {SIGBUS, "SIGBUS"}, {SIGFPE, "SIGFPE"},
+        {SIGILL, "SIGILL"},   {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"}};
+    struct Faute {
+        int numero;
+        const char* nom;
+        const char* faute;
+    };
+    const Faute fautes[] = {
+        {SIGSEGV, "SIGSEGV", "segv"},
+        {SIGBUS, "SIGBUS", "bus"},
+        {SIGILL, "SIGILL", "ill"},
+#if defined(__x86_64__) || defined(__i386__)
+        {SIGFPE, "SIGFPE", "fpe"},
+        {SIGTRAP, "SIGTRAP", "trap"}
+#endif
+    };
+    for (const char* mode : {"sans-fenetre", "fenetre"}) {
+        for (const auto& [numero, nom] : envoyes)
+            QTest::addRow("%s envoyé, %s", nom, mode) << QByteArray(mode) << numero << QByteArray();
+        for (const Faute& f : fautes)
+            QTest::addRow("%s d'une faute du programme, %s", f.nom, mode)
+                << QByteArray(mode) << f.numero << QByteArray(f.faute);
+    }
+}
+
+// Sent by another program, a fault's signal waits for the pair, then ends the program as by
+// default; one that the program's own fault raises between the two bytes ends it at once.
+void TestSignaux::signalDeFaute() {
+    QFETCH(QByteArray, mode);
+    QFETCH(int, numero);
+    QFETCH(QByteArray, faute);
+
+    const bool envoye = faute.isEmpty();
+    // A signal sent at a moment of the loop: a few times, at different points of it.
+    for (int essai = 0; essai < (envoye ? 3 : 1); ++essai) {
+        Boucle boucle(mode.constData(), envoye ? nullptr : faute.constData());
+        QVERIFY(boucle.pid > 0);
+        if (envoye) {
+            QVERIFY2(boucle.attendreJournal((10 + 7 * essai) * Ligne), "the loop never wrote");
+            QVERIFY(::kill(boucle.pid, numero) == 0);
+        }
+        const std::optional<int> etat = boucle.attendre(0);
+        QVERIFY2(etat, "the loop did not end");
+        const QByteArray journal = boucle.journal();
+        QVERIFY2(finDuJournal(journal) == (envoye ? 'C' : 'D'), queue(journal).constData());
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer's own report of a fault that it handles, and its exit status.
+        if (!envoye && (numero == SIGSEGV || numero == SIGBUS || numero == SIGFPE)) {
+            QVERIFY(WIFEXITED(*etat) && WEXITSTATUS(*etat) != 0);
+            continue;
+        }
+#endif
+        QVERIFY2(WIFSIGNALED(*etat), qPrintable(QString::number(*etat)));
+        QCOMPARE(WTERMSIG(*etat), numero);
+    }
 }
 
 QTEST_MAIN(TestSignaux)
