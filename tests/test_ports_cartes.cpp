@@ -480,15 +480,19 @@ void TestPortsCartes::carteRevenueSousUnAutreNumero() {
 void TestPortsCartes::portDisparuSousUnMotif_data() {
     QTest::addColumn<QList<QByteArray>>("lignes"); // run from the first; "Tout à 1" when none
     QTest::addColumn<int>("retraitApres");         // the byte after which the device goes away
+    QTest::addColumn<bool>("modules");             // the kernel's modules go with it
     QTest::addColumn<QString>("leds");
 
     QTest::newRow("Tout à 1, après l'octet de données")
-        << QList<QByteArray>{} << 1 << QStringLiteral("000000000000");
+        << QList<QByteArray>{} << 1 << false << QStringLiteral("000000000000");
     QTest::newRow("Tout à 1, après l'octet de commande")
-        << QList<QByteArray>{} << 2 << QStringLiteral("000000000000");
+        << QList<QByteArray>{} << 2 << false << QStringLiteral("000000000000");
     QTest::newRow("une séquence, après l'octet de données du deuxième motif")
-        << QList<QByteArray>{"110000000011, T = 1", "001100001100, T = 1"} << 3
+        << QList<QByteArray>{"110000000011, T = 1", "001100001100, T = 1"} << 3 << false
         << QStringLiteral("110000000011");
+    // The box says what the kernel now lacks too, after what became of the pattern.
+    QTest::newRow("Tout à 1, les modules déchargés après l'octet de données")
+        << QList<QByteArray>{} << 1 << true << QStringLiteral("000000000000");
 }
 
 // The port goes away between two bytes of a pattern: the write is refused as for a port gone,
@@ -497,6 +501,7 @@ void TestPortsCartes::portDisparuSousUnMotif_data() {
 void TestPortsCartes::portDisparuSousUnMotif() {
     QFETCH(QList<QByteArray>, lignes);
     QFETCH(int, retraitApres);
+    QFETCH(bool, modules);
     QFETCH(QString, leds);
 
     BancCartes banc({{0, 0x378}});
@@ -504,6 +509,9 @@ void TestPortsCartes::portDisparuSousUnMotif() {
     banc.journal.retraitApres = retraitApres;
     banc.journal.retrait = [&] {
         banc.arbre.retirer(0);
+        if (modules)
+            for (const char* module : {"parport", "parport_pc", "ppdev"})
+                banc.arbre.retirerModule(module);
     };
     if (lignes.isEmpty()) {
         banc.cliquer("btnTousIntersOn");
@@ -515,6 +523,8 @@ void TestPortsCartes::portDisparuSousUnMotif() {
     const QString detail = banc.dialogues.erreurs.constFirst().detail;
     QVERIFY2(detail.contains(QStringLiteral("il n'a peut-être reçu qu'une partie du motif")),
              qPrintable(detail));
+    QCOMPARE(detail.contains(QStringLiteral("\nLes modules parport_pc et ppdev du noyau")),
+             modules);
     QString voyants;
     for (int n = 1; n <= 12; ++n)
         voyants += banc.couleurLed(n) == QColor(0xFF, 0x00, 0x00) ? u'1' : u'0';

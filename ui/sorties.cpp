@@ -101,6 +101,9 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif, const std::function<voi
         const QString explication = explicationDuRefus(services_.racineSysteme, PortDonnees_);
         if (explication.isEmpty())
             throw;
+        // A port gone under the program: what became of the pattern comes first.
+        if (dynamic_cast<const RefusSansDetour*>(&erreur))
+            throw Erreur(erreur.message(), erreur.detail() + QLatin1Char('\n') + explication);
         throw Erreur(erreur.message(), explication);
     }
 }
