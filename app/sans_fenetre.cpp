@@ -304,11 +304,11 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
     }
 }
 
-int listerPorts(const QCommandLineParser& analyseur, const Options& options, const Console& console,
-                const QString& usage) {
-    if (analyseur.isSet(options.port))
-        return mauvaiseCommande(
-            console, QStringLiteral("--port ne va qu'avec --executer ou --entrees."), usage);
+// A command that plays no sequence takes neither --repetitions nor --boucle, nor a file: the
+// status of the usage error, or nothing when the command line holds none of them.
+std::optional<int> refuserSansSequence(const QCommandLineParser& analyseur, const Options& options,
+                                       const Console& console, const QString& usage,
+                                       const QString& commande) {
     for (const QCommandLineOption* option : {&options.repetitions, &options.boucle})
         if (analyseur.isSet(*option))
             return mauvaiseCommande(
@@ -316,7 +316,19 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
                 QStringLiteral("--%1 ne va qu'avec --executer.").arg(option->names().constFirst()),
                 usage);
     if (!analyseur.positionalArguments().isEmpty())
-        return mauvaiseCommande(console, QStringLiteral("--ports n'ouvre aucun fichier."), usage);
+        return mauvaiseCommande(console, commande + QStringLiteral(" n'ouvre aucun fichier."),
+                                usage);
+    return std::nullopt;
+}
+
+int listerPorts(const QCommandLineParser& analyseur, const Options& options, const Console& console,
+                const QString& usage) {
+    if (analyseur.isSet(options.port))
+        return mauvaiseCommande(
+            console, QStringLiteral("--port ne va qu'avec --executer ou --entrees."), usage);
+    if (const std::optional<int> statut =
+            refuserSansSequence(analyseur, options, console, usage, QStringLiteral("--ports")))
+        return *statut;
     // One port a line, tab-separated: the name that --port takes, the base, the device, access.
     QString texte;
     for (const PortPilotable& port : inventairePorts(console.racineParports, console.racineDev))
@@ -381,14 +393,9 @@ void attendreMilliseconde(timespec& prochaine) {
 
 int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Console& console,
                 const QString& usage) {
-    for (const QCommandLineOption* option : {&options.repetitions, &options.boucle})
-        if (analyseur.isSet(*option))
-            return mauvaiseCommande(
-                console,
-                QStringLiteral("--%1 ne va qu'avec --executer.").arg(option->names().constFirst()),
-                usage);
-    if (!analyseur.positionalArguments().isEmpty())
-        return mauvaiseCommande(console, QStringLiteral("--entrees n'ouvre aucun fichier."), usage);
+    if (const std::optional<int> statut =
+            refuserSansSequence(analyseur, options, console, usage, QStringLiteral("--entrees")))
+        return *statut;
     // LPT2 by default, as --executer.
     registres::AdressesPort lpt2;
     registres::adressesDuChoix(2, lpt2);
