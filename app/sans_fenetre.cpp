@@ -68,7 +68,21 @@ struct Destination {
     std::optional<registres::AdressesPort> adresses;
 };
 
+// LPT2, where the window sends after "Non" at start-up: the default of --executer and --entrees.
+Destination destinationParDefaut() {
+    registres::AdressesPort lpt2;
+    registres::adressesDuChoix(2, lpt2);
+    return {lpt2};
+}
+
 enum class Lecture { Lu, Inconnu };
+
+// The usage error of a --port that names no port; `avecTest` when test mode is one of the choices.
+QString portInconnu(const QString& texte, bool avecTest) {
+    return QStringLiteral("Port inconnu : « %1 ». Les ports sont %2lpt1, lpt2, lpt3, parportN ou "
+                          "une adresse de base en hexadécimal (0xD010).")
+        .arg(texte, avecTest ? QStringLiteral("test, ") : QString());
+}
 
 // Reads --port: test, lpt1..lpt3, parportN or a hexadecimal base, in any case. Throws Erreur
 // for a kernel port that is not there.
@@ -262,20 +276,13 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
                 usage);
     }
 
-    // After "Non" at start-up, the window sends to LPT2.
-    registres::AdressesPort lpt2;
-    registres::adressesDuChoix(2, lpt2);
-    Destination destination{lpt2};
+    Destination destination = destinationParDefaut();
     const QString chemin = analyseur.value(options.executer);
     try {
         if (analyseur.isSet(options.port) &&
             lirePort(analyseur.value(options.port), console, destination) == Lecture::Inconnu)
-            return mauvaiseCommande(
-                console,
-                QStringLiteral("Port inconnu : « %1 ». Les ports sont test, lpt1, lpt2, lpt3, "
-                               "parportN ou une adresse de base en hexadécimal (0xD010).")
-                    .arg(analyseur.value(options.port)),
-                usage);
+            return mauvaiseCommande(console, portInconnu(analyseur.value(options.port), true),
+                                    usage);
         // A file under another program's lease is waited for a few seconds at most.
         const fichier::Lignes lignes =
             fichier::lireFichier(chemin, fichier::LignesMaximales, nullptr, &console.tic);
@@ -396,21 +403,14 @@ int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Con
     if (const std::optional<int> statut =
             refuserSansSequence(analyseur, options, console, usage, QStringLiteral("--entrees")))
         return *statut;
-    // LPT2 by default, as --executer.
-    registres::AdressesPort lpt2;
-    registres::adressesDuChoix(2, lpt2);
-    Destination destination{lpt2};
+    Destination destination = destinationParDefaut();
     std::unique_ptr<LecteurEtat> reel;
     LecteurEtat* lecteur = console.etat;
     try {
         if (analyseur.isSet(options.port)) {
             if (lirePort(analyseur.value(options.port), console, destination) == Lecture::Inconnu)
-                return mauvaiseCommande(
-                    console,
-                    QStringLiteral("Port inconnu : « %1 ». Les ports sont lpt1, lpt2, lpt3, "
-                                   "parportN ou une adresse de base en hexadécimal (0xD010).")
-                        .arg(analyseur.value(options.port)),
-                    usage);
+                return mauvaiseCommande(console, portInconnu(analyseur.value(options.port), false),
+                                        usage);
             if (!destination.adresses)
                 return mauvaiseCommande(
                     console, QStringLiteral("--entrees lit un port : --port test n'en a pas."),
