@@ -1733,7 +1733,7 @@ void TestDocument::fichierTenuOuvert() {
     if (!bail.tenu())
         QSKIP("this file system gives no lease");
 
-    bool attendu = false, menuActif = true, ajoute = true, fermee = true;
+    bool attendu = false, menuActif = true, ajoute = true, fermee = true, contourne = true;
     banc.tic.apresAttente = [&] {
         if (attendu)
             return;
@@ -1743,6 +1743,12 @@ void TestDocument::fichierTenuOuvert() {
         cliquer(banc, "btnAjouterLigne");
         ajoute = banc.fenetre->modele().nombre() != nombre;
         fermee = fermerParLeCadre(banc);
+        // Past the disabled controls, as an assistive technology's actions go: nothing acts.
+        const qsizetype ecritures = banc.port.ecritures.size();
+        banc.fenetre->SetPositionInter(banc.controle<Interrupteur>(QStringLiteral("Inter1")));
+        const bool enregistre = banc.fenetre->mnuEnregistrerClick();
+        contourne = enregistre || banc.port.ecritures.size() != ecritures ||
+                    banc.fenetre->modele().lignes() != avant;
         if (rendu)
             QTimer::singleShot(0, [&bail] { bail.rendre(); });
     };
@@ -1758,6 +1764,7 @@ void TestDocument::fichierTenuOuvert() {
     QVERIFY(!menuActif);
     QVERIFY(!ajoute);
     QVERIFY(!fermee);
+    QVERIFY(!contourne);
     QVERIFY(banc.fenetre->isVisible());
     QVERIFY(banc.fenetre->menuBar()->isEnabled());
     QVERIFY(banc.controle(QStringLiteral("btnAjouterLigne"))->isEnabled());

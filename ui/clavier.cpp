@@ -15,11 +15,10 @@ void TfmPrincipale::ouvrirAuClavier() {
     if (auClavier_)
         return;
     auClavier_ = true;
-    // The Tab order's first five stay as they are; after them the switches, the lights, then the
-    // buttons in their reading order. Tab alone gives these the focus: a click gives none, as
-    // before.
-    QList<QWidget*> ordre = {ListeSeq, cbConfirmerSuppression, cbListeActionPort, cbModifDirecteSeq,
-                             seTempo};
+    // The Tab order's first five stay as the layout chains them, from the list to the hold time;
+    // after them the switches, the lights, then the buttons in their reading order. Tab alone
+    // gives these the focus: a click gives none, as before.
+    QList<QWidget*> ordre = {seTempo};
     for (Interrupteur* inter : Inter)
         ordre.append(inter);
     ordre.append(Panel1);

@@ -29,7 +29,7 @@ void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
 }
 
 void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const bool versMarche = inter->tag() == 0;
     inter->setTag(versMarche ? 1 : 0);
@@ -43,7 +43,7 @@ void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
 }
 
 void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     QByteArrayView motif;
     if (sender->objectName() == QLatin1String("btnTousIntersOff"))
@@ -61,7 +61,7 @@ void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
 }
 
 void TfmPrincipale::seTempoChange() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     if (cbModifDirecteSeq->isChecked())
         ModifierLigneSeq(LireInters());

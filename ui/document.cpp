@@ -85,7 +85,7 @@ void TfmPrincipale::AfficherTitre(const QString& nom) {
 }
 
 void TfmPrincipale::Fichier1Click() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const bool lignes = modele_->nombre() > 0;
     mnuEnregistrer->setEnabled(lignes);
@@ -107,7 +107,7 @@ bool TfmPrincipale::sauverSiModifie(const QString& question) {
 }
 
 void TfmPrincipale::mnuNouveauClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     if (!sauverSiModifie(QuestionOuvrir))
         return;
@@ -123,7 +123,7 @@ void TfmPrincipale::mnuNouveauClick() {
 }
 
 void TfmPrincipale::mnuOuvrirClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     if (!sauverSiModifie(QuestionOuvrir))
         return;
@@ -148,7 +148,7 @@ void TfmPrincipale::ouvrirDocument(const QString& chemin) {
 }
 
 void TfmPrincipale::mnuInsererFichierClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
     if (!chemin)
@@ -169,7 +169,7 @@ void TfmPrincipale::mnuInsererFichierClick() {
 }
 
 bool TfmPrincipale::mnuEnregistrerClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return false;
     if (NomFichier_ == SansNom)
         return mnuEnregistrerSousClick();
@@ -234,7 +234,7 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat
 }
 
 bool TfmPrincipale::mnuEnregistrerSousClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return false;
     const std::optional<QString> chemin = services_.dialogues.fichierAEnregistrer(NomFichier_);
     if (!chemin)
@@ -250,21 +250,20 @@ void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien,
                                    const fichier::Constat* attendu) {
     // A signal that ends the program waits for the save's end, so that no half-made file stays.
     const SignauxDeFinRetenus retenus;
-    // The lines as they stand now, whatever a wait for the file lets run (shared until changed).
+    // The lines as they stand now (shared until changed).
     const fichier::Lignes lignes = modele_->lignes();
     AttenteFichier attente(*this);
     identite_ = fichier::ecrireFichier(chemin, lignes, lien, attendu, &attente);
 }
 
 void TfmPrincipale::mnuQuitterClick() {
-    if (btnStop->isEnabled())
-        return;
+    // The close query refuses during a run or a wait for the file.
     close();
 }
 
 void TfmPrincipale::FormCloseQuery(bool& CanClose) {
     // A run, or a file that another program holds, must end first.
-    if (btnStop->isEnabled() || attenteFichier_) {
+    if (occupee()) {
         CanClose = false;
         return;
     }

@@ -122,7 +122,7 @@ bool TfmPrincipale::focusNextPrevChild(bool suivant) {
 }
 
 void TfmPrincipale::btnExecuterClick() {
-    if (btnStop->isEnabled() || modele_->nombre() == 0)
+    if (occupee() || modele_->nombre() == 0)
         return;
     Arreter_ = false;
     modeExecution(true);
@@ -194,7 +194,8 @@ void TfmPrincipale::tempoDeLaLigneSelectionnee() {
     if (!tempo)
         return;
     const QSignalBlocker detache(seTempo);
-    seTempo->setValue(std::clamp(*tempo, seTempo->minimum(), seTempo->maximum()));
+    // The field keeps the value in its range.
+    seTempo->setValue(*tempo);
 }
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {

@@ -15,7 +15,7 @@
 #include <QSignalBlocker>
 
 void TfmPrincipale::ListeSeqClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const int index = indexSelectionne();
     if (index < 0)
@@ -33,7 +33,7 @@ void TfmPrincipale::ListeSeqClick() {
 }
 
 void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const QByteArray nouvelle = LireInters();
     int index = indexSelectionne();
@@ -58,7 +58,7 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
 }
 
 void TfmPrincipale::btnSupprimerLigneClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const int index = indexSelectionne();
     if (index < 0)
@@ -82,7 +82,7 @@ void TfmPrincipale::btnSupprimerLigneClick() {
 }
 
 void TfmPrincipale::btnDeselectionnerClick() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     ParProgramme parProgramme(selectionParProgramme_);
     ListeSeq->selectionModel()->clear();

@@ -68,7 +68,7 @@ void TfmPrincipale::actualiserPorts() {
 }
 
 void TfmPrincipale::cbListeActionPortChange() {
-    if (btnStop->isEnabled())
+    if (occupee())
         return;
     const quint16 avant = PortDonnees_;
     const int supplementaire = cbListeActionPort->currentIndex() - registres::NombreChoix;

@@ -109,6 +109,10 @@ template <typename Gestionnaire> bool TfmPrincipale::garde(Gestionnaire&& gestio
     return false;
 }
 
+bool TfmPrincipale::occupee() const {
+    return btnStop->isEnabled() || attenteFichier_;
+}
+
 void TfmPrincipale::construire() {
     setObjectName(QStringLiteral("fmPrincipale"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

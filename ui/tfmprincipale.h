@@ -123,7 +123,6 @@ public:
     // (the switch bank and the light panel as one stop each, then each button); a click still
     // gives none. Done once, never undone.
     void ouvrirAuClavier();
-    bool auClavier() const { return auClavier_; }
 
 protected:
     void closeEvent(QCloseEvent* evenement) override;
@@ -145,6 +144,9 @@ private:
 
     // Selects a line from code: no ListeSeqClick.
     void selectionnerLigne(int index);
+    // A run, or a file operation waiting for another program to let go: no command acts then,
+    // whatever calls its handler.
+    bool occupee() const;
     void modeExecution(bool actif);
     void tempoDeLaLigneSelectionnee();
     bool sauverSiModifie(const QString& question);
