@@ -1158,9 +1158,12 @@ void enfantEnregistrementImpossible(const QStringList& arguments, Constat& verif
     const Lignes avant = banc.fenetre->modele().lignes();
     const QString nomAvant = banc.fenetre->NomFichier();
     const QString titreAvant = banc.fenetre->windowTitle();
-    banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+    // A name for Enregistrer sous only: Enregistrer on an opened file asks for none.
+    if (!nomme)
+        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
 
     choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+    verifier(banc.dialogues.nomsProposes.size() == (nomme ? 0 : 1), "a name asked by Save As only");
 
     const QStringList erreurs = banc.dialogues.messagesErreur();
     verifier(erreurs == QStringList{attendu}, "the error shown");
@@ -1293,8 +1296,10 @@ void enfantEnregistrerDansUnDossierFerme(const QStringList& arguments, Constat& 
     banc.dialogues.fichiersAOuvrir.enqueue(cible);
     choisir(banc, "mnuOuvrir");
     cliquer(banc, "btnAjouterLigne");
-    banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+    if (!nomme)
+        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
     choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+    verifier(banc.dialogues.nomsProposes.size() == (nomme ? 0 : 1), "a name asked by Save As only");
     verifier(banc.dialogues.erreurs.isEmpty(), "no error");
     for (const auto& e : banc.dialogues.erreurs)
         std::fprintf(stderr, "child error: %s | %s\n", qPrintable(e.message), qPrintable(e.detail));

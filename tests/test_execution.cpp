@@ -1283,6 +1283,15 @@ void TestExecution::horlogeSystemeDemandeUneTrancheCourte() {
                    ? qint64(attributs[3])
                    : qint64(-1);
     };
+    // The clocks of the tests before have asked for the slice on this thread already: it goes
+    // back to the kernel's default (a slice of 0) first, so that the request is seen here.
+    quint64 attributs[6] = {};
+    QVERIFY(::syscall(SYS_sched_getattr, 0, attributs, sizeof attributs, 0) == 0);
+    // The size, in the low half of the first word; the policy, in its high half, stays.
+    attributs[0] = (attributs[0] & ~quint64(0xFFFFFFFF)) | sizeof attributs;
+    attributs[3] = 0;
+    QVERIFY(::syscall(SYS_sched_setattr, 0, attributs, 0) == 0);
+    QVERIFY(tranche() != qint64(500'000));
     // Half a millisecond, below any slice the kernel gives by default (0.75 ms and up).
     HorlogeSysteme horloge;
     QCOMPARE(tranche(), qint64(500'000));
