@@ -311,6 +311,22 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
     }
 }
 
+// Writes `texte` on standard output; when it does not go out, says so on standard error and gives
+// the status 1: what never reached its reader (a full disk, a closed pipe) is no success.
+std::optional<int> sortir(const Console& console, const QString& texte, const QString& quoi) {
+    const std::optional<QString> raison = ecrireFlux(console.sortie, texte);
+    if (!raison)
+        return std::nullopt;
+    ecrireFlux(console.erreurs,
+               QStringLiteral("brivaune : Impossible d'écrire %1 : %2.\n").arg(quoi, *raison));
+    return 1;
+}
+
+// The usage error of --port given to a command that writes or reads no port.
+QString portHorsCommande() {
+    return QStringLiteral("--port ne va qu'avec --executer ou --entrees.");
+}
+
 // A command that plays no sequence takes neither --repetitions nor --boucle, nor a file: the
 // status of the usage error, or nothing when the command line holds none of them.
 std::optional<int> refuserSansSequence(const QCommandLineParser& analyseur, const Options& options,
@@ -331,8 +347,7 @@ std::optional<int> refuserSansSequence(const QCommandLineParser& analyseur, cons
 int listerPorts(const QCommandLineParser& analyseur, const Options& options, const Console& console,
                 const QString& usage) {
     if (analyseur.isSet(options.port))
-        return mauvaiseCommande(
-            console, QStringLiteral("--port ne va qu'avec --executer ou --entrees."), usage);
+        return mauvaiseCommande(console, portHorsCommande(), usage);
     if (const std::optional<int> statut =
             refuserSansSequence(analyseur, options, console, usage, QStringLiteral("--ports")))
         return *statut;
@@ -346,13 +361,9 @@ int listerPorts(const QCommandLineParser& analyseur, const Options& options, con
                           port.refus.isEmpty()
                               ? QStringLiteral("oui")
                               : QStringLiteral("non : ") + echapperControles(port.refus));
-    // A list that never reached its reader (a full disk, a closed pipe) is no success.
-    if (const std::optional<QString> raison = ecrireFlux(console.sortie, texte)) {
-        ecrireFlux(console.erreurs,
-                   QStringLiteral("brivaune : Impossible d'écrire la liste des ports : %1.\n")
-                       .arg(*raison));
-        return 1;
-    }
+    if (const std::optional<int> statut =
+            sortir(console, texte, QStringLiteral("la liste des ports")))
+        return *statut;
     // What stands in the way, after the list and apart from it. A device's product name comes
     // from the device itself.
     ecrireFlux(console.erreurs,
@@ -431,13 +442,7 @@ int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Con
                              .arg(entree.broche)
                              .arg(QLatin1String(entree.nom))
                              .arg(niveau(entree, etat));
-            if (const std::optional<QString> raison = ecrireFlux(console.sortie, texte)) {
-                ecrireFlux(console.erreurs,
-                           QStringLiteral("brivaune : Impossible d'écrire les entrées : %1.\n")
-                               .arg(*raison));
-                return 1;
-            }
-            return 0;
+            return sortir(console, texte, QStringLiteral("les entrées")).value_or(0);
         }
 
         const ArretSurSignal arret;
@@ -454,13 +459,9 @@ int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Con
                     ligne += QStringLiteral("\t%1=%2")
                                  .arg(QLatin1String(entree.nom))
                                  .arg(niveau(entree, etat));
-                if (const std::optional<QString> raison =
-                        ecrireFlux(console.sortie, ligne + QLatin1Char('\n'))) {
-                    ecrireFlux(console.erreurs,
-                               QStringLiteral("brivaune : Impossible d'écrire les entrées : %1.\n")
-                                   .arg(*raison));
-                    return 1;
-                }
+                if (const std::optional<int> statut =
+                        sortir(console, ligne + QLatin1Char('\n'), QStringLiteral("les entrées")))
+                    return *statut;
             }
             if (arret.signal() != 0)
                 return 128 + arret.signal();
@@ -503,9 +504,10 @@ int commander(const QCommandLineParser& analyseur, const Options& options, Conso
         return executer(analyseur, options, console, usage);
     if (analyseur.isSet(options.ports))
         return listerPorts(analyseur, options, console, usage);
+    if (analyseur.isSet(options.port))
+        return mauvaiseCommande(console, portHorsCommande(), usage);
     return mauvaiseCommande(
-        console, QStringLiteral("--port, --repetitions et --boucle ne vont qu'avec --executer."),
-        usage);
+        console, QStringLiteral("--repetitions et --boucle ne vont qu'avec --executer."), usage);
 }
 
 } // namespace sansfenetre

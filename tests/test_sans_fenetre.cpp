@@ -866,6 +866,12 @@ void TestSansFenetre::commandesRefusees_data() {
         << QStringList{QStringLiteral("--port"), QStringLiteral("parport3")} << 1
         << QStringLiteral("brivaune : Instruction privilégiée\nLecture directe (ioperm) : jamais "
                           "employée hors des adresses de LPT1, LPT2 et LPT3.\nOuverture de ");
+    QTest::newRow("--port alone")
+        << QStringLiteral("--port") << QStringList{QStringLiteral("lpt1")} << 2
+        << QStringLiteral("brivaune : --port ne va qu'avec --executer ou --entrees.\n\n");
+    QTest::newRow("--boucle alone")
+        << QStringLiteral("--boucle") << QStringList{} << 2
+        << QStringLiteral("brivaune : --repetitions et --boucle ne vont qu'avec --executer.\n\n");
     QTest::newRow("--ports, --port")
         << QStringLiteral("--ports")
         << QStringList{QStringLiteral("--port"), QStringLiteral("lpt1")} << 2
