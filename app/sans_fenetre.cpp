@@ -105,7 +105,7 @@ Lecture lirePort(const QString& texte, const Console& console, Destination& dest
         const int numero = m.captured(1).toInt();
         for (const PortNoyau& port : lirePortsNoyau(console.racineParports))
             if (port.numero == numero) {
-                destination.adresses = registres::AdressesPort{port.base, quint16(port.base + 2)};
+                destination.adresses = registres::adressesDeBase(port.base);
                 return Lecture::Lu;
             }
         throw Erreur(QStringLiteral("Le noyau n'a pas de port « %1 ».").arg(texte),
@@ -115,10 +115,10 @@ Lecture lirePort(const QString& texte, const Console& console, Destination& dest
     }
     if (const QRegularExpressionMatch m = adresse.match(nom); m.hasMatch()) {
         const uint base = m.captured(1).toUInt(nullptr, 16);
-        // The control register lies at base + 2, inside the 16-bit I/O space.
-        if (base == 0 || base > 0xFFFD)
+        // The control register lies inside the 16-bit I/O space.
+        if (base == 0 || base > 0xFFFFu - registres::DecalageControle)
             return Lecture::Inconnu;
-        destination.adresses = registres::AdressesPort{quint16(base), quint16(base + 2)};
+        destination.adresses = registres::adressesDeBase(quint16(base));
         return Lecture::Lu;
     }
     return Lecture::Inconnu;

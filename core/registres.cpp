@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "registres.h"
 
+#include <algorithm>
+
 namespace registres {
 
 namespace {
@@ -9,9 +11,15 @@ bool caractereEst(QByteArrayView motif, int k, char attendu) {
 }
 } // namespace
 
+bool estBaseLegacy(quint16 base) {
+    return std::find(BasesLegacy.begin(), BasesLegacy.end(), base) != BasesLegacy.end();
+}
+
 bool adressesDuChoix(int choix, AdressesPort& adresses) {
-    static constexpr AdressesPort table[NombreChoix] = {
-        {0, 0}, {0x3BC, 0x3BE}, {0x378, 0x37A}, {0x278, 0x27A}};
+    static constexpr AdressesPort table[NombreChoix] = {{0, 0},
+                                                        adressesDeBase(BasesLegacy[0]),
+                                                        adressesDeBase(BasesLegacy[1]),
+                                                        adressesDeBase(BasesLegacy[2])};
     if (choix < 0 || choix >= NombreChoix)
         return false;
     adresses = table[choix];

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QtGlobal>
 
+#include <array>
+
 // The port choice of the port list (0 = test mode, 1..3 = LPT1..LPT3) and the encoding of a
 // pattern into the two register bytes.
 namespace registres {
@@ -12,6 +14,22 @@ struct AdressesPort {
     quint16 donnees = 0;
     quint16 controle = 0;
 };
+
+// The legacy ports LPT1, LPT2 and LPT3, by their base: the data register's address.
+inline constexpr std::array<quint16, 3> BasesLegacy{0x3BC, 0x378, 0x278};
+// Offsets from a port's base, the same for every port, legacy or on a card.
+inline constexpr quint16 DecalageEtat = 1;
+inline constexpr quint16 DecalageControle = 2;
+// Data, status and control: the addresses the raw route asks the right to, from the base.
+inline constexpr quint16 NombreRegistres = 3;
+
+// The two registers of the port at `base`, which the caller keeps below 0x10000 - 2.
+constexpr AdressesPort adressesDeBase(quint16 base) {
+    return {base, quint16(base + DecalageControle)};
+}
+
+// Whether `base` is that of LPT1, LPT2 or LPT3.
+bool estBaseLegacy(quint16 base);
 
 inline constexpr int NombreChoix = 4;
 

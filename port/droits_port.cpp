@@ -2,8 +2,8 @@
 #include "droits_port.h"
 
 #include "ecrivain_brut.h"
-#include "ecrivain_ppdev.h"
 #include "raison_systeme.h"
+#include "registres.h"
 
 #include <cap-ng.h>
 #include <cerrno>
@@ -40,8 +40,8 @@ void preparerDroitsPort() {
         // with the system's answer in the error's detail.
         if (capng_update(CAPNG_ADD, CAPNG_EFFECTIVE, CAP_SYS_RAWIO) == 0 &&
             capng_apply(CAPNG_SELECT_CAPS) == 0)
-            for (quint16 base : EcrivainPpdev::BasesLegacy)
-                prendrePermissionPorts(base, 3);
+            for (quint16 base : registres::BasesLegacy)
+                prendrePermissionPorts(base, registres::NombreRegistres);
     }
 
     capng_clear(CAPNG_SELECT_CAPS);

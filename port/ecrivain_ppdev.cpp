@@ -5,11 +5,11 @@
 #include "erreur.h"
 #include "occupant_port.h"
 #include "raison_systeme.h"
+#include "registres.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/parport.h>
@@ -91,10 +91,10 @@ EcrivainPpdev::~EcrivainPpdev() {
 }
 
 std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cibleDe(quint16 adresse) {
-    for (quint16 base : BasesLegacy) {
+    for (quint16 base : registres::BasesLegacy) {
         if (adresse == base)
             return Cible{base, Registre::Donnees};
-        if (adresse == base + 2)
+        if (adresse == base + registres::DecalageControle)
             return Cible{base, Registre::Controle};
     }
     return std::nullopt;
@@ -110,9 +110,7 @@ QString EcrivainPpdev::peripheriqueDe(quint16 base) const {
 
 QList<PortNoyau> EcrivainPpdev::portsSupplementaires() const {
     QList<PortNoyau> ports = lirePortsNoyau(racineParports_);
-    ports.removeIf([](const PortNoyau& port) {
-        return std::find(BasesLegacy.begin(), BasesLegacy.end(), port.base) != BasesLegacy.end();
-    });
+    ports.removeIf([](const PortNoyau& port) { return registres::estBaseLegacy(port.base); });
     return ports;
 }
 
@@ -120,7 +118,7 @@ std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cibleSupplementaire(quint16 a
     const auto cibleSur = [adresse](quint16 base) -> std::optional<Cible> {
         if (adresse == base)
             return Cible{base, Registre::Donnees};
-        if (adresse == base + 2)
+        if (adresse == base + registres::DecalageControle)
             return Cible{base, Registre::Controle};
         return std::nullopt;
     };

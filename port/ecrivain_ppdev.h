@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,7 +44,6 @@ public:
         bool operator==(const Cible&) const = default;
     };
 
-    static constexpr std::array<quint16, 3> BasesLegacy{0x3BC, 0x378, 0x278};
     // Long enough for a printer driver between two pages, short enough for the window.
     static constexpr int DelaiReservationMs = 1000;
 

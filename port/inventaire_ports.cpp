@@ -5,11 +5,11 @@
 #include "ecrivain_ppdev.h"
 #include "ports_noyau.h"
 #include "raison_systeme.h"
+#include "registres.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -32,12 +32,13 @@ QString refusSansPeripherique(quint16 base) {
     const QString sansNoyau = QStringLiteral("Aucun port du noyau à cette adresse");
     // A program given CAP_SYS_RAWIO took the permission at its start; root takes it now, which
     // writes nothing.
-    if (permissionTenue(base) && permissionTenue(quint16(base + 2)))
+    const registres::AdressesPort adresses = registres::adressesDeBase(base);
+    if (permissionTenue(adresses.donnees) && permissionTenue(adresses.controle))
         return {};
     if (::geteuid() != 0)
         return sansNoyau + QStringLiteral(". Les modules parport_pc et ppdev sont-ils chargés "
                                           "(sudo modprobe parport_pc ppdev) ?");
-    const int erreur = prendrePermissionPorts(base, 3);
+    const int erreur = prendrePermissionPorts(base, registres::NombreRegistres);
     if (erreur == 0)
         return {};
     return sansNoyau + QStringLiteral(", et l'accès direct (ioperm) est refusé : %1.")
@@ -56,11 +57,10 @@ QList<PortPilotable> inventairePorts(const QString& racineParports, const QStrin
     };
     QList<PortPilotable> ports;
     int numero = 1;
-    for (const quint16 base : EcrivainPpdev::BasesLegacy)
+    for (const quint16 base : registres::BasesLegacy)
         ports.append({QStringLiteral("LPT%1").arg(numero++), base, peripheriqueDe(base), {}});
     for (const PortNoyau& port : noyau)
-        if (std::find(EcrivainPpdev::BasesLegacy.begin(), EcrivainPpdev::BasesLegacy.end(),
-                      port.base) == EcrivainPpdev::BasesLegacy.end())
+        if (!registres::estBaseLegacy(port.base))
             ports.append({port.nom(), port.base, QDir(racineDev).filePath(port.nom()), {}});
     for (PortPilotable& port : ports)
         port.refus = port.peripherique.isEmpty() ? refusSansPeripherique(port.base)

@@ -7,7 +7,7 @@
 // A port that the program can drive, and whether this user may.
 struct PortPilotable {
     QString nom;          // "LPT1" to "LPT3", or the kernel's "parportN" at another base
-    quint16 base = 0;     // the data register; the control register is at base + 2
+    quint16 base = 0;     // the data register; the control register is at base + DecalageControle
     QString peripherique; // the kernel's device at this base, empty when it has none
     QString refus;        // empty when this user may write to it, else why and what to do
 };

@@ -6,6 +6,7 @@
 #include "ecrivain_ppdev.h"
 #include "erreur.h"
 #include "raison_systeme.h"
+#include "registres.h"
 
 #include <QStringList>
 
@@ -15,7 +16,7 @@
 #endif
 
 void LecteurBrut::preparer(quint16 base) {
-    const quint16 etat = base + 1;
+    const quint16 etat = base + registres::DecalageEtat;
     if (permissionTenue(etat))
         return;
     const int erreur = prendrePermissionPorts(etat, 1);
@@ -32,7 +33,7 @@ void LecteurBrut::preparer(quint16 base) {
 quint8 LecteurBrut::lire(quint16 base) {
     preparer(base);
 #ifdef BRIVAUNE_PORTS_X86
-    return ::inb(quint16(base + 1));
+    return ::inb(quint16(base + registres::DecalageEtat));
 #else
     return 0;
 #endif

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ports_noyau.h"
 
+#include "registres.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -24,8 +26,8 @@ QList<PortNoyau> lirePortsNoyau(const QString& racine) {
         const qulonglong base = champs.value(0).toULongLong(&baseLue, 10);
         bool numeroLu = false;
         const int numero = trouve.captured(1).toInt(&numeroLu);
-        // The control register lies at base + 2, inside the 16-bit I/O space.
-        if (baseLue && numeroLu && base > 0 && base <= 0xFFFD)
+        // The control register lies inside the 16-bit I/O space.
+        if (baseLue && numeroLu && base > 0 && base <= 0xFFFFu - registres::DecalageControle)
             ports.append({numero, quint16(base)});
     }
     // The directory's order is the names' (parport10 before parport2), not the numbers'.

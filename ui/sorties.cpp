@@ -73,8 +73,10 @@ void TfmPrincipale::cbListeActionPortChange() {
     const quint16 avant = PortDonnees_;
     const int supplementaire = cbListeActionPort->currentIndex() - registres::NombreChoix;
     if (supplementaire >= 0 && supplementaire < portsSupplementaires_.size()) {
-        PortDonnees_ = portsSupplementaires_.at(supplementaire).base;
-        PortControle_ = PortDonnees_ + 2;
+        const registres::AdressesPort adresses =
+            registres::adressesDeBase(portsSupplementaires_.at(supplementaire).base);
+        PortDonnees_ = adresses.donnees;
+        PortControle_ = adresses.controle;
     } else {
         registres::AdressesPort adresses{PortDonnees_, PortControle_};
         if (registres::adressesDuChoix(cbListeActionPort->currentIndex(), adresses)) {
