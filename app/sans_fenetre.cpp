@@ -10,6 +10,7 @@
 #include "ecrivain_port.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
+#include "hexadecimal.h"
 #include "flux_standard.h"
 #include "inventaire_ports.h"
 #include "langue_messages.h"
@@ -57,10 +58,6 @@ int echec(const Console& console, const Erreur& erreur) {
         texte += echapperControles(erreur.detail(), MiseEnPage::Gardee) + QLatin1Char('\n');
     ecrireFlux(console.erreurs, texte);
     return 1;
-}
-
-QString hex(quint16 adresse) {
-    return QStringLiteral("0x") + QString::number(adresse, 16).toUpper();
 }
 
 // Where the run writes: nothing in test mode.

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagnostic_ports.h"
 
+#include "hexadecimal.h"
 #include "langue_messages.h"
 #include "ports_noyau.h"
+#include "utilisateur.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <algorithm>
 #include <fnmatch.h>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +32,6 @@ QByteArray lire(const QString& chemin, qint64 taille = 4096) {
     if (!fichier.open(QIODevice::ReadOnly))
         return {};
     return fichier.read(taille).trimmed();
-}
-
-QString hex(qulonglong valeur) {
-    return QStringLiteral("0x") + QString::number(valeur, 16);
 }
 
 // The driver bound to a device: the name its driver link points at, or an empty text.
@@ -175,7 +172,8 @@ QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
         const QString modele = QString::fromLatin1(lire(dossierCarte + QStringLiteral("/device")));
         QStringList plages;
         for (const Region& r : regions)
-            plages.append(hex(r.debut) + QLatin1Char('-') + hex(r.fin));
+            plages.append(hex(r.debut, Chiffres::Minuscules) + QLatin1Char('-') +
+                          hex(r.fin, Chiffres::Minuscules));
         QString fr = QStringLiteral("Carte PCI %1 (fabricant %2, modèle %3, classe %4 : %5) : %6, "
                                     "aucun port du noyau ; ")
                          .arg(fente, vendeur, modele,
@@ -213,8 +211,9 @@ QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
             // region holds the extended registers. 0 says there are none.
             const QString options =
                 QStringLiteral("io=%1 io_hi=%2 irq=none")
-                    .arg(hex(regions[0].debut),
-                         regions.size() > 1 ? hex(regions[1].debut) : QStringLiteral("0"));
+                    .arg(hex(regions[0].debut, Chiffres::Minuscules),
+                         regions.size() > 1 ? hex(regions[1].debut, Chiffres::Minuscules)
+                                            : QStringLiteral("0"));
             const QString charger = QStringLiteral("sudo modprobe parport_pc ") + options;
             const QString garder = QStringLiteral("echo 'options parport_pc %1' | sudo tee "
                                                   "/etc/modprobe.d/parport_pc.conf")
@@ -358,7 +357,7 @@ QList<Constat> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
             lire(chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom()))));
         if (actif.isEmpty() || actif == QLatin1String("none"))
             continue;
-        const QString base = QStringLiteral("0x") + QString::number(port.base, 16).toUpper();
+        const QString base = hex(port.base);
         constats.append(
             {Constat::Sorte::Occupant,
              QStringLiteral("Le port %1 (%2) est tenu : le noyau nomme « %3 » son périphérique "
@@ -384,8 +383,7 @@ Identite Identite::duProcessus() {
         for (int i = 0; i < lus; ++i)
             identite.groupes.append(supplementaires[i]);
     }
-    const passwd* compte = ::getpwuid(::getuid());
-    identite.nom = compte ? QString::fromLocal8Bit(compte->pw_name) : QStringLiteral("$USER");
+    identite.nom = nomUtilisateur();
     return identite;
 }
 

@@ -2,6 +2,7 @@
 #include "ecrivain_brut.h"
 
 #include "erreur.h"
+#include "hexadecimal.h"
 #include "raison_systeme.h"
 
 #include <QString>
@@ -51,10 +52,10 @@ void EcrivainBrut::preparer(quint16 adresse) {
         return;
     throw Erreur(
         QStringLiteral("Instruction privilégiée"),
-        QStringLiteral("Accès direct au port 0x%1 (ioperm) : %2. Cet accès demande les droits de "
+        QStringLiteral("Accès direct au port %1 (ioperm) : %2. Cet accès demande les droits de "
                        "root ou la capacité CAP_SYS_RAWIO (sudo setcap cap_sys_rawio+ep sur le "
                        "programme) ; un noyau verrouillé (lockdown, Secure Boot) le refuse à tous.")
-            .arg(QString::number(adresse, 16).toUpper(), raisonSysteme(erreur, Debut::Minuscule)));
+            .arg(hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
 }
 
 void EcrivainBrut::ecrire(quint16 adresse, quint8 octet) {

@@ -3,9 +3,11 @@
 
 #include "attente_bornee.h"
 #include "erreur.h"
+#include "hexadecimal.h"
 #include "occupant_port.h"
 #include "raison_systeme.h"
 #include "registres.h"
+#include "utilisateur.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,24 +16,14 @@
 #include <fcntl.h>
 #include <linux/parport.h>
 #include <linux/ppdev.h>
-#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString hex(quint16 adresse) {
-    return QStringLiteral("0x") + QString::number(adresse, 16).toUpper();
-}
-
 Erreur refus(const QString& detail) {
     return Erreur(QStringLiteral("Instruction privilégiée"), detail);
-}
-
-QString nomUtilisateur() {
-    const passwd* compte = ::getpwuid(::getuid());
-    return compte ? QString::fromLocal8Bit(compte->pw_name) : QStringLiteral("$USER");
 }
 
 // What to do about a device that cannot be opened, by the system's answer.

@@ -5,6 +5,7 @@
 #include "ecrivain_port.h"
 #include "ecrivain_ppdev.h"
 #include "erreur.h"
+#include "hexadecimal.h"
 #include "raison_systeme.h"
 #include "registres.h"
 
@@ -22,12 +23,11 @@ void LecteurBrut::preparer(quint16 base) {
     const int erreur = prendrePermissionPorts(etat, 1);
     if (erreur == 0)
         return;
-    throw Erreur(
-        QStringLiteral("Instruction privilégiée"),
-        QStringLiteral("Lecture directe du port 0x%1 (ioperm) : %2. Cet accès demande "
-                       "les droits de root ou la capacité CAP_SYS_RAWIO ; un noyau "
-                       "verrouillé (lockdown, Secure Boot) le refuse à tous.")
-            .arg(QString::number(etat, 16).toUpper(), raisonSysteme(erreur, Debut::Minuscule)));
+    throw Erreur(QStringLiteral("Instruction privilégiée"),
+                 QStringLiteral("Lecture directe du port %1 (ioperm) : %2. Cet accès demande "
+                                "les droits de root ou la capacité CAP_SYS_RAWIO ; un noyau "
+                                "verrouillé (lockdown, Secure Boot) le refuse à tous.")
+                     .arg(hex(etat), raisonSysteme(erreur, Debut::Minuscule)));
 }
 
 quint8 LecteurBrut::lire(quint16 base) {

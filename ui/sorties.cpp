@@ -9,6 +9,7 @@
 #include "ecrivain_port.h"
 #include "en_mots.h"
 #include "erreur.h"
+#include "hexadecimal.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "registres.h"
@@ -58,8 +59,8 @@ void TfmPrincipale::actualiserPorts() {
     while (cbListeActionPort->count() > registres::NombreChoix)
         cbListeActionPort->removeItem(cbListeActionPort->count() - 1);
     for (const PortNoyau& port : ports)
-        cbListeActionPort->addItem(QStringLiteral("Envoyer sur %1 (0x%2)")
-                                       .arg(port.nom(), QString::number(port.base, 16).toUpper()));
+        cbListeActionPort->addItem(
+            QStringLiteral("Envoyer sur %1 (%2)").arg(port.nom(), hex(port.base)));
     if (supplementaireChoisi)
         cbListeActionPort->setCurrentIndex(
             registres::NombreChoix +

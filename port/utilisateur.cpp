@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "utilisateur.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+QString nomUtilisateur() {
+    const passwd* compte = ::getpwuid(::getuid());
+    return compte ? QString::fromLocal8Bit(compte->pw_name) : QStringLiteral("$USER");
+}
