@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ecrivain_port.h"
+#include "permission_ports.h"
 
 // Raw port output (ioperm + outb). The process needs the I/O permission for the address: root,
 // or a program given the CAP_SYS_RAWIO capability; a kernel in lockdown (Secure Boot) refuses
@@ -12,11 +13,3 @@ public:
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
 };
-
-// Takes the I/O permission for `nombre` addresses from `debut` and remembers it: once the
-// capabilities are dropped, ioperm() can no longer be asked again, yet the permission stays.
-// Returns 0, or the errno of the refusal.
-int prendrePermissionPorts(quint16 debut, quint16 nombre);
-
-// Whether this process took the permission for the address through prendrePermissionPorts().
-bool permissionTenue(quint16 adresse);

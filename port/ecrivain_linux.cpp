@@ -3,7 +3,7 @@
 
 #include "ecrivain_brut.h"
 #include "ecrivain_ppdev.h"
-#include "erreur.h"
+#include "essai_routes.h"
 
 namespace {
 
@@ -28,28 +28,15 @@ EcrivainPort& EcrivainLinux::route(quint16 adresse) {
         choisie->preparer(adresse);
         return *choisie;
     }
-    // Outside the legacy ports, an address is only known through the kernel's table: raw output
-    // there could reach whatever else sits at it.
-    const bool legacy = EcrivainPpdev::cibleDe(adresse).has_value();
-    QStringList reponses;
-    for (EcrivainPort* candidate : {ppdev_.get(), legacy ? brut_.get() : nullptr}) {
-        if (!candidate) {
-            reponses.append(QStringLiteral("Accès direct (ioperm) : jamais employé hors des "
-                                           "adresses de LPT1, LPT2 et LPT3."));
-            continue;
-        }
-        try {
-            candidate->preparer(adresse);
-            routes_.insert(cle, candidate);
-            return *candidate;
-        } catch (const RefusSansDetour&) {
-            // Another program holds the port through the kernel: raw output would write under it.
-            throw;
-        } catch (const Erreur& e) {
-            reponses.append(e.detail());
-        }
-    }
-    throw Erreur(QStringLiteral("Instruction privilégiée"), reponses.join(QLatin1Char('\n')));
+    // The kernel's device first: it shares the port with other programs, and raw output is
+    // the way left where it is missing.
+    EcrivainPort& choisie = essayerRoutes<EcrivainPort>(
+        {{ppdev_.get()},
+         {brut_.get(), QStringLiteral("Accès direct (ioperm) : jamais employé hors des adresses "
+                                      "de LPT1, LPT2 et LPT3.")}},
+        adresse);
+    routes_.insert(cle, &choisie);
+    return choisie;
 }
 
 void EcrivainLinux::preparer(quint16 adresse) {

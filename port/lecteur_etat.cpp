@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lecteur_etat.h"
 
-#include "ecrivain_brut.h"
-#include "ecrivain_port.h"
 #include "ecrivain_ppdev.h"
-#include "erreur.h"
-#include "hexadecimal.h"
-#include "raison_systeme.h"
+#include "essai_routes.h"
+#include "permission_ports.h"
 #include "registres.h"
-
-#include <QStringList>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
@@ -17,17 +12,10 @@
 #endif
 
 void LecteurBrut::preparer(quint16 base) {
-    const quint16 etat = base + registres::DecalageEtat;
-    if (permissionTenue(etat))
-        return;
-    const int erreur = prendrePermissionPorts(etat, 1);
-    if (erreur == 0)
-        return;
-    throw Erreur(QStringLiteral("Instruction privilégiée"),
-                 QStringLiteral("Lecture directe du port %1 (ioperm) : %2. Cet accès demande "
-                                "les droits de root ou la capacité CAP_SYS_RAWIO ; un noyau "
-                                "verrouillé (lockdown, Secure Boot) le refuse à tous.")
-                     .arg(hex(etat), raisonSysteme(erreur, Debut::Minuscule)));
+    exigerPermission(base + registres::DecalageEtat,
+                     QStringLiteral("Lecture directe du port %1 (ioperm) : %2. Cet accès demande "
+                                    "les droits de root ou la capacité CAP_SYS_RAWIO ; un noyau "
+                                    "verrouillé (lockdown, Secure Boot) le refuse à tous."));
 }
 
 quint8 LecteurBrut::lire(quint16 base) {
@@ -65,27 +53,13 @@ void LecteurEtatLinux::preparer(quint16 base) {
     if (route_ && base_ == base)
         return;
     route_ = nullptr;
-    // Outside the legacy ports, an address is only known through the kernel's table.
-    const bool legacy = EcrivainPpdev::cibleDe(base).has_value();
-    QStringList reponses;
-    if (!legacy)
-        reponses.append(QStringLiteral("Lecture directe (ioperm) : jamais employée hors des "
-                                       "adresses de LPT1, LPT2 et LPT3."));
-    for (LecteurEtat* candidate : {legacy ? brut_.get() : nullptr, ppdev_.get()}) {
-        if (!candidate)
-            continue;
-        try {
-            candidate->preparer(base);
-            route_ = candidate;
-            base_ = base;
-            return;
-        } catch (const RefusSansDetour&) {
-            throw;
-        } catch (const Erreur& e) {
-            reponses.append(e.detail());
-        }
-    }
-    throw Erreur(QStringLiteral("Instruction privilégiée"), reponses.join(QLatin1Char('\n')));
+    // Raw input first: it claims nothing, so the control lines stay as they are.
+    route_ = &essayerRoutes<LecteurEtat>(
+        {{brut_.get(), QStringLiteral("Lecture directe (ioperm) : jamais employée hors des "
+                                      "adresses de LPT1, LPT2 et LPT3.")},
+         {ppdev_.get()}},
+        base);
+    base_ = base;
 }
 
 quint8 LecteurEtatLinux::lire(quint16 base) {

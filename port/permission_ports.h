@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The raw I/O permission (ioperm) of this process, address by address, for the raw routes that
+// write and read the port.
+
+// Takes the I/O permission for `nombre` addresses from `debut` and remembers it: once the
+// capabilities are dropped, ioperm() can no longer be asked again, yet the permission stays.
+// Returns 0, or the errno of the refusal.
+int prendrePermissionPorts(quint16 debut, quint16 nombre);
+
+// Whether this process took the permission for the address through prendrePermissionPorts().
+bool permissionTenue(quint16 adresse);
+
+// Before: any. After: the process holds the permission for `adresse`, or this threw
+// Erreur("Instruction privilégiée", detail), the detail being `refus` with %1 the address and
+// %2 the system's answer.
+void exigerPermission(quint16 adresse, const QString& refus);
