@@ -7,6 +7,7 @@
 #include "ecrivain_linux.h"
 #include "ecrivain_ppdev.h"
 #include "erreur.h"
+#include "lecteur_etat.h"
 #include "ports_noyau.h"
 #include "raison_systeme.h"
 
@@ -54,6 +55,29 @@ public:
 private:
     EcrivainBrut vrai_;
     int& ecritures_;
+};
+
+// A reader's route that counts its reads and refuses when told, saying which route it is.
+class LecteurEssai final : public LecteurEtat {
+public:
+    explicit LecteurEssai(QString nom)
+        : nom_(std::move(nom)) {}
+    void preparer(quint16 base) override {
+        ++essais;
+        if (refuser)
+            throw Erreur(Refus, QStringLiteral("%1 refusé en 0x%2").arg(nom_).arg(base, 0, 16));
+    }
+    quint8 lire(quint16 base) override {
+        preparer(base);
+        ++lectures;
+        return 0x78;
+    }
+    bool refuser = false;
+    int essais = 0;
+    int lectures = 0;
+
+private:
+    QString nom_;
 };
 
 // The process's inheritable, permitted and effective sets as the kernel states them, read
@@ -194,6 +218,8 @@ private Q_SLOTS:
     void choixDeRoute_data();
     void choixDeRoute();
     void routeGardeeParPort();
+    void routesDuLecteur_data();
+    void routesDuLecteur();
     void refusSansDroits();
     void droitsAuDemarrage_data();
     void droitsAuDemarrage();
@@ -984,6 +1010,53 @@ void TestPort::choixDeRoute() {
     }
     QCOMPARE(p.ecritures, route == QLatin1String("ppdev") ? paire : decltype(paire){});
     QCOMPARE(b.ecritures, route == QLatin1String("brut") ? paire : decltype(paire){});
+}
+
+void TestPort::routesDuLecteur_data() {
+    QTest::addColumn<int>("base");
+    QTest::addColumn<bool>("brutRefuse");
+    QTest::addColumn<bool>("ppdevRefuse");
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("reponses");
+
+    const QString jamais = QStringLiteral(
+        "Lecture directe (ioperm) : jamais employée hors des adresses de LPT1, LPT2 et LPT3.");
+    // Raw input first on a legacy port, so that reading claims nothing.
+    QTest::newRow("LPT2, brut") << 0x378 << false << false << "brut" << QString();
+    QTest::newRow("LPT2, ppdev") << 0x378 << true << false << "ppdev" << QString();
+    QTest::newRow("LPT2, aucune") << 0x378 << true << true << QString()
+                                  << "brut refusé en 0x378\nppdev refusé en 0x378";
+    // A card's port is never read the raw way, which says so in its place.
+    QTest::newRow("carte, ppdev") << 0xD010 << false << false << "ppdev" << QString();
+    QTest::newRow("carte, aucune") << 0xD010 << false << true << QString()
+                                   << jamais + QStringLiteral("\nppdev refusé en 0xd010");
+}
+
+void TestPort::routesDuLecteur() {
+    QFETCH(int, base);
+    QFETCH(bool, brutRefuse);
+    QFETCH(bool, ppdevRefuse);
+    QFETCH(QString, route);
+    QFETCH(QString, reponses);
+
+    auto brut = std::make_unique<LecteurEssai>(QStringLiteral("brut"));
+    auto ppdev = std::make_unique<LecteurEssai>(QStringLiteral("ppdev"));
+    brut->refuser = brutRefuse;
+    ppdev->refuser = ppdevRefuse;
+    LecteurEssai& b = *brut;
+    LecteurEssai& p = *ppdev;
+    LecteurEtatLinux lecteur(std::move(brut), std::move(ppdev));
+    try {
+        lecteur.lire(quint16(base));
+        QVERIFY2(!route.isEmpty(), "la lecture devait être refusée");
+    } catch (const Erreur& e) {
+        QVERIFY2(route.isEmpty(), qPrintable(e.detail()));
+        QCOMPARE(e.message(), Refus);
+        QCOMPARE(e.detail(), reponses);
+    }
+    QCOMPARE(b.lectures, route == QLatin1String("brut") ? 1 : 0);
+    QCOMPARE(p.lectures, route == QLatin1String("ppdev") ? 1 : 0);
+    QCOMPARE(b.essais > 0, base != 0xD010);
 }
 
 void TestPort::routeGardeeParPort() {
