@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagnostic_ports.h"
 
+#include "fichier_noyau.h"
 #include "hexadecimal.h"
 #include "langue_messages.h"
 #include "ports_noyau.h"
@@ -27,13 +28,6 @@ struct Chemins {
     QString operator()(const QString& relatif) const { return racine.filePath(relatif); }
 };
 
-QByteArray lire(const QString& chemin, qint64 taille = 4096) {
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {};
-    return fichier.read(taille).trimmed();
-}
-
 // The driver bound to a device: the name its driver link points at, or an empty text.
 QString pilote(const QString& dossier) {
     const QString cible = QFileInfo(dossier + QStringLiteral("/driver")).symLinkTarget();
@@ -42,8 +36,8 @@ QString pilote(const QString& dossier) {
 
 // The running kernel's modules folder: Debian 12 keeps it under /lib, Debian 13 under /usr/lib.
 QString dossierModules(const Chemins& chemin) {
-    const QString version =
-        QString::fromLocal8Bit(lire(chemin(QStringLiteral("proc/sys/kernel/osrelease"))));
+    const QString version = QString::fromLocal8Bit(
+        lireFichierNoyau(chemin(QStringLiteral("proc/sys/kernel/osrelease"))));
     if (version.isEmpty())
         return {};
     for (const QString& dossier :
@@ -61,7 +55,7 @@ bool moduleCharge(const Chemins& chemin, const QString& modules, const QString& 
         return false;
     const QByteArray fichier = QFile::encodeName(nom) + ".ko";
     for (const QByteArray& ligne :
-         lire(modules + QStringLiteral("/modules.builtin"), 1 << 20).split('\n'))
+         lireFichierNoyau(modules + QStringLiteral("/modules.builtin"), 1 << 20).split('\n'))
         if (ligne.endsWith('/' + fichier) || ligne == fichier)
             return true;
     return false;
@@ -87,7 +81,7 @@ struct Region {
 QList<Region> regionsIo(const QString& dossier) {
     QList<Region> regions;
     for (const QByteArray& ligne :
-         lire(dossier + QStringLiteral("/resource"), 64 * 1024).split('\n')) {
+         lireFichierNoyau(dossier + QStringLiteral("/resource"), 64 * 1024).split('\n')) {
         const QList<QByteArray> champs = ligne.simplified().split(' ');
         if (champs.size() < 3)
             continue;
@@ -140,8 +134,9 @@ QList<Constat> modules(const Chemins& chemin, const QString& dossier) {
 QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
                       const QList<PortNoyau>& noyau) {
     const QList<QByteArray> alias =
-        dossier.isEmpty() ? QList<QByteArray>()
-                          : lire(dossier + QStringLiteral("/modules.alias"), 64 << 20).split('\n');
+        dossier.isEmpty()
+            ? QList<QByteArray>()
+            : lireFichierNoyau(dossier + QStringLiteral("/modules.alias"), 64 << 20).split('\n');
     const bool parportPcCharge = QFileInfo::exists(chemin(QStringLiteral("sys/module/parport_pc")));
     const QDir peripheriques(chemin(QStringLiteral("sys/bus/pci/devices")));
     QList<Constat> constats;
@@ -149,11 +144,12 @@ QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
         const QString dossierCarte = peripheriques.filePath(fente);
         bool lue = false;
         const uint classe =
-            QString::fromLatin1(lire(dossierCarte + QStringLiteral("/class"))).toUInt(&lue, 0);
+            QString::fromLatin1(lireFichierNoyau(dossierCarte + QStringLiteral("/class")))
+                .toUInt(&lue, 0);
         if (!lue || (classe >> 8 != 0x0701 && classe >> 8 != 0x0700))
             continue;
         const QStringList modulesCarte =
-            modulesDeAlias(alias, lire(dossierCarte + QStringLiteral("/modalias")));
+            modulesDeAlias(alias, lireFichierNoyau(dossierCarte + QStringLiteral("/modalias")));
         const bool serie = modulesCarte.contains(QStringLiteral("parport_serial"));
         // Plain serial cards are none of ours.
         if (classe >> 8 == 0x0700 && !serie)
@@ -168,8 +164,10 @@ QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
         if (!lien.isEmpty() && avecPort)
             continue;
 
-        const QString vendeur = QString::fromLatin1(lire(dossierCarte + QStringLiteral("/vendor")));
-        const QString modele = QString::fromLatin1(lire(dossierCarte + QStringLiteral("/device")));
+        const QString vendeur =
+            QString::fromLatin1(lireFichierNoyau(dossierCarte + QStringLiteral("/vendor")));
+        const QString modele =
+            QString::fromLatin1(lireFichierNoyau(dossierCarte + QStringLiteral("/device")));
         QStringList plages;
         for (const Region& r : regions)
             plages.append(hex(r.debut, Chiffres::Minuscules) + QLatin1Char('-') +
@@ -242,13 +240,16 @@ QList<Constat> cablesUsb(const Chemins& chemin) {
     QList<Constat> constats;
     for (const QString& nom : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString interface = peripheriques.filePath(nom);
-        if (lire(interface + QStringLiteral("/bInterfaceClass")) != "07")
+        if (lireFichierNoyau(interface + QStringLiteral("/bInterfaceClass")) != "07")
             continue;
         // An interface "1-2:1.0" belongs to the device "1-2".
         const QString appareil = peripheriques.filePath(nom.section(QLatin1Char(':'), 0, 0));
-        const QString fabricant = QString::fromLatin1(lire(appareil + QStringLiteral("/idVendor")));
-        const QString produit = QString::fromLatin1(lire(appareil + QStringLiteral("/idProduct")));
-        const QString nomProduit = QString::fromUtf8(lire(appareil + QStringLiteral("/product")));
+        const QString fabricant =
+            QString::fromLatin1(lireFichierNoyau(appareil + QStringLiteral("/idVendor")));
+        const QString produit =
+            QString::fromLatin1(lireFichierNoyau(appareil + QStringLiteral("/idProduct")));
+        const QString nomProduit =
+            QString::fromUtf8(lireFichierNoyau(appareil + QStringLiteral("/product")));
         const QString lien = pilote(interface);
         QStringList fichiers;
         for (const QString& lp : QDir(interface + QStringLiteral("/usbmisc"))
@@ -334,8 +335,8 @@ QList<Constat> groupes(const Chemins& chemin, const Identite& identite) {
 QList<Constat> verrouillage(const Chemins& chemin) {
     // "none [integrity] confidentiality": the mode in brackets is the kernel's.
     static const QRegularExpression actif(QStringLiteral("\\[(\\w+)\\]"));
-    const QRegularExpressionMatch mode = actif.match(
-        QString::fromLatin1(lire(chemin(QStringLiteral("sys/kernel/security/lockdown")))));
+    const QRegularExpressionMatch mode = actif.match(QString::fromLatin1(
+        lireFichierNoyau(chemin(QStringLiteral("sys/kernel/security/lockdown")))));
     if (!mode.hasMatch() || mode.captured(1) == QLatin1String("none"))
         return {};
     return {{Constat::Sorte::Verrouillage,
@@ -353,8 +354,8 @@ QList<Constat> verrouillage(const Chemins& chemin) {
 QList<Constat> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
     QList<Constat> constats;
     for (const PortNoyau& port : noyau) {
-        const QString actif = QString::fromLocal8Bit(
-            lire(chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom()))));
+        const QString actif = QString::fromLocal8Bit(lireFichierNoyau(
+            chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom()))));
         if (actif.isEmpty() || actif == QLatin1String("none"))
             continue;
         const QString base = hex(port.base);

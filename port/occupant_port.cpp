@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "occupant_port.h"
 
+#include "fichier_noyau.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +16,8 @@
 namespace {
 
 QString actif(const QString& dossierPort) {
-    QFile fichier(dossierPort + QStringLiteral("/devices/active"));
-    if (!fichier.open(QIODevice::ReadOnly))
-        return {};
-    const QString nom = QString::fromLocal8Bit(fichier.read(256)).trimmed();
+    const QString nom = QString::fromLocal8Bit(
+        lireFichierNoyau(dossierPort + QStringLiteral("/devices/active"), 256));
     // "none": the holder let go meanwhile.
     return nom == QLatin1String("none") ? QString() : nom;
 }
@@ -57,10 +57,8 @@ QStringList processus(const QString& peripherique) {
             continue;
         if (!tientOuvert(QFile::encodeName(proc.filePath(pid + QStringLiteral("/fd"))), cible))
             continue;
-        QFile comm(proc.filePath(pid + QStringLiteral("/comm")));
-        const QString nom = comm.open(QIODevice::ReadOnly)
-                                ? QString::fromLocal8Bit(comm.read(64)).trimmed()
-                                : QStringLiteral("?");
+        const QByteArray comm = lireFichierNoyau(proc.filePath(pid + QStringLiteral("/comm")), 64);
+        const QString nom = comm.isEmpty() ? QStringLiteral("?") : QString::fromLocal8Bit(comm);
         trouves.append(QStringLiteral("%1 (processus %2)").arg(nom, pid));
     }
     return trouves;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ports_noyau.h"
 
+#include "fichier_noyau.h"
 #include "registres.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -18,10 +18,10 @@ QList<PortNoyau> lirePortsNoyau(const QString& racine) {
         const QRegularExpressionMatch trouve = nomPort.match(nom);
         if (!trouve.hasMatch())
             continue;
-        QFile fichier(dossier.filePath(nom + QStringLiteral("/base-addr")));
-        if (!fichier.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> champs = fichier.read(64).simplified().split(' ');
+        const QList<QByteArray> champs =
+            lireFichierNoyau(dossier.filePath(nom + QStringLiteral("/base-addr")), 64)
+                .simplified()
+                .split(' ');
         bool baseLue = false;
         const qulonglong base = champs.value(0).toULongLong(&baseLue, 10);
         bool numeroLu = false;

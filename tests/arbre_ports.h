@@ -13,10 +13,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <poll.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -176,6 +179,60 @@ private:
     }
     QTemporaryDir dossier_;
     QString racine_;
+};
+
+// A FIFO in place of one of the tree's files. A reader that waits there for a writer is let go
+// after `secours` seconds (a writer comes and goes at once), so that a test of code that waits
+// ends, and says so, instead of hanging.
+class Tube {
+public:
+    explicit Tube(const QString& chemin, int secours = 5)
+        : fil_([chemin, secours, this] {
+            QFile::remove(chemin);
+            const QByteArray nom = QFile::encodeName(chemin);
+            cree_ = ::mkfifo(nom.constData(), 0644) == 0 ? 1 : 0;
+            if (cree_ == 0)
+                return;
+            std::unique_lock verrou(mutex_);
+            if (fin_.wait_for(verrou, std::chrono::seconds(secours), [this] { return fini_; }))
+                return;
+            // A writer's open succeeds only while a reader holds the FIFO open.
+            const int fd = ::open(nom.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                attendu_ = true;
+                ::close(fd);
+            }
+        }) {
+        while (cree_ < 0)
+            std::this_thread::yield();
+    }
+    ~Tube() { arreter(); }
+    Tube(const Tube&) = delete;
+    Tube& operator=(const Tube&) = delete;
+
+    bool cree() const { return cree_ == 1; }
+    // Whether a reader waited on the FIFO until it was let go.
+    bool attendu() {
+        arreter();
+        return attendu_;
+    }
+
+private:
+    void arreter() {
+        {
+            const std::lock_guard verrou(mutex_);
+            fini_ = true;
+        }
+        fin_.notify_all();
+        if (fil_.joinable())
+            fil_.join();
+    }
+    std::mutex mutex_;
+    std::condition_variable fin_;
+    bool fini_ = false;
+    std::atomic<bool> attendu_ = false;
+    std::atomic<int> cree_ = -1; // not yet, no, yes
+    std::thread fil_;
 };
 
 // Records the ppdev requests with the file each one went to.

@@ -267,6 +267,8 @@ private Q_SLOTS:
     void sortieImpossible();
     void portsDiagnostic_data();
     void portsDiagnostic();
+    void portsSurUnTube_data();
+    void portsSurUnTube();
     void entrees_data();
     void entrees();
     void commandesRefusees_data();
@@ -781,6 +783,42 @@ void TestSansFenetre::portsDiagnostic() {
             "/dev/usb/lp1): it is a printer interface, not a parallel port; it cannot drive the "
             "pins one by one. To drive pins: a PCI or PCIe parallel card, or a USB I/O board.\n");
     QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
+}
+
+// A FIFO where the kernel has a file: --ports passes it over and ends, and says what it says
+// without it.
+void TestSansFenetre::portsSurUnTube_data() {
+    QTest::addColumn<QString>("fichier"); // under the tree's root
+    QTest::addColumn<QString>("constat"); // the start of the finding that stays, if any
+    QTest::newRow("vendor d'une carte")
+        << QStringLiteral("sys/bus/pci/devices/0000:05:00.0/vendor")
+        << QStringLiteral("Carte PCI 0000:05:00.0 (fabricant , modèle 0x3050");
+    QTest::newRow("product d'un câble USB") << QStringLiteral("sys/bus/usb/devices/1-2/product")
+                                            << QStringLiteral("Câble USB d'imprimante 067b:2305 (");
+    QTest::newRow("base-addr d'un port")
+        << QStringLiteral("proc/sys/dev/parport/parport2/base-addr") << QString();
+    QTest::newRow("périphérique actif d'un port")
+        << QStringLiteral("proc/sys/dev/parport/parport1/devices/active") << QString();
+}
+
+void TestSansFenetre::portsSurUnTube() {
+    QFETCH(QString, fichier);
+    QFETCH(QString, constat);
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    Banc banc;
+    banc.arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
+                   {{0x3010, 0x3017}, {0x3000, 0x3007}});
+    banc.arbre.usb(QStringLiteral("1-2"), 0x067b, 0x2305, "IEEE-1284 Controller");
+    const QString chemin = banc.arbre.racine() + u'/' + fichier;
+    QVERIFY(QDir().mkpath(QFileInfo(chemin).path()));
+    Tube tube(chemin);
+    QVERIFY(tube.cree());
+    QCOMPARE(banc.commander({QStringLiteral("--ports")}), 0);
+    QVERIFY2(!tube.attendu(), "--ports waited on a FIFO");
+    const QString messages = QString::fromUtf8(lire(banc.erreurs));
+    if (!constat.isEmpty())
+        QVERIFY2(messages.contains(u'\n' + constat) || messages.startsWith(constat),
+                 qPrintable(messages));
 }
 
 // One reading of the five inputs, each by pin, name and level on the connector: Busy's bit is the
