@@ -105,10 +105,34 @@ Identite identiteEcrite(const Descripteur& f, const QByteArray& bout) {
     return identiteDe(etat, bout);
 }
 
-// Whether the open file is the one the save examined under that name.
-bool memeObjet(const struct stat& etat, const Constat::Objet& examine) {
-    return etat.st_dev == examine.appareil && etat.st_ino == examine.inode;
-}
+// What the name stood for when the save began. Whatever the save waits for (another program's
+// lease, which that program may end by writing its own bytes back) can change the file, and a
+// rename or a write replaces whatever stands there then: so the name is examined again after
+// every wait and just before the old file is replaced or rewritten, and must still stand for
+// exactly that.
+class Temoin {
+public:
+    Temoin(const QByteArray& nom, const Constat& constat, const QString& impossible)
+        : nom_(nom)
+        , constat_(constat)
+        , impossible_(impossible) {}
+
+    void verifier() const {
+        if (!(constater(nom_) == constat_))
+            throw ChangeEntreTemps(impossible_);
+    }
+    // And the file opened is the one examined, as it was then.
+    void verifier(const struct stat& ouvert, const Constat::Objet& examine) const {
+        if (!(Constat::Objet::de(ouvert) == examine))
+            throw ChangeEntreTemps(impossible_);
+        verifier();
+    }
+
+private:
+    const QByteArray& nom_;
+    const Constat& constat_;
+    const QString& impossible_;
+};
 
 // A save that meets no room, here or in the user's quota.
 bool sansPlace(int numero) {
@@ -208,7 +232,7 @@ private:
 // set-user and set-group bits), then ACL and extended attributes, then the mode again for those
 // bits. False when any of it cannot be given, or the old file cannot be read.
 bool reprendre(Temporaire& t, const QByteArray& cible, const Constat::Objet& examine,
-               const QString& impossible, SourceTic* tic) {
+               const Temoin& temoin, const QString& impossible, SourceTic* tic) {
     Descripteur ancien;
     struct stat etat {};
     try {
@@ -218,8 +242,7 @@ bool reprendre(Temporaire& t, const QByteArray& cible, const Constat::Objet& exa
     } catch (const Erreur&) {
         return false;
     }
-    if (!memeObjet(etat, examine))
-        throw ChangeEntreTemps(impossible);
+    temoin.verifier(etat, examine);
     const int fd = t.descripteur().fd;
     struct stat neuf {};
     if (::fstat(fd, &neuf) != 0)
@@ -253,8 +276,9 @@ void viderDossier(const QByteArray& dossier) {
 // (or the folder takes no new file, the disk has no room for it, or the name cannot be replaced),
 // the old file is left untouched and nothing is answered: it must take the bytes itself.
 std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet* ancien,
-                                  const QByteArray& bout, const QString& impossible,
-                                  const Contenu& contenu, SourceTic* tic) {
+                                  const QByteArray& bout, const Temoin& temoin,
+                                  const QString& impossible, const Contenu& contenu,
+                                  SourceTic* tic) {
     const QByteArray dossier = dossierDe(cible);
     Temporaire t(dossier);
     if (!t.creer()) {
@@ -264,7 +288,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet*
     }
     Descripteur& f = t.descripteur();
     if (ancien) {
-        if (!reprendre(t, cible, *ancien, impossible, tic))
+        if (!reprendre(t, cible, *ancien, temoin, impossible, tic))
             return std::nullopt;
     } else if (::fchmod(f.fd, droitsNouveauFichier()) != 0) {
         throw Erreur(impossible, raisonSysteme(errno));
@@ -289,6 +313,7 @@ std::optional<Identite> remplacer(const QByteArray& cible, const Constat::Objet*
     const Identite ecrit = identiteEcrite(f, bout);
     t.nommer(impossible);
     fermer(f);
+    temoin.verifier();
     numero = t.placer(cible);
     // A file mounted on the name (a bind mount) cannot be replaced, only written.
     if (ancien && numero == EBUSY)
@@ -341,14 +366,13 @@ int reserverEnEcrivant(int fd, off_t ancienne, off_t taille) {
 // attributes stay. The room for every byte is made sure of first, so that a full disk is found
 // before the old content is touched, and leaves the file as it was.
 Identite ecrireSurPlace(const QByteArray& cible, const Constat::Objet& examine,
-                        const QByteArray& bout, const QString& impossible, const Contenu& contenu,
-                        SourceTic* tic) {
+                        const QByteArray& bout, const Temoin& temoin, const QString& impossible,
+                        const Contenu& contenu, SourceTic* tic) {
     Descripteur f;
     struct stat etat {};
     ouvrirOrdinaire(f, cible, O_WRONLY | O_NOFOLLOW, impossible, etat, tic);
-    // A file put in its place since it was examined gets nothing.
-    if (!memeObjet(etat, examine))
-        throw ChangeEntreTemps(impossible);
+    // A file put in its place or changed since it was examined gets nothing.
+    temoin.verifier(etat, examine);
 
     const off_t taille = off_t(contenu.taille());
     if (taille > 0) {
@@ -421,17 +445,18 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien,
             throw Erreur(impossible, raisonSysteme(errno));
     }
 
+    const Temoin temoin(nom, trouve, impossible);
     const Contenu contenu{lignes};
     if (!existe) // without an old file, a new one is made or the save fails
-        return remplacer(cible, nullptr, bout, impossible, contenu, tic).value();
+        return remplacer(cible, nullptr, bout, temoin, impossible, contenu, tic).value();
     // A new file would cut a hard link off, or take our identity instead of the owner's: then
     // the old file itself takes the new bytes, as an editor does.
     if (examine.liens == 1 && examine.proprietaire == ::geteuid()) {
         if (const std::optional<Identite> fait =
-                remplacer(cible, &examine, bout, impossible, contenu, tic))
+                remplacer(cible, &examine, bout, temoin, impossible, contenu, tic))
             return *fait;
     }
-    return ecrireSurPlace(cible, examine, bout, impossible, contenu, tic);
+    return ecrireSurPlace(cible, examine, bout, temoin, impossible, contenu, tic);
 }
 
 } // namespace fichier

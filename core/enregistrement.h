@@ -38,10 +38,13 @@ public:
 //
 // With `attendu`, what constater() found when the save was decided on (before any question), the
 // name must still stand for exactly that: otherwise ChangeEntreTemps, and nothing is written.
-// Either way the old file is opened without following a link and must be the one examined, so no
-// write lands in a file put in its place meanwhile; a rename replaces whatever the name holds, and
-// never writes through a link. A file under a lease is waited for on `tic`, as ouvrirOrdinaire()
-// says.
+// Either way what the name stands for when the save begins is examined again after every wait
+// and just before the old file is replaced or first written, and the old file is opened without
+// following a link and must be the one examined, as it was: any change meanwhile (other bytes,
+// another size, mode, owner, link count or change time, another file in its place) gives
+// ChangeEntreTemps, and nothing is written. A rename never writes through a link. A file under a
+// lease is waited for on `tic`, as ouvrirOrdinaire() says: its holder may write its own bytes
+// back before it lets go.
 //
 // Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
 // replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than

@@ -19,22 +19,22 @@ Identite identiteDe(const struct stat& etat, const QByteArray& bout) {
     return Identite{etat.st_dev, etat.st_ino, etat.st_size, etat.st_mtim, !bout.isEmpty(), bout};
 }
 
+namespace {
+bool memeInstant(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+} // namespace
+
 bool Constat::Objet::operator==(const Objet& autre) const {
     return existe == autre.existe && erreur == autre.erreur && appareil == autre.appareil &&
            inode == autre.inode && mode == autre.mode && liens == autre.liens &&
            proprietaire == autre.proprietaire && taille == autre.taille &&
-           modification.tv_sec == autre.modification.tv_sec &&
-           modification.tv_nsec == autre.modification.tv_nsec;
+           memeInstant(modification, autre.modification) &&
+           memeInstant(changementEtat, autre.changementEtat);
 }
 
-namespace {
-Constat::Objet objetDe(const QByteArray& chemin) {
-    Constat::Objet objet;
-    struct stat etat {};
-    if (::lstat(chemin.constData(), &etat) != 0) {
-        objet.erreur = errno;
-        return objet;
-    }
+Constat::Objet Constat::Objet::de(const struct stat& etat) {
+    Objet objet;
     objet.existe = true;
     objet.appareil = etat.st_dev;
     objet.inode = etat.st_ino;
@@ -43,7 +43,19 @@ Constat::Objet objetDe(const QByteArray& chemin) {
     objet.proprietaire = etat.st_uid;
     objet.taille = etat.st_size;
     objet.modification = etat.st_mtim;
+    objet.changementEtat = etat.st_ctim;
     return objet;
+}
+
+namespace {
+Constat::Objet objetDe(const QByteArray& chemin) {
+    struct stat etat {};
+    if (::lstat(chemin.constData(), &etat) != 0) {
+        Constat::Objet objet;
+        objet.erreur = errno;
+        return objet;
+    }
+    return Constat::Objet::de(etat);
 }
 } // namespace
 
@@ -109,8 +121,7 @@ Changement changementDepuis(const QString& chemin, const Identite& connue) {
         return absent(objet); // the link's target went away
     const bool meme = objet.appareil == connue.appareil && objet.inode == connue.inode &&
                       objet.taille == connue.taille &&
-                      objet.modification.tv_sec == connue.modification.tv_sec &&
-                      objet.modification.tv_nsec == connue.modification.tv_nsec;
+                      memeInstant(objet.modification, connue.modification);
     changement.nature = meme ? Nature::Aucun : Nature::Modifie;
     return changement;
 }

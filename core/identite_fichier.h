@@ -39,7 +39,11 @@ struct Constat {
         uid_t proprietaire = 0;
         off_t taille = 0;
         timespec modification{};
+        // Changes that leave the content's time alone (a mode, a link, times put back) move it.
+        timespec changementEtat{};
         bool operator==(const Objet& autre) const;
+        // An existing object, as its own stat describes it.
+        static Objet de(const struct stat& etat);
     };
     Objet nom;
     // Where the name's links end; empty when it is no link, or when its chain cannot be read

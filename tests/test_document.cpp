@@ -22,6 +22,7 @@
 #include <csignal>
 #include <cstdio>
 #include <grp.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -70,6 +71,9 @@ QString ouvrirImpossible(const QString& chemin) {
 QString creerImpossible(const QString& chemin) {
     return QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
 }
+const QString ChangePendantEnregistrement =
+    QStringLiteral("Un autre programme a remplacé ou modifié le fichier pendant l'enregistrement "
+                   "; rien n'y a été écrit.");
 
 // The file form, written out here rather than taken from the program.
 QByteArray enCrLf(const Lignes& lignes) {
@@ -89,6 +93,9 @@ QByteArray etape(int k, int tempo) {
 const Lignes LignesL = {etape(1, 1), etape(2, 2), etape(3, 3), etape(4, 4), etape(5, 5)};
 const Lignes LignesF = {etape(7, 11), etape(8, 12), etape(9, 13)};
 const Lignes LignesO = {"000000000000, T = 1", "110000000011, T = 1"};
+// LignesL as another program changed them: other patterns, the same number of bytes.
+const Lignes LignesLRetouchees = {etape(7, 1), etape(8, 2), etape(9, 3), etape(10, 4),
+                                  etape(11, 5)};
 const QByteArray LigneAjoutee = "000000000000, T = 1";
 // The second of the window's built-in lines.
 const QByteArray LignesInitiale1 = "110000000011, T = 1";
@@ -185,31 +192,127 @@ constexpr int PreparationImpossible = 120;
 // The first argument of this program started again as a child.
 const char OptionEnfant[] = "--enfant";
 
-// Runs the child case named `cas`, with its `arguments`, in this program started again: a fork of
-// this process would keep Qt's worker threads on its books but not running, and wait for them.
-// The child limits its files to `limiteFichier` bytes when it is not negative and, when
-// `sansPrivileges`, becomes the unprivileged user, since root ignores permissions; then it builds
-// its window. Returns the child's exit status, or 200 + the signal that ended it.
-int dansUnEnfant(const char* cas, bool sansPrivileges, qint64 limiteFichier,
-                 const QStringList& arguments) {
-    QList<QByteArray> mots = {QFile::encodeName(QCoreApplication::applicationFilePath()),
-                              OptionEnfant, cas, sansPrivileges ? "1" : "0",
-                              QByteArray::number(limiteFichier)};
-    for (const QString& argument : arguments)
-        mots.append(argument.toLocal8Bit());
+// Starts this program again with `mots` after its own path, its standard output on `sortie` when
+// that is not negative: a fork of this process would keep Qt's worker threads on its books but
+// not running, and wait for them. The child's id, or -1.
+pid_t lancer(QList<QByteArray> mots, int sortie = -1) {
+    mots.prepend(QFile::encodeName(QCoreApplication::applicationFilePath()));
     std::vector<char*> argv;
     for (QByteArray& mot : mots)
         argv.push_back(mot.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (sortie >= 0)
+        posix_spawn_file_actions_adddup2(&actions, sortie, STDOUT_FILENO);
     std::fflush(nullptr);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+    const int r = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return r == 0 ? pid : -1;
+}
+
+// The exit status of a child, or 200 + the signal that ended it; -1 when it cannot be had.
+int statutDe(pid_t pid) {
     int statut = 0;
-    if (::waitpid(pid, &statut, 0) != pid)
+    if (pid <= 0 || ::waitpid(pid, &statut, 0) != pid)
         return -1;
     return WIFEXITED(statut) ? WEXITSTATUS(statut) : 200 + WTERMSIG(statut);
 }
+
+// Runs the child case named `cas`, with its `arguments`, in this program started again. The
+// child limits its files to `limiteFichier` bytes when it is not negative and, when
+// `sansPrivileges`, becomes the unprivileged user, since root ignores permissions; then it builds
+// its window. Returns the child's exit status, or 200 + the signal that ended it.
+int dansUnEnfant(const char* cas, bool sansPrivileges, qint64 limiteFichier,
+                 const QStringList& arguments) {
+    QList<QByteArray> mots = {OptionEnfant, cas, sansPrivileges ? "1" : "0",
+                              QByteArray::number(limiteFichier)};
+    for (const QString& argument : arguments)
+        mots.append(argument.toLocal8Bit());
+    return statutDe(lancer(mots));
+}
+
+// --- Another program that holds a file under a lease ---
+
+// The first argument of this program started again as the holder.
+const char OptionDetenteur[] = "--detenteur-du-bail";
+// What the holder tells the test on its output.
+constexpr char BailPris = 'T';
+constexpr char BailRendu = 'R';
+
+// The holder's side, before any Qt thread starts (the signal must reach this one): opens the
+// file, takes a write lease on it and says so; when the kernel asks it to let go, as another
+// open of the file does, it writes back the bytes it kept (as a file server does for a client
+// that cached the file), flushes them, lets go and says so. Gives up after 30 s.
+int detenteurDuBail(const char* chemin, const char* enHexa) {
+    const QByteArray octets = QByteArray::fromHex(enHexa);
+    sigset_t io;
+    sigemptyset(&io);
+    sigaddset(&io, SIGIO);
+    if (::sigprocmask(SIG_BLOCK, &io, nullptr) != 0)
+        return PreparationImpossible;
+    const int fd = ::open(chemin, O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::fcntl(fd, F_SETLEASE, F_WRLCK) != 0 ||
+        ::write(STDOUT_FILENO, &BailPris, 1) != 1)
+        return PreparationImpossible;
+    const timespec delai{30, 0};
+    if (::sigtimedwait(&io, nullptr, &delai) != SIGIO)
+        return 1;
+    if (::pwrite(fd, octets.constData(), size_t(octets.size()), 0) != octets.size())
+        return 2;
+    if (::fsync(fd) != 0)
+        return 3;
+    if (::fcntl(fd, F_SETLEASE, F_UNLCK) != 0)
+        return 4;
+    return ::write(STDOUT_FILENO, &BailRendu, 1) == 1 ? 0 : 5;
+}
+
+// The test's side of that holder, in another process.
+class DetenteurDuBail {
+public:
+    DetenteurDuBail(const QString& chemin, const QByteArray& enCache) {
+        int tube[2];
+        if (::pipe2(tube, O_CLOEXEC) != 0)
+            return;
+        pid_ = lancer({OptionDetenteur, QFile::encodeName(chemin), enCache.toHex()}, tube[1]);
+        ::close(tube[1]);
+        lecture_ = tube[0];
+        tenu_ = pid_ > 0 && attendre(BailPris);
+    }
+    DetenteurDuBail(const DetenteurDuBail&) = delete;
+    DetenteurDuBail& operator=(const DetenteurDuBail&) = delete;
+    ~DetenteurDuBail() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            statutDe(pid_);
+        }
+        if (lecture_ >= 0)
+            ::close(lecture_);
+    }
+
+    // False where the file system or the machine gives no lease.
+    bool tenu() const { return tenu_; }
+    // Whether it has written its bytes back and let go, waiting up to 10 s for it.
+    bool rendu() { return attendre(BailRendu); }
+    // Its exit status, once it has ended.
+    int statut() {
+        const int statut = statutDe(pid_);
+        pid_ = -1;
+        return statut;
+    }
+
+private:
+    bool attendre(char signe) {
+        pollfd attente{lecture_, POLLIN, 0};
+        char lu = 0;
+        return ::poll(&attente, 1, 10'000) == 1 && ::read(lecture_, &lu, 1) == 1 && lu == signe;
+    }
+
+    pid_t pid_ = -1;
+    int lecture_ = -1;
+    bool tenu_ = false;
+};
 
 // Gives a file or folder to the unprivileged user, with the mode given.
 bool donner(const QString& chemin, mode_t droits, bool auxSansPrivileges) {
@@ -321,6 +424,8 @@ private Q_SLOTS:
     void pasUnFichierOrdinaireALaPlace();
     void fichierTenuOuvert_data();
     void fichierTenuOuvert();
+    void bailRenduAvecSesOctets_data();
+    void bailRenduAvecSesOctets();
     void premiereLigneEnHaut_data();
     void premiereLigneEnHaut();
 
@@ -1810,6 +1915,88 @@ void TestDocument::fichierTenuOuvert() {
     }
 }
 
+void TestDocument::bailRenduAvecSesOctets_data() {
+    QTest::addColumn<bool>("sous");      // Save As onto the held file, else Save of the document
+    QTest::addColumn<bool>("lienDur");   // the file has a second name: it is written in place
+    QTest::addColumn<Bouton>("reponse"); // to Save's question
+
+    for (const bool lienDur : {false, true}) {
+        const char* chemin = lienDur ? "sur place (lien dur)" : "par renommage";
+        for (const Bouton reponse : {Bouton::Non, Bouton::Oui})
+            QTest::addRow("Enregistrer, %s, %s", chemin, reponse == Bouton::Oui ? "Oui" : "Non")
+                << false << lienDur << reponse;
+        QTest::addRow("Enregistrer sous, %s", chemin) << true << lienDur << Bouton::Oui;
+    }
+}
+
+// Another program holds the file under a lease, as a file server does for a client that caches
+// it. The save's open asks it to let go; it writes its own bytes back, then lets go. Those bytes
+// are a change like any other since the file was read: Save asks before replacing them, and
+// Save As, which has nothing to compare with, writes nothing and says why.
+void TestDocument::bailRenduAvecSesOctets() {
+    QFETCH(bool, sous);
+    QFETCH(bool, lienDur);
+    QFETCH(Bouton, reponse);
+
+    const QString document = fichier(QStringLiteral("document.dat"), LignesL);
+    const QString f = sous ? fichier(QStringLiteral("cible.dat"), LignesL) : document;
+    const QString autreNom = chemin(QStringLiteral("autre nom.dat"));
+    if (lienDur)
+        QVERIFY(::link(QFile::encodeName(f).constData(), QFile::encodeName(autreNom).constData()) ==
+                0);
+    const QStringList fichiers = fichiersDe(dossier_->path());
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(document);
+    choisir(banc, "mnuOuvrir");
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+    // A renamed file is another inode.
+    const auto inode = [&] {
+        struct stat etat {};
+        return ::stat(QFile::encodeName(f).constData(), &etat) == 0 ? etat.st_ino : ino_t(0);
+    };
+    const auto inodeAvant = inode();
+
+    DetenteurDuBail detenteur(f, enCrLf(LignesLRetouchees));
+    if (!detenteur.tenu())
+        QSKIP("this file system gives no lease");
+    bool rendu = false;
+    banc.tic.apresAttente = [&] {
+        if (!rendu)
+            rendu = detenteur.rendu();
+    };
+    banc.dialogues.questions.clear();
+    if (sous) {
+        banc.dialogues.fichiersAEnregistrer.enqueue(f);
+        choisir(banc, "mnuEnregistrerSous");
+    } else {
+        banc.dialogues.reponses.enqueue(reponse);
+        choisir(banc, "mnuEnregistrer");
+    }
+
+    QVERIFY(rendu);
+    QCOMPARE(detenteur.statut(), 0);
+    const bool ecrit = !sous && reponse == Bouton::Oui;
+    if (sous) {
+        QVERIFY(banc.dialogues.questions.isEmpty());
+        QCOMPARE(banc.dialogues.messagesErreur(), QStringList{creerImpossible(f)});
+        QCOMPARE(banc.dialogues.erreurs.constFirst().detail, ChangePendantEnregistrement);
+        QCOMPARE(banc.fenetre->NomFichier(), document);
+    } else {
+        QCOMPARE(banc.dialogues.textesQuestions(), QStringList{questionEcraser(f)});
+        QVERIFY(banc.dialogues.erreurs.isEmpty());
+    }
+    QCOMPARE(contenuDe(f), ecrit ? enCrLf(avant) : enCrLf(LignesLRetouchees));
+    QCOMPARE(banc.fenetre->Modifie(), !ecrit);
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    // Each way of saving was the one taken: in place the second name sees the bytes.
+    if (lienDur)
+        QCOMPARE(contenuDe(autreNom), contenuDe(f));
+    QCOMPARE(inode() == inodeAvant, lienDur || !ecrit);
+    QCOMPARE(fichiersDe(dossier_->path()), fichiers);
+}
+
 void TestDocument::premiereLigneEnHaut_data() {
     QTest::addColumn<bool>("nouveau"); // New, then the short file inserted; else Open of it
     QTest::newRow("Ouvrir") << false;
@@ -1904,6 +2091,8 @@ int enfant(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (argc > 1 && qstrcmp(argv[1], OptionEnfant) == 0)
         return enfant(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], OptionDetenteur) == 0)
+        return detenteurDuBail(argv[2], argv[3]);
     // What QTEST_MAIN does, and the child's window is drawn the same way.
     QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);

@@ -296,6 +296,7 @@ bool remplir(const QString& point, qint64 libre) {
 enum class Retouche {
     Aucune,
     MemeTailleAutreHeure,
+    HeureRemise,
     Rallonge,
     RemplaceParUnAutre,
     Efface,
@@ -1283,6 +1284,13 @@ void TestFichierSequence::retoucher(bool parUnLien, Retouche retouche,
         QVERIFY(::utimensat(AT_FDCWD, n.constData(), heures, 0) == 0);
         break;
     }
+    case Retouche::HeureRemise: {
+        // Rewritten with its size and its time put back: only the change time tells.
+        QVERIFY(ecrireBrut(f, "NOUVEL\r\n"));
+        const timespec heures[2] = {{0, UTIME_OMIT}, lue.modification};
+        QVERIFY(::utimensat(AT_FDCWD, n.constData(), heures, 0) == 0);
+        break;
+    }
     case Retouche::Rallonge:
         QVERIFY(ecrireBrut(f, "ANCIEN\r\nSUITE\r\n"));
         break;
@@ -1329,6 +1337,7 @@ void TestFichierSequence::constatPerime_data() {
 
     QTest::newRow("témoin : inchangé") << false << Retouche::Aucune;
     QTest::newRow("réécrit, même taille") << false << Retouche::MemeTailleAutreHeure;
+    QTest::newRow("réécrit, heure remise") << false << Retouche::HeureRemise;
     QTest::newRow("rallongé") << false << Retouche::Rallonge;
     QTest::newRow("remplacé par un autre fichier") << false << Retouche::RemplaceParUnAutre;
     QTest::newRow("effacé") << false << Retouche::Efface;

@@ -173,21 +173,20 @@ bool TfmPrincipale::mnuEnregistrerClick() {
         return false;
     if (NomFichier_ == SansNom)
         return mnuEnregistrerSousClick();
-    // What was agreed to is checked again just before the write: a file that changed meanwhile,
-    // under the question or after it, is asked about again.
-    for (bool reprise = false;; reprise = true) {
+    // What was agreed to is checked again after every wait of the save (the question, another
+    // program's lease) and just before the write: a file that changed meanwhile is asked about
+    // again, in the words of its new state.
+    for (bool changeEnCours = false;; changeEnCours = true) {
         fichier::Lien lien = fichier::Lien::Suivre;
         fichier::Constat constat;
-        bool demande = false;
-        if (!ecraserPermis(lien, constat, demande))
+        if (!ecraserPermis(lien, constat, changeEnCours))
             return false;
         try {
             ecrireDocument(NomFichier_, lien, &constat);
             break;
         } catch (const fichier::ChangeEntreTemps&) {
-            // A file that keeps changing without ever differing from what was read gets no
-            // question: it is reported once tried again.
-            if (reprise && !demande)
+            // Without what was read there, nothing tells what the change was.
+            if (!identite_)
                 throw;
         }
     }
@@ -195,8 +194,8 @@ bool TfmPrincipale::mnuEnregistrerClick() {
     return true;
 }
 
-bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool& demande) {
-    demande = false;
+bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat,
+                                  bool changeEnCours) {
     if (!identite_) {
         constat = fichier::constater(QFile::encodeName(NomFichier_));
         return true;
@@ -204,7 +203,9 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat
     using Nature = fichier::Changement::Nature;
     const fichier::Changement changement = fichier::changementDepuis(NomFichier_, *identite_);
     constat = changement.constat;
-    if (changement.nature == Nature::Aucun)
+    // A file that changed while it was being saved is asked about even when it now reads as what
+    // was opened (the same size, within the same tick of the clock, or only its mode or links).
+    if (changement.nature == Nature::Aucun && !changeEnCours)
         return true;
     // What no file can replace is refused at once, without a question whose Oui would fail.
     if (changement.nature != Nature::DevenuLien)
@@ -223,7 +224,6 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat
                        .arg(NomFichier_, changement.cible);
         break;
     }
-    demande = true;
     if (services_.dialogues.message(question, GenreMessage::Confirmation,
                                     Bouton::Oui | Bouton::Non) != Bouton::Oui)
         return false;

@@ -153,8 +153,9 @@ private:
     class AttenteFichier;
     // False when the user would rather not overwrite a file that changed since it was read or
     // saved; `lien` then says how to treat a name that has become a symbolic link, `constat` what
-    // the name stood for when it was decided on, `demande` whether a question was asked.
-    bool ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool& demande);
+    // the name stood for when it was decided on. `changeEnCours`: the last try found the file
+    // changed while it was being saved, which is asked about whatever it now reads as.
+    bool ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool changeEnCours);
     // `attendu`: what the name must still stand for, or nothing to check.
     void ecrireDocument(const QString& chemin, fichier::Lien lien, const fichier::Constat* attendu);
     // Open's reading of a chosen file into the list, the caption and the state.
