@@ -29,7 +29,8 @@ essai=(mmdebstrap)
 # The tests: clang for the fuzz target; Xvfb, metacity, xdotool, ImageMagick and AT-SPI for the
 # end-to-end suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE
 # for the log-off test's session manager; Qt's private headers for the accessibility test;
-# e2fsprogs for the small ext3 disk of the save tests.
+# e2fsprogs for the small ext3 disk of the save tests; dbus-daemon and python3-gi also for the
+# real-time test's RealtimeKit service on a bus of its own.
 tests=(
     clang libclang-rt-dev libsm-dev libice-dev qt6-base-private-dev
     xvfb xauth metacity xdotool x11-utils imagemagick desktop-file-utils

@@ -1,0 +1,454 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The run's thread asks for real-time priority, against a RealtimeKit1 service of the tests' own
+// on a private bus (realtimekit_factice.py) that the program finds as the system bus: what it
+// calls, with which thread and limits, where a refusal leads, and that a thread with no sleep
+// ahead does not keep the priority.
+#include "temps_reel.h"
+#include "tic_controle.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QtTest>
+
+#include <functional>
+#include <linux/capability.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Voie = PrioriteTempsReel::Voie;
+
+// The stand-in service and its bus, for one case.
+class ServiceFactice {
+public:
+    explicit ServiceFactice(const QStringList& options) {
+        journal_.open();
+        processus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processus_.start(QStringLiteral(REALTIMEKIT_FACTICE),
+                         QStringList{QStringLiteral("--journal"), journal_.fileName()} + options);
+        processus_.waitForStarted(10'000);
+        while (!processus_.canReadLine() && processus_.waitForReadyRead(10'000)) {
+        }
+        adresse = processus_.readLine().trimmed();
+    }
+    ~ServiceFactice() {
+        processus_.closeWriteChannel();
+        if (!processus_.waitForFinished(10'000)) {
+            processus_.kill();
+            processus_.waitForFinished();
+        }
+    }
+
+    // Each call that it answered, in order.
+    QList<QJsonObject> appels() {
+        QList<QJsonObject> liste;
+        QFile fichier(journal_.fileName());
+        if (fichier.open(QIODevice::ReadOnly))
+            for (const QByteArray& ligne : fichier.readAll().split('\n'))
+                if (!ligne.isEmpty())
+                    liste.append(QJsonDocument::fromJson(ligne).object());
+        return liste;
+    }
+
+    QByteArray adresse;
+
+private:
+    QTemporaryFile journal_;
+    QProcess processus_;
+};
+
+// The calling thread's policy without SCHED_RESET_ON_FORK, and its priority.
+struct Politique {
+    int politique = -1;
+    int priorite = -1;
+    bool remiseAuFork = false;
+};
+
+Politique politiqueDuFil() {
+    Politique p;
+    const int lue = ::sched_getscheduler(0);
+    p.politique = lue & ~SCHED_RESET_ON_FORK;
+    p.remiseAuFork = (lue & SCHED_RESET_ON_FORK) != 0;
+    sched_param parametres{};
+    ::sched_getparam(0, &parametres);
+    p.priorite = parametres.sched_priority;
+    return p;
+}
+
+// Takes CAP_SYS_NICE out of the calling thread's effective set (capabilities are per thread), so
+// that, even as root, only RLIMIT_RTPRIO or RealtimeKit can make it real-time.
+bool sansCapNice() {
+    __user_cap_header_struct tete{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct donnees[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &tete, donnees) != 0)
+        return false;
+    donnees[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+    return ::syscall(SYS_capset, &tete, donnees) == 0;
+}
+
+// Runs `corps` on a thread of its own, as the run does, and waits for it.
+void dansUnFil(const std::function<void()>& corps) {
+    std::thread fil(corps);
+    fil.join();
+}
+
+bool estRoot() {
+    return ::geteuid() == 0;
+}
+
+void fixerLimite(int ressource, rlim_t souple, rlim_t dur) {
+    const rlimit limite{souple, dur};
+    ::setrlimit(ressource, &limite);
+}
+
+rlimit limite(int ressource) {
+    rlimit l{};
+    ::getrlimit(ressource, &l);
+    return l;
+}
+
+} // namespace
+
+class TestTempsReel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void accordParRealtimeKit_data();
+    void accordParRealtimeKit();
+    void refus_data();
+    void refus();
+    void jamaisLeFilPrincipal();
+    void sansSommeilAuRythmeNormal_data();
+    void sansSommeilAuRythmeNormal();
+    void redemandesEspacees();
+    void alternanceSansRedemande();
+
+private:
+    rlimit rtprioDepart_{};
+    bool rtprioLu_ = false;
+};
+
+void TestTempsReel::init() {
+    if (!rtprioLu_) {
+        rtprioDepart_ = limite(RLIMIT_RTPRIO);
+        rtprioLu_ = true;
+    }
+    // Each case starts from limits that the program must lower itself, where the process may raise
+    // them back (CAP_SYS_RESOURCE) after a case has lowered them.
+    fixerLimite(RLIMIT_RTTIME, RLIM_INFINITY, RLIM_INFINITY);
+    fixerLimite(RLIMIT_RTPRIO, rtprioDepart_.rlim_cur, rtprioDepart_.rlim_max);
+}
+
+void TestTempsReel::accordParRealtimeKit_data() {
+    QTest::addColumn<int>("maxPriorite");
+    QTest::addColumn<qint64>("maxRTTime");
+    QTest::addColumn<int>("prioriteAttendue");
+    // Each row's maximum below the one before: RLIMIT_RTTIME only goes down, without
+    // CAP_SYS_RESOURCE, and the row checks that the program lowered it.
+    QTest::newRow("priorité maximale basse") << 3 << qint64(500'000) << 3;
+    QTest::newRow("rtkit par défaut") << 20 << qint64(200'000) << 10;
+    QTest::newRow("RTTIME court") << 20 << qint64(20'000) << 10;
+}
+
+void TestTempsReel::accordParRealtimeKit() {
+    QFETCH(int, maxPriorite);
+    QFETCH(qint64, maxRTTime);
+    QFETCH(int, prioriteAttendue);
+    if (limite(RLIMIT_RTTIME).rlim_max <= rlim_t(maxRTTime))
+        QSKIP("RLIMIT_RTTIME is already below the service's maximum (raising it needs "
+              "CAP_SYS_RESOURCE)");
+    ServiceFactice service({QStringLiteral("--max-priorite"), QString::number(maxPriorite),
+                            QStringLiteral("--rttime-max"), QString::number(maxRTTime)});
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+    const Politique principalAvant = politiqueDuFil();
+
+    pid_t tache = 0;
+    PrioriteTempsReel::Octroi octroi;
+    Politique apres;
+    dansUnFil([&] {
+        tache = ::gettid();
+        TicControle tic;
+        PrioriteTempsReel priorite(tic);
+        octroi = priorite.demander();
+        apres = politiqueDuFil();
+    });
+
+    QCOMPARE(octroi.voie, Voie::RealtimeKit);
+    QCOMPARE(octroi.priorite, prioriteAttendue);
+    QVERIFY2(octroi.refusRealtimeKit.isEmpty(), qPrintable(octroi.refusRealtimeKit));
+    const QList<QJsonObject> appels = service.appels();
+    QCOMPARE(appels.size(), 1);
+    const QJsonObject appel = appels.constFirst();
+    QCOMPARE(appel.value(QStringLiteral("methode")).toString(),
+             QStringLiteral("MakeThreadRealtime"));
+    // The kernel's id of the thread that asked, within the caller's own tasks.
+    QCOMPARE(appel.value(QStringLiteral("pid")).toInteger(), qint64(::getpid()));
+    QCOMPARE(appel.value(QStringLiteral("tache")).toInteger(), qint64(tache));
+    QVERIFY(tache != ::getpid());
+    QVERIFY(appel.value(QStringLiteral("tache_du_processus")).toBool());
+    QCOMPARE(appel.value(QStringLiteral("priorite")).toInt(), prioriteAttendue);
+    // Lowered before the call, both limits, from the unlimited values the case started with.
+    QVERIFY(appel.value(QStringLiteral("rttime_souple")).toDouble() <= double(maxRTTime));
+    QVERIFY(appel.value(QStringLiteral("rttime_dur")).toDouble() <= double(maxRTTime));
+    QVERIFY(appel.value(QStringLiteral("accorde")).toBool());
+    QVERIFY(limite(RLIMIT_RTTIME).rlim_max <= rlim_t(maxRTTime));
+
+    if (!appel.value(QStringLiteral("applique")).toBool())
+        QSKIP("The stand-in service may not set another process's policy (not root)");
+    QCOMPARE(apres.politique, SCHED_FIFO);
+    QCOMPARE(apres.priorite, prioriteAttendue);
+    QVERIFY(apres.remiseAuFork);
+    // The main thread, which draws the window, is left as it was.
+    const Politique principal = politiqueDuFil();
+    QCOMPARE(principal.politique, principalAvant.politique);
+    QCOMPARE(principal.priorite, principalAvant.priorite);
+}
+
+void TestTempsReel::refus_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("busAbsent");
+    QTest::addColumn<bool>("capNice");
+    QTest::addColumn<int>("rtprioDur");
+    QTest::addColumn<int>("voie");
+    QTest::addColumn<int>("prioriteAttendue");
+    QTest::addColumn<QString>("raison");
+    const QStringList refuse{QStringLiteral("--refuser")};
+    const QStringList absent{QStringLiteral("--absent")};
+    // A thread with CAP_SYS_NICE (root) sets any priority itself.
+    QTest::newRow("refus, CAP_SYS_NICE")
+        << refuse << false << true << 0 << int(Voie::Directe) << PrioriteTempsReel::PrioriteVoulue
+        << QStringLiteral("AccessDenied");
+    // An rtprio line of limits.d, or systemd's LimitRTPRIO=, gives the hard limit.
+    QTest::newRow("refus, RLIMIT_RTPRIO 5") << refuse << false << false << 5 << int(Voie::Directe)
+                                            << 5 << QStringLiteral("AccessDenied");
+    QTest::newRow("RLIMIT_RTPRIO 50")
+        << refuse << false << false << 50 << int(Voie::Directe) << PrioriteTempsReel::PrioriteVoulue
+        << QStringLiteral("AccessDenied");
+    QTest::newRow("refus, sans droit") << refuse << false << false << 0 << int(Voie::Aucune) << 0
+                                       << QStringLiteral("AccessDenied");
+    QTest::newRow("service absent") << absent << false << false << 0 << int(Voie::Aucune) << 0
+                                    << QStringLiteral("ServiceUnknown");
+    QTest::newRow("pas de bus") << QStringList() << true << false << 0 << int(Voie::Aucune) << 0
+                                << QStringLiteral("pas de bus système");
+}
+
+void TestTempsReel::refus() {
+    QFETCH(QStringList, options);
+    QFETCH(bool, busAbsent);
+    QFETCH(bool, capNice);
+    QFETCH(int, rtprioDur);
+    QFETCH(int, voie);
+    QFETCH(int, prioriteAttendue);
+    QFETCH(QString, raison);
+    if (capNice && !estRoot())
+        QSKIP("Needs CAP_SYS_NICE (root)");
+    fixerLimite(RLIMIT_RTPRIO, 0, rlim_t(rtprioDur));
+    if (limite(RLIMIT_RTPRIO).rlim_max != rlim_t(rtprioDur))
+        QSKIP("The hard RLIMIT_RTPRIO is below what the case needs (raising it needs "
+              "CAP_SYS_RESOURCE)");
+    ServiceFactice service(options);
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+            busAbsent ? QByteArray("unix:path=/nonexistent/bus") : service.adresse);
+
+    bool capRetiree = true;
+    PrioriteTempsReel::Octroi octroi;
+    Politique apres;
+    int relache = -1;
+    dansUnFil([&] {
+        if (!capNice)
+            capRetiree = sansCapNice();
+        TicControle tic;
+        PrioriteTempsReel priorite(tic);
+        octroi = priorite.demander();
+        apres = politiqueDuFil();
+        relache = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    });
+    QVERIFY(capRetiree);
+
+    QCOMPARE(int(octroi.voie), voie);
+    QCOMPARE(octroi.priorite, prioriteAttendue);
+    QVERIFY2(octroi.refusRealtimeKit.contains(raison), qPrintable(octroi.refusRealtimeKit));
+    QCOMPARE(service.appels().size(), options.contains(QStringLiteral("--refuser")) ? 1 : 0);
+    if (voie == int(Voie::Directe)) {
+        QCOMPARE(apres.politique, SCHED_FIFO);
+        QCOMPARE(apres.priorite, prioriteAttendue);
+        QVERIFY(apres.remiseAuFork);
+        QVERIFY(octroi.refusDirect.isEmpty());
+        // Made real-time directly, it still runs under a bounded RLIMIT_RTTIME.
+        QVERIFY(limite(RLIMIT_RTTIME).rlim_max <= PrioriteTempsReel::RTTimeGardeUs);
+    } else {
+        QCOMPARE(apres.politique, SCHED_OTHER);
+        QVERIFY2(octroi.refusDirect.contains(QStringLiteral("RLIMIT_RTPRIO vaut 0")),
+                 qPrintable(octroi.refusDirect));
+        // At the normal priority, its timers are not put off to be grouped with others.
+        QCOMPARE(relache, 1);
+    }
+}
+
+void TestTempsReel::jamaisLeFilPrincipal() {
+    ServiceFactice service({});
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+    const Politique avant = politiqueDuFil();
+    const int relacheAvant = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    TicControle tic;
+    PrioriteTempsReel priorite(tic);
+    const PrioriteTempsReel::Octroi octroi = priorite.demander();
+    priorite.avantSommeil();
+    QCOMPARE(octroi.voie, Voie::Aucune);
+    QVERIFY(!octroi.refusRealtimeKit.isEmpty());
+    QVERIFY(service.appels().isEmpty());
+    QCOMPARE(politiqueDuFil().politique, avant.politique);
+    QCOMPARE(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), relacheAvant);
+}
+
+void TestTempsReel::sansSommeilAuRythmeNormal_data() {
+    QTest::addColumn<bool>("capNice");
+    QTest::addColumn<int>("demandesAttendues");
+    // Root may take the priority back itself; otherwise rtkit is asked again.
+    QTest::newRow("repris directement") << true << 1;
+    QTest::newRow("repris de RealtimeKit") << false << 2;
+}
+
+// A loop of zero holds: after its first few steps the thread is at the normal priority, for as
+// long as the loop goes on, and takes real-time back at its next sleep.
+void TestTempsReel::sansSommeilAuRythmeNormal() {
+    QFETCH(bool, capNice);
+    QFETCH(int, demandesAttendues);
+    if (capNice && !estRoot())
+        QSKIP("Needs CAP_SYS_NICE (root)");
+    fixerLimite(RLIMIT_RTPRIO, 0, 0);
+    ServiceFactice service({});
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+
+    bool capRetiree = true;
+    PrioriteTempsReel::Voie voie = Voie::Aucune;
+    QList<int> politiques;
+    int demandesPendantBoucle = -1;
+    Politique apresSommeil;
+    int demandes = 0;
+    int relacheApresChute = -1;
+    dansUnFil([&] {
+        if (!capNice)
+            capRetiree = sansCapNice();
+        TicControle tic;
+        PrioriteTempsReel priorite(tic);
+        voie = priorite.demander().voie;
+        // The tick does not move: the steps alone bound the run without a sleep.
+        for (int k = 0; k < 2000; ++k) {
+            priorite.sansSommeil();
+            politiques.append(politiqueDuFil().politique);
+        }
+        relacheApresChute = ::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+        demandesPendantBoucle = priorite.demandesRealtimeKit();
+        tic.t += PrioriteTempsReel::IntervalleRedemandeMs;
+        priorite.avantSommeil();
+        apresSommeil = politiqueDuFil();
+        demandes = priorite.demandesRealtimeKit();
+    });
+    QVERIFY(capRetiree);
+    if (service.appels().isEmpty() || !service.appels().constFirst()["applique"].toBool())
+        QSKIP("The stand-in service may not set another process's policy (not root)");
+    QCOMPARE(voie, Voie::RealtimeKit);
+
+    const qsizetype enTempsReel = politiques.indexOf(SCHED_OTHER);
+    QCOMPARE(enTempsReel, qsizetype(PrioriteTempsReel::EtapesSansSommeilMax));
+    QCOMPARE(politiques.count(SCHED_OTHER), politiques.size() - enTempsReel);
+    QCOMPARE(demandesPendantBoucle, 1);
+    // The kernel gives a thread that leaves real-time the default slack: set again.
+    QCOMPARE(relacheApresChute, 1);
+    QCOMPARE(apresSommeil.politique, SCHED_FIFO);
+    QCOMPARE(apresSommeil.priorite, PrioriteTempsReel::PrioriteVoulue);
+    QCOMPARE(demandes, demandesAttendues);
+    QCOMPARE(service.appels().size(), demandesAttendues);
+}
+
+// A loop of zero holds broken by a sleep now and then, where only rtkit grants the priority:
+// rtkit is asked again at most once in IntervalleRedemandeMs, and less often after a refusal;
+// between two requests the thread sleeps and runs at the normal priority.
+void TestTempsReel::redemandesEspacees() {
+    fixerLimite(RLIMIT_RTPRIO, 0, 0);
+    // Grants the first request and the second, then refuses.
+    ServiceFactice service({QStringLiteral("--accorder"), QStringLiteral("2")});
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+
+    bool capRetiree = false;
+    QList<quint32> instants;
+    QList<int> sommeilsEnTempsReel;
+    dansUnFil([&] {
+        capRetiree = sansCapNice();
+        TicControle tic;
+        PrioriteTempsReel priorite(tic);
+        priorite.demander();
+        int demandes = priorite.demandesRealtimeKit();
+        // Ten minutes of 100 zero-hold steps, then a sleep of 100 ms.
+        for (int cycle = 0; cycle < 6000; ++cycle) {
+            for (int k = 0; k < 100; ++k)
+                priorite.sansSommeil();
+            priorite.avantSommeil();
+            sommeilsEnTempsReel.append(politiqueDuFil().politique == SCHED_FIFO ? 1 : 0);
+            if (priorite.demandesRealtimeKit() != demandes) {
+                demandes = priorite.demandesRealtimeKit();
+                instants.append(tic.t);
+            }
+            tic.t += 100;
+        }
+    });
+    QVERIFY(capRetiree);
+    const QList<QJsonObject> appels = service.appels();
+    if (appels.isEmpty() || !appels.constFirst()["applique"].toBool())
+        QSKIP("The stand-in service may not set another process's policy (not root)");
+    QCOMPARE(appels.size(), instants.size() + 1);
+    // 5 s after the first request, granted; then 5 s later, refused, and the wait doubles after
+    // each refusal up to 300 s.
+    const quint32 debut = 1000;
+    const QList<quint32> attendus{debut + 5'000,  debut + 10'000,  debut + 20'000, debut + 40'000,
+                                  debut + 80'000, debut + 160'000, debut + 320'000};
+    QCOMPARE(instants, attendus);
+    // The one request granted again gave one sleep at real-time priority; the thread slept at
+    // the normal priority at every other.
+    QCOMPARE(sommeilsEnTempsReel.count(1), 1);
+}
+
+// Holds of 0 s and 1 s in turn: the thread sleeps every other step, never drops, and asks rtkit
+// once.
+void TestTempsReel::alternanceSansRedemande() {
+    fixerLimite(RLIMIT_RTPRIO, 0, 0);
+    ServiceFactice service({});
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+    bool capRetiree = false;
+    QList<int> politiques;
+    dansUnFil([&] {
+        capRetiree = sansCapNice();
+        TicControle tic;
+        PrioriteTempsReel priorite(tic);
+        priorite.demander();
+        for (int k = 0; k < 1000; ++k) {
+            priorite.sansSommeil();
+            politiques.append(politiqueDuFil().politique);
+            priorite.avantSommeil();
+            tic.t += 1000;
+        }
+    });
+    QVERIFY(capRetiree);
+    const QList<QJsonObject> appels = service.appels();
+    if (appels.isEmpty() || !appels.constFirst()["applique"].toBool())
+        QSKIP("The stand-in service may not set another process's policy (not root)");
+    QCOMPARE(appels.size(), 1);
+    QCOMPARE(politiques.count(SCHED_FIFO), politiques.size());
+}
+
+QTEST_GUILESS_MAIN(TestTempsReel)
+#include "test_temps_reel.moc"
