@@ -95,7 +95,7 @@ QList<Region> regionsIo(const QString& dossier) {
     return regions;
 }
 
-QList<Constat> modules(const Chemins& chemin, const QString& dossier) {
+QList<ConstatPort> modules(const Chemins& chemin, const QString& dossier) {
     QStringList absents;
     for (const QString& nom : {QStringLiteral("parport_pc"), QStringLiteral("ppdev")})
         if (!moduleCharge(chemin, dossier, nom))
@@ -111,7 +111,7 @@ QList<Constat> modules(const Chemins& chemin, const QString& dossier) {
     const bool un = absents.size() == 1;
     const bool sansPort = absents.contains(QStringLiteral("parport_pc"));
     return {
-        {Constat::Sorte::Modules,
+        {ConstatPort::Sorte::Modules,
          QStringLiteral("%1 du noyau pour le port parallèle %2 : %3. Pour %4 charger : %5 ; "
                         "pour %4 charger à chaque démarrage : %6.")
              .arg((un ? QStringLiteral("Le module ") : QStringLiteral("Les modules ")) +
@@ -131,15 +131,15 @@ QList<Constat> modules(const Chemins& chemin, const QString& dossier) {
                   un ? QStringLiteral("it") : QStringLiteral("them"), charger, garder)}};
 }
 
-QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
-                      const QList<PortNoyau>& noyau) {
+QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
+                          const QList<PortNoyau>& noyau) {
     const QList<QByteArray> alias =
         dossier.isEmpty()
             ? QList<QByteArray>()
             : lireFichierNoyau(dossier + QStringLiteral("/modules.alias"), 64 << 20).split('\n');
     const bool parportPcCharge = QFileInfo::exists(chemin(QStringLiteral("sys/module/parport_pc")));
     const QDir peripheriques(chemin(QStringLiteral("sys/bus/pci/devices")));
-    QList<Constat> constats;
+    QList<ConstatPort> constats;
     for (const QString& fente : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString dossierCarte = peripheriques.filePath(fente);
         bool lue = false;
@@ -230,14 +230,14 @@ QList<Constat> cartes(const Chemins& chemin, const QString& dossier,
                                            : QString(),
                            charger, garder);
         }
-        constats.append({Constat::Sorte::Carte, fr, en});
+        constats.append({ConstatPort::Sorte::Carte, fr, en});
     }
     return constats;
 }
 
-QList<Constat> cablesUsb(const Chemins& chemin) {
+QList<ConstatPort> cablesUsb(const Chemins& chemin) {
     const QDir peripheriques(chemin(QStringLiteral("sys/bus/usb/devices")));
-    QList<Constat> constats;
+    QList<ConstatPort> constats;
     for (const QString& nom : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString interface = peripheriques.filePath(nom);
         if (lireFichierNoyau(interface + QStringLiteral("/bInterfaceClass")) != "07")
@@ -282,17 +282,17 @@ QList<Constat> cablesUsb(const Chemins& chemin) {
                      fichiers.isEmpty()
                          ? QString()
                          : QStringLiteral(", ") + fichiers.join(QStringLiteral(", ")));
-        constats.append({Constat::Sorte::CableUsb, fr, en});
+        constats.append({ConstatPort::Sorte::CableUsb, fr, en});
     }
     return constats;
 }
 
-QList<Constat> groupes(const Chemins& chemin, const Identite& identite) {
+QList<ConstatPort> groupes(const Chemins& chemin, const IdentiteUtilisateur& identite) {
     if (identite.uid == 0)
         return {};
     static const QRegularExpression nomPeripherique(QStringLiteral("^parport\\d+$"));
     const QDir dev(chemin(QStringLiteral("dev")));
-    QList<Constat> constats;
+    QList<ConstatPort> constats;
     for (const QString& nom : dev.entryList(QDir::AllEntries | QDir::System)) {
         if (!nomPeripherique.match(nom).hasMatch())
             continue;
@@ -314,7 +314,7 @@ QList<Constat> groupes(const Chemins& chemin, const Identite& identite) {
             inscrit = inscrit || QString::fromLocal8Bit(*membre) == identite.nom;
         const QString ajouter = QStringLiteral("sudo adduser %1 %2").arg(identite.nom, nomGroupe);
         constats.append(
-            {Constat::Sorte::Groupe,
+            {ConstatPort::Sorte::Groupe,
              QStringLiteral("Le périphérique %1 appartient au groupe %2, dont l'utilisateur %3 "
                             "n'est pas membre dans cette session : %4.")
                  .arg(peripherique, nomGroupe, identite.nom,
@@ -332,14 +332,14 @@ QList<Constat> groupes(const Chemins& chemin, const Identite& identite) {
     return constats;
 }
 
-QList<Constat> verrouillage(const Chemins& chemin) {
+QList<ConstatPort> verrouillage(const Chemins& chemin) {
     // "none [integrity] confidentiality": the mode in brackets is the kernel's.
     static const QRegularExpression actif(QStringLiteral("\\[(\\w+)\\]"));
     const QRegularExpressionMatch mode = actif.match(QString::fromLatin1(
         lireFichierNoyau(chemin(QStringLiteral("sys/kernel/security/lockdown")))));
     if (!mode.hasMatch() || mode.captured(1) == QLatin1String("none"))
         return {};
-    return {{Constat::Sorte::Verrouillage,
+    return {{ConstatPort::Sorte::Verrouillage,
              QStringLiteral("Le noyau est verrouillé (lockdown : %1, que Secure Boot met en "
                             "place) : l'accès direct (ioperm) est refusé à tous, même à root ; "
                             "reste le périphérique du noyau (modules parport_pc et ppdev, "
@@ -351,8 +351,8 @@ QList<Constat> verrouillage(const Chemins& chemin) {
                  .arg(mode.captured(1))}};
 }
 
-QList<Constat> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
-    QList<Constat> constats;
+QList<ConstatPort> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
+    QList<ConstatPort> constats;
     for (const PortNoyau& port : noyau) {
         const QString actif = QString::fromLocal8Bit(lireFichierNoyau(
             chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom()))));
@@ -360,7 +360,7 @@ QList<Constat> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
             continue;
         const QString base = hex(port.base);
         constats.append(
-            {Constat::Sorte::Occupant,
+            {ConstatPort::Sorte::Occupant,
              QStringLiteral("Le port %1 (%2) est tenu : le noyau nomme « %3 » son périphérique "
                             "actif. Fermez le programme qui le tient, ou choisissez un autre port.")
                  .arg(port.nom(), base, actif),
@@ -373,8 +373,8 @@ QList<Constat> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
 
 } // namespace
 
-Identite Identite::duProcessus() {
-    Identite identite;
+IdentiteUtilisateur IdentiteUtilisateur::duProcessus() {
+    IdentiteUtilisateur identite;
     identite.uid = ::geteuid();
     identite.groupes.append(::getegid());
     const int nombre = ::getgroups(0, nullptr);
@@ -388,7 +388,7 @@ Identite Identite::duProcessus() {
     return identite;
 }
 
-QList<Constat> diagnostiquerPorts(const QString& racine, const Identite& identite) {
+QList<ConstatPort> diagnostiquerPorts(const QString& racine, const IdentiteUtilisateur& identite) {
     const Chemins chemin{QDir(racine)};
     const QString dossier = dossierModules(chemin);
     const QList<PortNoyau> noyau = lirePortsNoyau(chemin(QStringLiteral("proc/sys/dev/parport")));
@@ -396,9 +396,9 @@ QList<Constat> diagnostiquerPorts(const QString& racine, const Identite& identit
            groupes(chemin, identite) + verrouillage(chemin) + occupants(chemin, noyau);
 }
 
-QString texteConstats(const QList<Constat>& constats, bool anglais) {
+QString texteConstats(const QList<ConstatPort>& constats, bool anglais) {
     QString texte;
-    for (const Constat& constat : constats) {
+    for (const ConstatPort& constat : constats) {
         texte += constat.francais + QLatin1Char('\n');
         if (anglais)
             texte += constat.anglais + QLatin1Char('\n');
@@ -412,9 +412,9 @@ QString explicationDuRefus(const QString& racine, quint16 base) {
     if (std::any_of(noyau.begin(), noyau.end(),
                     [base](const PortNoyau& p) { return p.base == base; }))
         return {};
-    QList<Constat> constats = diagnostiquerPorts(racine);
-    constats.removeIf([](const Constat& c) {
-        return c.sorte == Constat::Sorte::Groupe || c.sorte == Constat::Sorte::Occupant;
+    QList<ConstatPort> constats = diagnostiquerPorts(racine);
+    constats.removeIf([](const ConstatPort& c) {
+        return c.sorte == ConstatPort::Sorte::Groupe || c.sorte == ConstatPort::Sorte::Occupant;
     });
     return texteConstats(constats, messagesEnAnglais()).trimmed();
 }

@@ -9,7 +9,7 @@
 // What stands between the user and a working parallel port, found by reading the kernel's files
 // under a root folder ("/" on the machine): /sys, /proc, /lib/modules or /usr/lib/modules, /dev.
 // Nothing is opened for writing, claimed or run.
-struct Constat {
+struct ConstatPort {
     enum class Sorte {
         Modules,      // parport_pc or ppdev not loaded
         Carte,        // a PCI or PCIe card's parallel function with no kernel port
@@ -25,20 +25,21 @@ struct Constat {
 };
 
 // The user whose rights the diagnosis weighs.
-struct Identite {
+struct IdentiteUtilisateur {
     uid_t uid = 0;
     QList<gid_t> groupes;
     QString nom;
 
     // This process: its effective user and groups, its user's name.
-    static Identite duProcessus();
+    static IdentiteUtilisateur duProcessus();
 };
 
-QList<Constat> diagnostiquerPorts(const QString& racine,
-                                  const Identite& identite = Identite::duProcessus());
+QList<ConstatPort>
+diagnostiquerPorts(const QString& racine,
+                   const IdentiteUtilisateur& identite = IdentiteUtilisateur::duProcessus());
 
 // The findings in French, each followed by its English line when `anglais`; one a line.
-QString texteConstats(const QList<Constat>& constats, bool anglais);
+QString texteConstats(const QList<ConstatPort>& constats, bool anglais);
 
 // What explains a refusal to reach the port at `base`, when the kernel has no port there: the
 // modules, the cards without a port, the USB printer cables and the lockdown, in French then in

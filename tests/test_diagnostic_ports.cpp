@@ -87,7 +87,7 @@ const QString OccupeEn = QStringLiteral(
     "program that holds it, or choose another port.");
 
 // Someone who owns nothing in the tree and belongs to no group.
-Identite etranger() {
+IdentiteUtilisateur etranger() {
     return {::getuid() + 1, {}, QStringLiteral("alice")};
 }
 
@@ -217,7 +217,8 @@ void TestDiagnosticPorts::constats() {
     QStringList fr;
     QStringList en;
     // Root: the groups are no matter here.
-    for (const Constat& constat : diagnostiquerPorts(arbre.racine(), Identite{0, {}, {}})) {
+    for (const ConstatPort& constat :
+         diagnostiquerPorts(arbre.racine(), IdentiteUtilisateur{0, {}, {}})) {
         fr.append(constat.francais);
         en.append(constat.anglais);
     }
@@ -229,9 +230,9 @@ void TestDiagnosticPorts::constats() {
 void TestDiagnosticPorts::groupe() {
     Arbre arbre;
     preparer(arbre, QStringLiteral("groupe"));
-    const QList<Constat> constats = diagnostiquerPorts(arbre.racine(), etranger());
+    const QList<ConstatPort> constats = diagnostiquerPorts(arbre.racine(), etranger());
     QCOMPARE(constats.size(), 1);
-    QCOMPARE(constats[0].sorte, Constat::Sorte::Groupe);
+    QCOMPARE(constats[0].sorte, ConstatPort::Sorte::Groupe);
     QCOMPARE(constats[0].francais,
              QStringLiteral("Le périphérique %1 appartient au groupe %2, dont l'utilisateur alice "
                             "n'est pas membre dans cette session : sudo adduser alice %2, puis "
@@ -241,17 +242,18 @@ void TestDiagnosticPorts::groupe() {
              QStringLiteral("The device %1 belongs to the group %2, which the user alice is not "
                             "in in this session: sudo adduser alice %2, then log out and in again.")
                  .arg(arbre.peripherique(0), groupeDuTest()));
-    Identite membre = etranger();
+    IdentiteUtilisateur membre = etranger();
     membre.groupes.append(::getgid());
     QCOMPARE(diagnostiquerPorts(arbre.racine(), membre).size(), 0);
-    QCOMPARE(diagnostiquerPorts(arbre.racine(), Identite{0, {}, {}}).size(), 0);
+    QCOMPARE(diagnostiquerPorts(arbre.racine(), IdentiteUtilisateur{0, {}, {}}).size(), 0);
 }
 
 void TestDiagnosticPorts::texte() {
     Arbre arbre;
     preparer(arbre, QStringLiteral("aucun parport"));
     arbre.verrouillage("none [integrity] confidentiality");
-    const QList<Constat> constats = diagnostiquerPorts(arbre.racine(), Identite{0, {}, {}});
+    const QList<ConstatPort> constats =
+        diagnostiquerPorts(arbre.racine(), IdentiteUtilisateur{0, {}, {}});
     QCOMPARE(texteConstats(constats, false), ModulesAbsents + u'\n' + Verrouille + u'\n');
     QCOMPARE(texteConstats(constats, true), ModulesAbsents + u'\n' + ModulesAbsentsEn + u'\n' +
                                                 Verrouille + u'\n' + VerrouilleEn + u'\n');
