@@ -34,11 +34,23 @@ if ! echo quit | timeout 60 "$qemu" -machine pc,accel=tcg -display none -nodefau
     exit 77
 fi
 command -v busybox >/dev/null || { echo "busybox is missing (package busybox-static)"; exit 1; }
+# The unsigned little-endian number of $1 bytes at offset $2 of file $3.
+entier() { od -An -t "u$1" -j "$2" -N "$1" "$3" | tr -d ' \n'; }
+# True when the ELF file $1 (x86-64) names no program interpreter: no PT_INTERP (type 3) among
+# its program headers, so it needs no loader or library. Read from the headers themselves, not
+# from ldd, whose words change with the user's language.
+sans_interprete() {
+    local phoff taille nombre i
+    # ELF, 64 bits, little-endian.
+    [ "$(od -An -t x1 -N 6 "$1" | tr -d ' \n')" = 7f454c460201 ] || return 1
+    phoff=$(entier 8 32 "$1") taille=$(entier 2 54 "$1") nombre=$(entier 2 56 "$1")
+    for ((i = 0; i < nombre; i++)); do
+        [ "$(entier 4 $((phoff + i * taille)) "$1")" != 3 ] || return 1
+    done
+}
 # The guest has no libraries of its own before /usr is mounted: busybox must be static.
-case "$(ldd "$(command -v busybox)" 2>&1)" in
-*"not a dynamic"*) ;;
-*) echo "the busybox found is not the static one of busybox-static"; exit 1 ;;
-esac
+sans_interprete "$(command -v busybox)" ||
+    { echo "the busybox found is not the static one of busybox-static"; exit 1; }
 
 # Debian's kernel image package, fetched by the set-up (telecharger-noyau.sh), unpacked here once.
 deb=$(ls "$paquets"/linux-image-*.deb 2>/dev/null | tail -n 1 || true)

@@ -12,9 +12,13 @@ dossier=${1:-$("$(dirname "$0")/dossier-noyau.sh")}
 mkdir -p "$dossier"
 if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
 
+# apt's words are read below, and apt translates them ("Dépend:", "Candidat :"): it is asked for
+# them in the C locale, which LANGUAGE would override for its messages.
+apt_cache() { env -u LANGUAGE LC_ALL=C apt-cache "$@"; }
+
 # The package that the metapackage linux-image-amd64 points to; apt's lists may still be empty.
 paquet_courant() {
-    apt-cache depends linux-image-amd64 2>/dev/null |
+    apt_cache depends linux-image-amd64 2>/dev/null |
         awk '$1 == "Depends:" && $2 ~ /^linux-image-/ { print $2; exit }'
 }
 paquet=$(paquet_courant)
@@ -23,7 +27,7 @@ if [ -z "$paquet" ]; then
     paquet=$(paquet_courant)
 fi
 [ -n "$paquet" ] || { echo "cannot tell which package linux-image-amd64 depends on" >&2; exit 1; }
-version=$(apt-cache policy "$paquet" | awk '$1 == "Candidate:" { print $2 }')
+version=$(apt_cache policy "$paquet" | awk '$1 == "Candidate:" { print $2 }')
 
 # apt-get download writes an epoch's colon as %3a.
 voulu="$dossier/${paquet}_${version//:/%3a}_amd64.deb"

@@ -1327,7 +1327,9 @@ def ligne_de_commande(programme, version):
     francais = ("Brivaune a besoin d'un affichage graphique : aucun serveur X ni Wayland n'est "
                 "joignable.\n")
     anglais = "Brivaune needs a graphical display: no X or Wayland server can be reached.\n"
-    sans_langue = {c: v for c, v in env.items() if c not in ("LC_ALL", "LC_MESSAGES", "LANG")}
+    # Nothing of the user's locale either: LANGUAGE would choose the messages' language first.
+    sans_langue = {c: v for c, v in env.items()
+                   if c not in ("LANG", "LANGUAGE") and not c.startswith("LC_")}
     for arguments, variables, attendu in (
             ([], {"LANG": "C.UTF-8"}, francais),
             (["banc.dat"], {"LANG": "fr_FR.UTF-8"}, francais),

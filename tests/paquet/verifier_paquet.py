@@ -67,9 +67,14 @@ def verifier(condition, message):
     return condition
 
 
+# The tools whose words are read here (readelf's "Type:", dpkg's fields) are asked for them
+# in the C locale: the user's may translate them.
+SANS_TRADUCTION = dict({c: v for c, v in os.environ.items() if c != "LANGUAGE"}, LC_ALL="C.UTF-8")
+
+
 def sortie(*commande, **options):
     return subprocess.run(commande, check=True, capture_output=True, text=True,
-                          **options).stdout
+                          **dict({"env": SANS_TRADUCTION}, **options)).stdout
 
 
 def proprietaire(chemin):
