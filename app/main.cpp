@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "affichage.h"
+#include "codage_utf8.h"
 #include "dialogues_qt.h"
 #include "droits_port.h"
 #include "echappement.h"
@@ -181,6 +182,8 @@ int main(int argc, char* argv[]) {
     // Before anything opens a file, so that none takes the number of a stream the program was
     // started without.
     reserverFluxStandard();
+    // Before any application object reads the locale.
+    choisirCodageUtf8();
     // Then any raw I/O right is taken, and every capability dropped, before the rest runs.
     preparerDroitsPort();
     // Set before Qt starts its threads; this thread is the window's.

@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -192,7 +193,9 @@ struct Fin {
 // input on /dev/null, its output as `sortie` says and its standard error read to the end. It
 // starts with SIGPIPE ignored (an ignored signal stays so across exec), as under a shell's
 // trap '' PIPE: a pipe without a reader then fails the write with EPIPE instead of killing it.
-Fin lancer(const QStringList& arguments, Sortie sortie) {
+// Its environment is the test's, or `variables` when given.
+Fin lancer(const QStringList& arguments, Sortie sortie,
+           const std::optional<QList<QByteArray>>& variables = std::nullopt) {
     Fin fin;
     int erreurs[2];
     int tube[2] = {-1, -1};
@@ -224,10 +227,15 @@ Fin lancer(const QStringList& arguments, Sortie sortie) {
     for (QByteArray& mot : mots)
         argv.append(mot.data());
     argv.append(nullptr);
+    QList<QByteArray> texteEnvp = variables.value_or(QList<QByteArray>{});
+    QList<char*> envp;
+    for (QByteArray& variable : texteEnvp)
+        envp.append(variable.data());
+    envp.append(nullptr);
     const auto avant = std::signal(SIGPIPE, SIG_IGN);
     pid_t pid = -1;
-    const int lance =
-        ::posix_spawn(&pid, argv.constFirst(), &actions, nullptr, argv.data(), environ);
+    const int lance = ::posix_spawn(&pid, argv.constFirst(), &actions, nullptr, argv.data(),
+                                    variables ? envp.data() : environ);
     std::signal(SIGPIPE, avant);
     posix_spawn_file_actions_destroy(&actions);
     ::close(erreurs[1]);
@@ -265,6 +273,8 @@ private Q_SLOTS:
     void portsSansLecteur();
     void sortieImpossible_data();
     void sortieImpossible();
+    void sansLocale_data();
+    void sansLocale();
     void portsDiagnostic_data();
     void portsDiagnostic();
     void portsSurUnTube_data();
@@ -742,6 +752,34 @@ void TestSansFenetre::sortieImpossible() {
 
     const Fin fin = lancer(arguments, sortie);
     QCOMPARE(QString::fromLocal8Bit(fin.erreurs), erreur);
+    QCOMPARE(fin.statut, 1);
+}
+
+// Started from a shell whose locale gives no UTF-8 character set (none at all, as in a root shell
+// or cron; C; LC_ALL forcing C over a French LANG): standard error holds the program's French
+// sentence and the accented name it quotes, byte for byte, and nothing else (no notice from Qt
+// that it changed the locale).
+void TestSansFenetre::sansLocale_data() {
+    QTest::addColumn<QList<QByteArray>>("locale");
+    QTest::newRow("aucune") << QList<QByteArray>{};
+    QTest::newRow("LANG=C") << QList<QByteArray>{"LANG=C"};
+    QTest::newRow("LC_ALL=POSIX") << QList<QByteArray>{"LC_ALL=POSIX"};
+    QTest::newRow("LC_ALL=C sur LANG français")
+        << QList<QByteArray>{"LC_ALL=C", "LANG=fr_FR.UTF-8", "LANGUAGE=fr"};
+}
+
+void TestSansFenetre::sansLocale() {
+    QFETCH(QList<QByteArray>, locale);
+    QTemporaryDir dossier;
+    QVERIFY(dossier.isValid());
+    const QString fichier = dossier.filePath(QStringLiteral("séquence é.dat"));
+    QList<QByteArray> variables{"PATH=/usr/bin:/bin"};
+    variables += locale;
+    const Fin fin = lancer({QStringLiteral("--executer"), fichier}, Sortie::Pleine, variables);
+    QCOMPARE(QString::fromUtf8(fin.erreurs),
+             QStringLiteral("brivaune : Impossible d'ouvrir le fichier %1\n"
+                            "Le fichier ou le dossier n'existe pas (ENOENT)\n")
+                 .arg(fichier));
     QCOMPARE(fin.statut, 1);
 }
 
