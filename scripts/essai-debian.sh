@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the set-up, the tests and the package build as a new user would, in a minimal root of a
-# Debian release that holds only git and make: a fresh clone of this checkout's HEAD is taken
-# into it, then make test and make package run there, installing everything else themselves.
+# Debian release that holds only git, make and sudo: an ordinary user of group sudo, whose
+# session is in French (fr_FR.UTF-8 generated, as a French installation has it), takes a fresh
+# clone of this checkout's HEAD into a home folder of mode 0700, then runs make test and make
+# package there, which install everything else themselves through sudo; then make test once
+# more from a shell with no locale at all (a root shell, su -, cron).
 #
 #   essai-debian.sh VERSION [RACINE]     (as root; VERSION is 12 or 13)
 #
 # RACINE (by default build/debianVERSION) is kept, so that a second try downloads nothing again
 # but the clone; give ESSAI_NEUVE=1 to start from a new root. /proc, /sys and /dev are bound in
 # (the emulated machine wants /dev/kvm and loop devices), /tmp is the root's own, and every mount
-# goes away with the namespace the script runs in.
+# goes away with the namespace the script runs in. The user's sudo asks no password: nobody is
+# there to type it.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 12|13 [RACINE]" >&2; exit 2; }
@@ -24,29 +28,48 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 racine=${2:-$source/build/debian$1}
 "$source/scripts/installer-dependances.sh" essai
 
+utilisateur=essai
 if [ "${ESSAI_NEUVE:-0}" = 1 ] || [ ! -f "$racine/.brivaune-racine" ]; then
     rm -rf "$racine"
     mkdir -p "$(dirname "$racine")"
     # --variant=apt: Essential and apt only, as a minimal installation has; then what getting
-    # the checkout takes.
-    mmdebstrap --variant=apt --include=git,make,ca-certificates "$suite" "$racine"
+    # the checkout takes, sudo, the user's account tools and the user's language.
+    mmdebstrap --variant=apt --include=git,make,ca-certificates,sudo,passwd,locales "$suite" \
+        "$racine"
     cp /etc/resolv.conf "$racine/etc/resolv.conf"
+    sed -i 's/^# *\(fr_FR.UTF-8 UTF-8\)$/\1/' "$racine/etc/locale.gen"
+    chroot "$racine" locale-gen
+    chroot "$racine" useradd --create-home --groups sudo --shell /bin/bash "$utilisateur"
+    chmod 0700 "$racine/home/$utilisateur"
+    echo "$utilisateur ALL=(ALL:ALL) NOPASSWD: ALL" >"$racine/etc/sudoers.d/$utilisateur"
+    chmod 0440 "$racine/etc/sudoers.d/$utilisateur"
     touch "$racine/.brivaune-racine"
 fi
 
-# The clone as the user would make it, in a home folder of mode 0700.
-rm -rf "$racine/root/brivaune"
-git clone -q --no-hardlinks "$source" "$racine/root/brivaune"
+# The clone as the user would make it, in their home folder.
+depot="/home/$utilisateur/brivaune"
+rm -rf "${racine:?}$depot"
+git clone -q --no-hardlinks "$source" "$racine$depot"
+chroot "$racine" chown -R "$utilisateur:$utilisateur" "$depot"
 echo "== Debian $1 ($suite): $(git -C "$source" log -1 --format='%h %s')"
 
-# A mount namespace of its own: the binds and the private /tmp end with it.
+# A mount namespace of its own: the binds and the private /tmp end with it. The user's commands
+# run with the user's rights and groups; a second make test then runs with no LANG, LANGUAGE or
+# LC_* at all.
 exec unshare --mount --propagation private -- bash -euo pipefail -c '
-    racine=$1
+    racine=$1 utilisateur=$2 depot=$3
     mount --rbind /proc "$racine/proc"
     mount --rbind /sys "$racine/sys"
     mount --rbind /dev "$racine/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$racine/tmp"
-    exec chroot "$racine" env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        bash -euo pipefail -c "cd /root/brivaune && make test && make package"
-' essai "$racine"
+    comme_utilisateur() {
+        chroot "$racine" setpriv --reuid="$utilisateur" --regid="$utilisateur" --init-groups \
+            env -i HOME="/home/$utilisateur" USER="$utilisateur" LOGNAME="$utilisateur" \
+            TERM="${TERM:-dumb}" PATH=/usr/local/bin:/usr/bin:/bin "$@"
+    }
+    echo "== make test && make package, LANG=fr_FR.UTF-8 LANGUAGE=fr"
+    comme_utilisateur LANG=fr_FR.UTF-8 LANGUAGE=fr \
+        bash -euo pipefail -c "cd $depot && make test && make package"
+    echo "== make test, no locale"
+    comme_utilisateur bash -euo pipefail -c "cd $depot && make test"
+' essai "$racine" "$utilisateur" "$depot"
