@@ -6,9 +6,10 @@
 #
 # programme (the default): building and running the program; paquet: building its Debian package;
 # banc: the benchmarks; tests: every test suite (with paquet for the package test); essai: making
-# a minimal root of a release to try the set-up in (scripts/essai-debian.sh). As root it
-# calls apt-get directly, otherwise through sudo; without sudo, or when sudo does not let the user
-# run apt-get, it says what to install and how, and ends with status 1.
+# a minimal root of a release to try the set-up in (scripts/essai-debian.sh). It first says what
+# is missing and what for; as root it then calls apt-get directly, otherwise through sudo. Without
+# sudo, or when sudo does not let the user run apt-get or got no password, it says so, gives the
+# su line that installs them, and ends with status 1.
 set -euo pipefail
 
 # Building and running the program; qt6-wayland is Qt's Wayland platform, for a session without X.
@@ -39,14 +40,14 @@ tests=(
 )
 
 [ $# -gt 0 ] || set -- programme
-paquets=()
+paquets=() raisons=()
 for besoin in "$@"; do
     case "$besoin" in
-    programme) paquets+=("${programme[@]}") ;;
-    paquet) paquets+=("${paquet[@]}") ;;
-    banc) paquets+=("${banc[@]}") ;;
-    tests) paquets+=("${tests[@]}") ;;
-    essai) paquets+=("${essai[@]}") ;;
+    programme) paquets+=("${programme[@]}") raisons+=("la construction et le lancement du programme") ;;
+    paquet) paquets+=("${paquet[@]}") raisons+=("la construction de son paquet Debian") ;;
+    banc) paquets+=("${banc[@]}") raisons+=("les mesures de performance") ;;
+    tests) paquets+=("${tests[@]}") raisons+=("les tests") ;;
+    essai) paquets+=("${essai[@]}") raisons+=("l'essai sur une racine Debian minimale") ;;
     *) echo "usage: $0 [programme] [paquet] [banc] [tests] [essai]" >&2; exit 2 ;;
     esac
 done
@@ -59,22 +60,48 @@ for p in "${paquets[@]}"; do
 done
 [ ${#manquants[@]} -eq 0 ] && exit 0
 
-# sudo -l asks for the password once (sudo keeps it for the install) and says whether this user
-# may run apt-get: a user outside the sudoers file, or who gives no password, gets the su line.
+# "a, b et c"
+pour=${raisons[0]}
+for ((i = 1; i < ${#raisons[@]}; i++)); do
+    if ((i == ${#raisons[@]} - 1)); then pour+=" et ${raisons[i]}"; else pour+=", ${raisons[i]}"; fi
+done
+# What to give as root when this script cannot: it runs to the end without a question (apt's
+# confirmation, the debconf questions of tzdata and the like).
+installer="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${manquants[*]}"
+su_c() {
+    echo "Installez-les en root, par exemple avec :"
+    echo "  su -c '$installer'"
+}
+
+# Said before sudo asks for a password, so that the user knows what it is for.
+echo "Il manque des paquets Debian pour $pour : ${manquants[*]}." >&2
 if [ "$(id -u)" -eq 0 ]; then
     sudo=()
-elif command -v sudo >/dev/null && sudo -l apt-get >/dev/null; then
-    sudo=(sudo)
-else
-    {
-        command -v sudo >/dev/null && echo "sudo ne vous permet pas de lancer apt-get."
-        echo "Il manque : ${manquants[*]}"
-        echo "Installez-les en root, par exemple avec :"
-        echo "  su -c 'apt-get update && apt-get install --no-install-recommends ${manquants[*]}'"
-    } >&2
+elif ! command -v sudo >/dev/null; then
+    su_c >&2
     exit 1
+else
+    echo "apt-get les installe en root, par sudo, qui peut demander votre mot de passe." >&2
+    # sudo -l asks for the password once (sudo keeps it for the install) and says whether this
+    # user may run apt-get.
+    if sudo -l apt-get >/dev/null; then
+        sudo=(sudo)
+    else
+        # Its status is 1 whether the password was not given (or wrong) or apt-get is not allowed.
+        # Asked again without a password, with the credentials it may have kept (from the same
+        # parent, hence no subshell): it then either succeeds (the password was right: apt-get is
+        # not allowed), or says that a password is required, in words read in the C locale.
+        pourquoi=$(mktemp)
+        trap 'rm -f "$pourquoi"' EXIT
+        if env -u LANGUAGE LC_ALL=C sudo -n -v 2>"$pourquoi" ||
+            ! grep -q "password is required" "$pourquoi"; then
+            echo "sudo ne vous permet pas de lancer apt-get." >&2
+        else
+            echo "sudo n'a pas eu votre mot de passe (aucun, ou un faux) : rien n'est installé." >&2
+        fi
+        su_c >&2
+        exit 1
+    fi
 fi
-echo "Installation de : ${manquants[*]}"
-export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -q
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${manquants[@]}"
