@@ -5,10 +5,12 @@
 
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <iterator>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -16,24 +18,31 @@ namespace {
 constexpr int SignauxDArret[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int NombreSignaux = int(std::size(SignauxDArret));
 
-volatile std::sig_atomic_t recu = 0;
-int ecritureReveil = -1;
+// Atomic rather than volatile: the handler may run on any thread, not only the one that reads
+// them; lock-free atomics are safe in a handler.
+std::atomic<int> recu = 0;
+std::atomic<int> ecritureReveil = -1;
+// Handlers under way, on whatever thread: the pipe is closed only once none is left writing to it.
+std::atomic<int> gestionnaires = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction precedentes[NombreSignaux];
 bool installes[NombreSignaux];
 
 // Only async-signal-safe calls here.
 void noter(int numero) {
-    if (recu == 0)
-        recu = numero;
+    ++gestionnaires;
+    int aucun = 0;
+    recu.compare_exchange_strong(aucun, numero);
     // A port's claim waiting for another program ends now, on whichever thread it waits.
     AttenteBornee::interrompre();
-    if (ecritureReveil >= 0) {
+    if (const int reveil = ecritureReveil; reveil >= 0) {
         const int erreur = errno;
         const char octet = 0;
-        const ssize_t ecrit = ::write(ecritureReveil, &octet, 1);
+        const ssize_t ecrit = ::write(reveil, &octet, 1);
         (void)ecrit;
         errno = erreur;
     }
+    --gestionnaires;
 }
 
 } // namespace
@@ -68,6 +77,9 @@ ArretSurSignal::~ArretSurSignal() {
         if (installes[k])
             sigaction(SignauxDArret[k], &precedentes[k], nullptr);
     ecritureReveil = -1;
+    // A handler that read the descriptor before is done with it in a few instructions.
+    while (gestionnaires != 0)
+        std::this_thread::yield();
     AttenteBornee::reprendre();
     notificateur_.reset();
     for (const int fd : tube_)
