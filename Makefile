@@ -4,10 +4,11 @@
 # make test also the test tools.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release test-asan bench package capture clean test-debian12 test-debian13
+.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release test-asan test-tsan bench package capture clean test-debian12 test-debian13
 
 all: build
 
@@ -35,6 +36,10 @@ $(BUILD)/build.ninja: | deps
 $(BUILD_ASAN)/build.ninja: | deps
 	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DBRIVAUNE_WERROR=ON -DBRIVAUNE_SANITIZE=ON
 
+# The thread sanitizer's build holds only the run's suites that need no widgets (CTest label tsan).
+$(BUILD_TSAN)/build.ninja: | deps
+	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DBRIVAUNE_WERROR=ON -DBRIVAUNE_TSAN=ON
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -58,7 +63,12 @@ test-asan: deps-test $(BUILD_ASAN)/build.ninja
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) -LE sans-asan
 
-test: test-release test-asan
+test-tsan: deps-test $(BUILD_TSAN)/build.ninja
+	cmake -S . -B $(BUILD_TSAN) >/dev/null
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target tests_tsan
+	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) -L tsan
+
+test: test-release test-asan test-tsan
 
 # Each benchmark chooses its own display: bench_execution starts its own Xvfb for some of its
 # children and runs others offscreen.
@@ -88,4 +98,4 @@ capture: deps-test $(BUILD)/build.ninja
 	tests/e2e/capture_a_jour.py --copier docs $(BUILD)/artefacts/fenetre.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)

@@ -8,7 +8,7 @@ test installs them, and only a configuration run after that defines the tests th
 one, those tests would have no program. The order is read from make's dry run, which runs
 nothing.
 
-Exit status: 0 when both builds are configured, built and tested in that order, 1 otherwise.
+Exit status: 0 when the three builds are configured, built and tested in that order, 1 otherwise.
 """
 
 import argparse
@@ -25,8 +25,9 @@ def main():
 
     echecs = []
     with tempfile.TemporaryDirectory(prefix="brivaune-make-") as dossier:
-        builds = {"BUILD": f"{dossier}/normal", "BUILD_ASAN": f"{dossier}/asan"}
-        # Both already configured, as by an earlier make run and make build-asan.
+        builds = {"BUILD": f"{dossier}/normal", "BUILD_ASAN": f"{dossier}/asan",
+                  "BUILD_TSAN": f"{dossier}/tsan"}
+        # All already configured, as by an earlier make run, make build-asan or make test.
         for build in builds.values():
             os.mkdir(build)
             open(os.path.join(build, "build.ninja"), "w").close()
