@@ -5,7 +5,8 @@
 - The control fields: name, version, architecture, and dependencies that are real Debian packages:
   each one installed here, and among them the owner of every library the program links, of the
   Qt platform plugin for X11, of the fonts that stand in for Arial and Courier and of the
-  proportional font that sans-serif gives Qt's dialogs.
+  proportional font that sans-serif gives Qt's dialogs; Qt's Wayland platform and rtkit
+  recommended.
 - The program: a position-independent executable, linked with full RELRO and immediate binding.
 - The files: the program, its desktop entry (which desktop-file-validate accepts) and the type of
   its sequence files (shared-mime-info tells a sequence file by its content, another .dat file
@@ -163,6 +164,10 @@ def verifier_controle(deb, version, racine):
     recommande = dependances(champs.get("Recommends", ""))
     verifier(wayland in recommande,
              f"Qt's Wayland platform plugin comes from {wayland}, missing from Recommends")
+    # RealtimeKit gives the run's thread real-time priority in a desktop session; without it the
+    # run goes on at the normal priority.
+    verifier("rtkit" in recommande, "rtkit missing from Recommends")
+    verifier("rtkit" not in depend, "rtkit in Depends, though the program runs without it")
     print("needed:", ", ".join(f"{b} ({p})" for b, p in besoins.items()))
 
 
