@@ -55,9 +55,17 @@ def valeur(objet):
 
 def arbre():
     Atspi = atspi()
+    from gi.repository import GLib
+
+    def zone(objet):
+        # A screen reader on the bus stands there as an application with no place on the screen.
+        try:
+            etendue = objet.get_extents(Atspi.CoordType.SCREEN)
+        except GLib.Error:
+            return None
+        return [etendue.x, etendue.y, etendue.width, etendue.height]
 
     def noeud(objet):
-        etendue = objet.get_extents(Atspi.CoordType.SCREEN)
         etats = objet.get_state_set().get_states()
         return {
             # Compared by value; the name, which changes between releases, is for people reading a
@@ -68,7 +76,7 @@ def arbre():
             "description": objet.get_description(),
             "valeur": valeur(objet),
             "actions": actions(objet),
-            "etendue": [etendue.x, etendue.y, etendue.width, etendue.height],
+            "etendue": zone(objet),
             "etats": sorted(e.value_nick for e in etats),
             "enfants": [noeud(objet.get_child_at_index(i)) for i in range(objet.get_child_count())],
         }
