@@ -32,22 +32,46 @@ QString panneau(QByteArrayView motif) {
     return QStringLiteral("Sorties à 1 : ") + sorties;
 }
 
-QString ligneSequence(QByteArrayView texte, qsizetype index, qsizetype nombre) {
-    const QString position = QStringLiteral("Ligne %1 sur %2").arg(index + 1).arg(nombre);
+QString contenuLigne(QByteArrayView texte) {
     const QByteArrayView motif = ligne::motif(texte);
     const std::optional<qint32> tempo = essayerConvertirEntier(ligne::texteTempo(texte));
     const bool binaire =
         motif.size() == ligne::LongueurMotif &&
         std::all_of(motif.begin(), motif.end(), [](char c) { return c == '0' || c == '1'; });
-    if (!binaire || !tempo) {
-        if (texte.isEmpty())
-            return position;
-        return position + QStringLiteral(" : ") + citationCourte(texte);
-    }
+    if (!binaire || !tempo)
+        return texte.isEmpty() ? QString() : citationCourte(texte);
     const QString sorties = sortiesAUn(motif);
-    return position + QStringLiteral(" : ") +
-           (sorties.isEmpty() ? QStringLiteral("aucune sortie") : sorties) +
+    return (sorties.isEmpty() ? QStringLiteral("aucune sortie") : sorties) +
            QStringLiteral(" à 1 ; ") + compte(*tempo, u"seconde", u"secondes");
+}
+
+namespace {
+QString avecContenu(const QString& place, QByteArrayView texte) {
+    const QString contenu = contenuLigne(texte);
+    return contenu.isEmpty() ? place : place + QStringLiteral(" : ") + contenu;
+}
+} // namespace
+
+QString ligneSequence(QByteArrayView texte, qsizetype index, qsizetype nombre) {
+    return avecContenu(QStringLiteral("Ligne %1 sur %2").arg(index + 1).arg(nombre), texte);
+}
+
+QString etape(qint64 rang, qint64 nombre, QByteArrayView texte) {
+    return avecContenu(QStringLiteral("Étape %1 sur %2").arg(rang + 1).arg(nombre), texte);
+}
+
+QString progression(qint64 ecouleMs, qint64 dureeMs) {
+    // Tenths of a second, said with a comma; whole seconds without one. The noun agrees with the
+    // count said first, singular below 2 as French has it.
+    const qint64 dixiemes = std::max<qint64>(ecouleMs, 0) / 100;
+    QString ecoule = QString::number(dixiemes / 10);
+    if (dixiemes % 10 != 0)
+        ecoule += u',' + QString::number(dixiemes % 10);
+    const bool singulier = dixiemes < 20;
+    return ecoule +
+           (singulier ? QStringLiteral(" seconde écoulée sur ")
+                      : QStringLiteral(" secondes écoulées sur ")) +
+           QString::number(std::max<qint64>(dureeMs, 0) / 1000);
 }
 
 QString tempsRestant(QStringView affiche) {

@@ -25,6 +25,15 @@ QString panneau(QByteArrayView motif);
 // and "1", or whose hold time is not a whole number, is said as its text, its start when long.
 QString ligneSequence(QByteArrayView ligne, qsizetype index, qsizetype nombre);
 
+// What a line holds, as ligneSequence says it after the line's place: "D0, D1 à 1 ; 1 seconde".
+QString contenuLigne(QByteArrayView ligne);
+
+// A step of a run as it starts: "Étape 2 sur 3 : D1 à 1 ; 2 secondes".
+QString etape(qint64 rang, qint64 nombre, QByteArrayView ligne);
+
+// The gauge's progress: "1,5 seconde écoulée sur 2", "0 seconde écoulée sur 3600".
+QString progression(qint64 ecouleMs, qint64 dureeMs);
+
 // The countdown's caption, "2000 ms " or "3 s ": "2000 millisecondes", "3 secondes".
 QString tempsRestant(QStringView affiche);
 

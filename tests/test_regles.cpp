@@ -35,6 +35,10 @@ private Q_SLOTS:
     void echappement();
     void ligneEnMots_data();
     void ligneEnMots();
+    void etapeEnMots_data();
+    void etapeEnMots();
+    void progressionEnMots_data();
+    void progressionEnMots();
     void tempsRestantEnMots_data();
     void tempsRestantEnMots();
 };
@@ -368,6 +372,45 @@ void TestRegles::ligneEnMots() {
     QFETCH(int, nombre);
     QFETCH(QString, attendu);
     QCOMPARE(mots::ligneSequence(ligne, index, nombre), attendu);
+}
+
+void TestRegles::etapeEnMots_data() {
+    QTest::addColumn<QByteArray>("ligne");
+    QTest::addColumn<int>("rang");
+    QTest::addColumn<int>("nombre");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("one output") << QByteArray("010000000000, T = 2") << 1 << 3
+                                << "Étape 2 sur 3 : D1 à 1 ; 2 secondes";
+    QTest::newRow("none") << QByteArray("000000000000, T = 1") << 0 << 1
+                          << "Étape 1 sur 1 : aucune sortie à 1 ; 1 seconde";
+    QTest::newRow("not a step line") << QByteArray("abc") << 6 << 9 << "Étape 7 sur 9 : abc";
+    QTest::newRow("empty") << QByteArray() << 0 << 2 << "Étape 1 sur 2";
+}
+
+void TestRegles::etapeEnMots() {
+    QFETCH(QByteArray, ligne);
+    QFETCH(int, rang);
+    QFETCH(int, nombre);
+    QFETCH(QString, attendu);
+    QCOMPARE(mots::etape(rang, nombre, ligne), attendu);
+}
+
+void TestRegles::progressionEnMots_data() {
+    QTest::addColumn<qint64>("ecoule");
+    QTest::addColumn<qint64>("duree");
+    QTest::addColumn<QString>("attendu");
+    QTest::newRow("start") << qint64(0) << qint64(3600'000) << "0 seconde écoulée sur 3600";
+    QTest::newRow("tenths") << qint64(1550) << qint64(2000) << "1,5 seconde écoulée sur 2";
+    QTest::newRow("plural") << qint64(2000) << qint64(5000) << "2 secondes écoulées sur 5";
+    QTest::newRow("tenths, plural")
+        << qint64(12'345) << qint64(60'000) << "12,3 secondes écoulées sur 60";
+}
+
+void TestRegles::progressionEnMots() {
+    QFETCH(qint64, ecoule);
+    QFETCH(qint64, duree);
+    QFETCH(QString, attendu);
+    QCOMPARE(mots::progression(ecoule, duree), attendu);
 }
 
 void TestRegles::tempsRestantEnMots_data() {
