@@ -12,6 +12,30 @@ Annonce::Annonce(QWidget* parent)
 }
 
 void Annonce::annoncer(const QString& texte) {
+    enAttente_.clear();
+    limite_ = false;
+    dire(texte);
+}
+
+void Annonce::annoncerAuPlusParSeconde(const QString& texte, quint32 maintenant) {
+    if (limite_ && quint32(maintenant - dernier_) < IntervalleMs) {
+        enAttente_ = texte;
+        return;
+    }
+    enAttente_.clear();
+    limite_ = true;
+    dernier_ = maintenant;
+    dire(texte);
+}
+
+void Annonce::direEnAttente(quint32 maintenant) {
+    if (enAttente_.isEmpty() || quint32(maintenant - dernier_) < IntervalleMs)
+        return;
+    dernier_ = maintenant;
+    dire(std::exchange(enAttente_, QString()));
+}
+
+void Annonce::dire(const QString& texte) {
     // A screen reader speaks a notification as it is shown, not as its name changes.
     hide();
     if (texte != texte_) {
