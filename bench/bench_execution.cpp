@@ -99,7 +99,9 @@ private:
 // "Non" to the printer question (LPT2); any error is printed.
 class DialoguesMuets final : public Dialogues {
 public:
-    Bouton message(const QString&, GenreMessage, Boutons) override { return Bouton::Non; }
+    Bouton message(const QString&, GenreMessage, Boutons, const QString&) override {
+        return Bouton::Non;
+    }
     void erreur(const QString& message, const QString&) override {
         std::fprintf(stderr, "erreur : %s\n", qPrintable(message));
         ++erreurs;

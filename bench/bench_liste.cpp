@@ -39,7 +39,9 @@ constexpr double OctetsParLigneMax = 100;
 
 class DialoguesMuets final : public Dialogues {
 public:
-    Bouton message(const QString&, GenreMessage, Boutons) override { return Bouton::Non; }
+    Bouton message(const QString&, GenreMessage, Boutons, const QString&) override {
+        return Bouton::Non;
+    }
     void erreur(const QString& message, const QString&) override {
         std::fprintf(stderr, "error box: %s\n", qPrintable(message));
     }

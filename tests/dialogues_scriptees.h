@@ -15,6 +15,7 @@ public:
         QString texte;
         GenreMessage genre;
         Boutons boutons;
+        QString description;
     };
     struct ErreurMontree {
         QString message;
@@ -35,8 +36,9 @@ public:
     // Runs while a question is shown, before it is answered.
     std::function<void(const Question&)> pendantQuestion;
 
-    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons) override {
-        questions.append({texte, genre, boutons});
+    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons,
+                   const QString& description) override {
+        questions.append({texte, genre, boutons, description});
         if (pendantQuestion)
             pendantQuestion(questions.constLast());
         return reponses.isEmpty() ? Bouton::Annuler : reponses.dequeue();

@@ -2,6 +2,7 @@
 // What assistive technologies read of the window through Qt's accessibility: names, roles,
 // states, areas, the switches' toggle action, the events that tell a change and the run's
 // announcements.
+#include "annonce.h"
 #include "banc_fenetre.h"
 #include "jauge.h"
 #include "ligne_etape.h"
@@ -11,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleValueInterface>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenuBar>
 #include <QScopeGuard>
@@ -134,10 +136,13 @@ void basculerParAction(const BancFenetre& banc, int k) {
 
 // Something an assistive technology does through the window's accessible interfaces.
 using Acte = std::function<void(const BancFenetre&)>;
+// What a user does in the window, from the mouse or the keyboard.
+using Geste = std::function<void(BancFenetre&)>;
 
 } // namespace
 
 Q_DECLARE_METATYPE(Acte)
+Q_DECLARE_METATYPE(Geste)
 
 class TestAccessibilite : public QObject {
     Q_OBJECT
@@ -169,6 +174,10 @@ private Q_SLOTS:
     void annoncesDeLExecution_data();
     void annoncesDeLExecution();
     void annonceSansPixel();
+    void annoncesAuPlusParSeconde();
+    void annoncesDesGestes_data();
+    void annoncesDesGestes();
+    void descriptionDeLaQuestion();
     void valeurDeLaJauge();
     void clavierALActivation();
     void evenementsDeFocusDUneExecution_data();
@@ -664,7 +673,10 @@ void TestAccessibilite::evenementsDesSorties() {
     QVERIFY(!evenements.cochesChanges().contains(QStringLiteral("Inter3")));
     QCOMPARE(evenements.de(QAccessible::DescriptionChanged).size(), 11);
     QVERIFY(!evenements.de(QAccessible::DescriptionChanged).contains(QStringLiteral("Led3")));
-    QCOMPARE(evenements.de(QAccessible::NameChanged).size(), 12);
+    // The eleven lights and the panel, beside the announcement of what the button did.
+    QStringList nommes = evenements.de(QAccessible::NameChanged);
+    QCOMPARE(nommes.removeAll(QStringLiteral("lblAnnonce")), 1);
+    QCOMPARE(nommes.size(), 12);
     QVERIFY(!evenements.de(QAccessible::NameChanged).contains(QStringLiteral("Led3")));
     QVERIFY(evenements.de(QAccessible::NameChanged).contains(QStringLiteral("Panel1")));
     QCOMPARE(accessible(banc, QStringLiteral("Led12"))->text(QAccessible::Name),
@@ -837,6 +849,115 @@ void TestAccessibilite::annonceSansPixel() {
     const QImage cachee = banc.fenetre->grab().toImage();
     QCOMPARE(montree, cachee);
     QVERIFY(!annonce->isVisible());
+}
+
+void TestAccessibilite::annoncesAuPlusParSeconde() {
+    Annonce annonce;
+    Evenements evenements;
+    const auto dites = [&] {
+        return evenements.noms(QAccessible::ObjectShow, &annonce);
+    };
+    annonce.annoncerAuPlusParSeconde(QStringLiteral("un"), 5000);
+    annonce.annoncerAuPlusParSeconde(QStringLiteral("deux"), 5400);
+    annonce.annoncerAuPlusParSeconde(QStringLiteral("trois"), 5600);
+    annonce.direEnAttente(5999);
+    QCOMPARE(dites(), QStringList{QStringLiteral("un")});
+    QCOMPARE(annonce.enAttente(), QStringLiteral("trois"));
+    annonce.direEnAttente(6000);
+    annonce.direEnAttente(6100);
+    QCOMPARE(dites(), (QStringList{QStringLiteral("un"), QStringLiteral("trois")}));
+    // A second after the last said, the next is said at once, across the tick's wrap too.
+    annonce.annoncerAuPlusParSeconde(QStringLiteral("quatre"), 7000);
+    QCOMPARE(dites().last(), QStringLiteral("quatre"));
+    // What is said at once drops what waits.
+    annonce.annoncerAuPlusParSeconde(QStringLiteral("cinq"), 7500);
+    annonce.annoncer(QStringLiteral("fin"));
+    annonce.direEnAttente(9000);
+    QCOMPARE(dites(), (QStringList{QStringLiteral("un"), QStringLiteral("trois"),
+                                   QStringLiteral("quatre"), QStringLiteral("fin")}));
+    Annonce autour;
+    Evenements autres;
+    autour.annoncerAuPlusParSeconde(QStringLiteral("avant"), UINT32_MAX - 200);
+    autour.annoncerAuPlusParSeconde(QStringLiteral("trop tôt"), 300);
+    autour.annoncerAuPlusParSeconde(QStringLiteral("après"), 900);
+    QCOMPARE(autres.noms(QAccessible::ObjectShow, &autour),
+             (QStringList{QStringLiteral("avant"), QStringLiteral("après")}));
+}
+
+void TestAccessibilite::descriptionDeLaQuestion() {
+    // The delete question keeps its text; its description says which line it would delete.
+    BancFenetre banc;
+    banc.afficher();
+    banc.choisirLigne(3);
+    banc.dialogues.reponses.enqueue(Bouton::Non);
+    QTest::mouseClick(banc.controle(QStringLiteral("btnSupprimerLigne")), Qt::LeftButton);
+    QCOMPARE(banc.dialogues.questions.size(), 1);
+    QCOMPARE(banc.dialogues.questions.constFirst().texte,
+             QStringLiteral("Etes-vous sûr de vouloir effacer la ligne sélectionnée?"));
+    QCOMPARE(banc.dialogues.questions.constFirst().description,
+             QStringLiteral("Ligne 4 sur 7 : D4, D5, D6, D7 à 1 ; 1 seconde"));
+    QCOMPARE(banc.fenetre->modele().nombre(), 7);
+}
+
+void TestAccessibilite::annoncesDesGestes_data() {
+    QTest::addColumn<int>("choisie");
+    QTest::addColumn<Geste>("geste");
+    QTest::addColumn<QString>("annonce");
+    const auto clic = [](const char* nom) {
+        return Geste([nom](BancFenetre& banc) {
+            QTest::mouseClick(banc.controle(QString::fromLatin1(nom)), Qt::LeftButton);
+        });
+    };
+    QTest::newRow("Ajouter") << -1 << clic("btnAjouterLigne")
+                             << "Ligne 8 sur 8 ajoutée : aucune sortie à 1 ; 1 seconde";
+    QTest::newRow("Insérer") << 2 << clic("btnInsererLigne")
+                             << "Ligne 3 sur 8 insérée : D2, D3, Strobe, A.Feed à 1 ; 1 seconde";
+    QTest::newRow("Supprimer")
+        << 3 << clic("btnSupprimerLigne")
+        << "Ligne 4 supprimée ; sélection : Ligne 4 sur 6 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde";
+    QTest::newRow("Supprimer the last")
+        << 6 << clic("btnSupprimerLigne")
+        << "Ligne 7 supprimée ; sélection : Ligne 6 sur 6 : D0, D1, Init, Select à 1 ; 1 seconde";
+    QTest::newRow("Déselectionner")
+        << 1 << clic("btnDeselectionner") << "Sélection effacée : aucune ligne sélectionnée";
+    QTest::newRow("Déselectionner with none")
+        << -1 << clic("btnDeselectionner") << "Aucune ligne sélectionnée";
+    QTest::newRow("Tout à 1 rewriting")
+        << 3 << clic("btnTousIntersOn")
+        << "Toutes les sorties à 1 ; Ligne 4 réécrite : D0, D1, D2, D3, D4, D5, D6, D7, Strobe, "
+           "A.Feed, Init, Select à 1 ; 1 seconde";
+    QTest::newRow("Tout à 0 with no line")
+        << -1 << clic("btnTousIntersOff") << "Toutes les sorties à 0";
+    QTest::newRow("switch rewriting")
+        << 3 << clic("Inter1") << "Ligne 4 réécrite : D0, D4, D5, D6, D7 à 1 ; 1 seconde";
+    // The switch says its own state; with no line rewritten there is nothing else to tell.
+    QTest::newRow("switch alone") << -1 << clic("Inter1") << QString();
+    QTest::newRow("hold time rewriting") << 0 << Geste([](BancFenetre& banc) {
+        banc.controle<QSpinBox>(QStringLiteral("seTempo"))->stepUp();
+    }) << "Ligne 1 réécrite : aucune sortie à 1 ; 2 secondes";
+    QTest::newRow("port by the arrows") << -1 << Geste([](BancFenetre& banc) {
+        auto* choix = banc.controle(QStringLiteral("cbListeActionPort"));
+        choix->setFocus();
+        QTest::keyClick(choix, Qt::Key_Up);
+    }) << "Port : Envoyer sur LPT1";
+}
+
+void TestAccessibilite::annoncesDesGestes() {
+    // What an action did to the list, the outputs or the port is said as it is done.
+    QFETCH(int, choisie);
+    QFETCH(Geste, geste);
+    QFETCH(QString, annonce);
+    BancFenetre banc;
+    banc.afficher();
+    banc.controle<QCheckBox>(QStringLiteral("cbConfirmerSuppression"))->setChecked(false);
+    if (choisie >= 0)
+        banc.choisirLigne(choisie);
+    QWidget* notification = banc.controle(QStringLiteral("lblAnnonce"));
+    Evenements evenements;
+    geste(banc);
+    QCOMPARE(banc.dialogues.erreurs.size(), 0);
+    QCOMPARE(evenements.noms(QAccessible::ObjectShow, notification),
+             annonce.isEmpty() ? QStringList() : QStringList{annonce});
 }
 
 void TestAccessibilite::valeurDeLaJauge() {

@@ -117,9 +117,11 @@ public:
     QStringList questions;
     QStringList erreurs;
 
-    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons) override {
+    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons,
+                   const QString& description) override {
         questions.append(texte);
-        return questions.size() == 1 ? Bouton::Non : reels.message(texte, genre, boutons);
+        return questions.size() == 1 ? Bouton::Non
+                                     : reels.message(texte, genre, boutons, description);
     }
     void erreur(const QString& message, const QString&) override { erreurs.append(message); }
     std::optional<QString> fichierAOuvrir() override { return std::nullopt; }

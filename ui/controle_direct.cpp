@@ -2,8 +2,10 @@
 // Direct control: the switches, the all-to buttons and the hold-time field.
 #include "tfmprincipale.h"
 
+#include "annonce.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
+#include "en_mots.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
@@ -28,6 +30,16 @@ void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
     Modifie_ = true;
 }
 
+bool TfmPrincipale::reecritureDirecte() const {
+    return cbModifDirecteSeq->isChecked() && indexSelectionne() >= 0;
+}
+
+QString TfmPrincipale::motsReecriture() const {
+    const int index = indexSelectionne();
+    return QStringLiteral("Ligne %1 réécrite : ").arg(index + 1) +
+           mots::contenuLigne(modele_->ligne(index));
+}
+
 void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
     if (occupee())
         return;
@@ -38,8 +50,11 @@ void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
     const QByteArray banc = LireInters();
     EnvoyerSurPort(banc);
     AfficherLeds(banc);
+    // The switch tells its own state; a line rewritten with it is seen only in the list.
     if (cbModifDirecteSeq->isChecked())
         ModifierLigneSeq(banc);
+    if (reecritureDirecte())
+        lblAnnonce->annoncer(motsReecriture());
 }
 
 void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
@@ -58,11 +73,18 @@ void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
     AfficherLeds(motif);
     if (cbModifDirecteSeq->isChecked())
         ModifierLigneSeq(ligne::composer(motif, seTempo->value()));
+    const QString toutes = motif == ligne::ToutAUn ? QStringLiteral("Toutes les sorties à 1")
+                                                   : QStringLiteral("Toutes les sorties à 0");
+    lblAnnonce->annoncer(reecritureDirecte() ? toutes + QStringLiteral(" ; ") + motsReecriture()
+                                             : toutes);
 }
 
 void TfmPrincipale::seTempoChange() {
     if (occupee())
         return;
-    if (cbModifDirecteSeq->isChecked())
-        ModifierLigneSeq(LireInters());
+    // The field tells its value; a line rewritten with it is seen only in the list.
+    if (!reecritureDirecte())
+        return;
+    ModifierLigneSeq(LireInters());
+    lblAnnonce->annoncer(motsReecriture());
 }

@@ -34,8 +34,10 @@ public:
     virtual ~Dialogues() = default;
 
     // Modal, centred on the screen. Closing it with its close box answers Annuler, even when no
-    // Annuler button is shown.
-    virtual Bouton message(const QString& texte, GenreMessage genre, Boutons boutons) = 0;
+    // Annuler button is shown. `description`, when not empty, is the box's accessible
+    // description: what a screen reader says of the question beyond its text.
+    virtual Bouton message(const QString& texte, GenreMessage genre, Boutons boutons,
+                           const QString& description = {}) = 0;
 
     // The default error box: caption "Brivaune", stop icon, one "OK". `message` is shown with
     // texteErreur(); `detail`, when not empty, as the box's detailed text.

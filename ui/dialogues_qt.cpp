@@ -156,8 +156,10 @@ QString coupableAuBesoin(const QString& texte) {
 
 } // namespace
 
-Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons boutons) {
+Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons boutons,
+                            const QString& description) {
     BoiteMessage boite;
+    boite.setAccessibleDescription(description);
     const bool confirmation = genre == GenreMessage::Confirmation;
     boite.setWindowTitle(confirmation ? QStringLiteral("Confirmation")
                                       : QStringLiteral("Information"));

@@ -16,7 +16,8 @@ public:
     // Before any file dialog: from then on Qt's own settings file is neither read nor written.
     DialoguesQt();
 
-    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons) override;
+    Bouton message(const QString& texte, GenreMessage genre, Boutons boutons,
+                   const QString& description = {}) override;
     void erreur(const QString& message, const QString& detail) override;
     std::optional<QString> fichierAOuvrir() override;
     std::optional<QString> fichierAEnregistrer(const QString& nomPropose) override;

@@ -2,10 +2,12 @@
 // Sequence editing: applying the selected line, insert, add, delete, deselect.
 #include "tfmprincipale.h"
 
+#include "annonce.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "conversion.h"
 #include "dialogues.h"
+#include "en_mots.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "par_programme.h"
@@ -51,6 +53,13 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
     // The list has changed: a refused port write below must not leave the new line unmarked,
     // or closing would lose it without a question.
     Modifie_ = true;
+    // Told before the port's write, whose refusal would otherwise leave it unsaid.
+    lblAnnonce->annoncer(QStringLiteral("Ligne %1 sur %2 %3 : ")
+                             .arg(index + 1)
+                             .arg(modele_->nombre())
+                             .arg(sender == btnAjouterLigne ? QStringLiteral("ajoutée")
+                                                            : QStringLiteral("insérée")) +
+                         mots::contenuLigne(nouvelle));
     EnvoyerSurPort(LireInters());
     AfficherLeds(LireInters());
     selectionnerLigne(index);
@@ -63,10 +72,12 @@ void TfmPrincipale::btnSupprimerLigneClick() {
     const int index = indexSelectionne();
     if (index < 0)
         return;
+    // The question's text does not say which line; its description does, for a screen reader.
     if (cbConfirmerSuppression->isChecked() &&
         services_.dialogues.message(
             QStringLiteral("Etes-vous sûr de vouloir effacer la ligne sélectionnée?"),
-            GenreMessage::Confirmation, Bouton::Oui | Bouton::Non) != Bouton::Oui)
+            GenreMessage::Confirmation, Bouton::Oui | Bouton::Non,
+            mots::ligneSequence(modele_->ligne(index), index, modele_->nombre())) != Bouton::Oui)
         return;
     const int suivante = index == modele_->nombre() - 1 ? index - 1 : index;
     {
@@ -75,7 +86,13 @@ void TfmPrincipale::btnSupprimerLigneClick() {
     }
     // Every deletion marks the document, also when applying the next line fails.
     Modifie_ = true;
-    if (suivante >= 0 && suivante < modele_->nombre()) {
+    const bool reste = suivante >= 0 && suivante < modele_->nombre();
+    lblAnnonce->annoncer(
+        QStringLiteral("Ligne %1 supprimée ; ").arg(index + 1) +
+        (reste ? QStringLiteral("sélection : ") +
+                     mots::ligneSequence(modele_->ligne(suivante), suivante, modele_->nombre())
+               : QStringLiteral("la liste est vide")));
+    if (reste) {
         selectionnerLigne(suivante);
         ListeSeqClick();
     }
@@ -84,6 +101,11 @@ void TfmPrincipale::btnSupprimerLigneClick() {
 void TfmPrincipale::btnDeselectionnerClick() {
     if (occupee())
         return;
-    ParProgramme parProgramme(selectionParProgramme_);
-    ListeSeq->selectionModel()->clear();
+    const bool avait = indexSelectionne() >= 0;
+    {
+        ParProgramme parProgramme(selectionParProgramme_);
+        ListeSeq->selectionModel()->clear();
+    }
+    lblAnnonce->annoncer(avait ? QStringLiteral("Sélection effacée : aucune ligne sélectionnée")
+                               : QStringLiteral("Aucune ligne sélectionnée"));
 }

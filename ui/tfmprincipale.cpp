@@ -327,8 +327,11 @@ void TfmPrincipale::construireMenu() {
 }
 
 void TfmPrincipale::relier() {
-    connect(cbListeActionPort, &QComboBox::activated, this,
-            [this] { garde([this] { cbListeActionPortChange(); }); });
+    // The arrows change the port with the list closed, and Qt tells no one: the choice is said.
+    connect(cbListeActionPort, &QComboBox::activated, this, [this] {
+        if (garde([this] { cbListeActionPortChange(); }) && !occupee())
+            lblAnnonce->annoncer(QStringLiteral("Port : ") + cbListeActionPort->currentText());
+    });
     connect(cbListeActionPort, &ChoixPort::ouverture, this,
             [this] { garde([this] { actualiserPorts(); }); });
     for (Interrupteur* inter : Inter)

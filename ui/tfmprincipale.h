@@ -84,6 +84,10 @@ public:
     void SetPositionInter(Interrupteur* inter);
     void btnTousIntersOnClick(QObject* sender);
     void seTempoChange();
+    // Direct control rewrites the selected line: the box ticked and a line selected.
+    bool reecritureDirecte() const;
+    // "Ligne 4 réécrite : aucune sortie à 1 ; 1 seconde", of the selected line.
+    QString motsReecriture() const;
 
     // Sequence editing.
     void ListeSeqClick();
@@ -214,7 +218,8 @@ private:
     QCheckBox* cbConfirmerSuppression = nullptr;
     BoutonSouris* btnExecuter = nullptr;
     BoutonSouris* btnStop = nullptr;
-    // Tells a screen reader that a run started, ended or was stopped.
+    // Tells a screen reader what a sighted user sees change: a run's steps, its start and end,
+    // what an edit did to the list, the port chosen.
     Annonce* lblAnnonce = nullptr;
     // MainMenu1
     QMenu* Fichier1 = nullptr;
