@@ -484,8 +484,7 @@ public:
 class SansAccesDirect final : public LecteurEtat {
 public:
     void preparer(quint16) override {
-        throw Erreur(QStringLiteral("Instruction privilégiée"),
-                     QStringLiteral("Pas d'accès direct dans le banc."));
+        throw RefusPort(QStringLiteral("Pas d'accès direct dans le banc."));
     }
     quint8 lire(quint16) override { return 0; }
 };

@@ -22,3 +22,12 @@ private:
     QString detail_;
     QByteArray utf8_;
 };
+
+// A port that the program may not write or read: no route reaches it, or it went away under a
+// pattern. Every such refusal shows the one message below; `detail` says what each route answered
+// and how to get the right. The window adds why the kernel lacks the port, by this kind alone.
+class RefusPort : public Erreur {
+public:
+    explicit RefusPort(QString detail = {})
+        : Erreur(QStringLiteral("Instruction privilégiée"), std::move(detail)) {}
+};

@@ -10,7 +10,7 @@
 // The program's writer on Linux. For each port it picks a route at the first preparer() and keeps
 // it: the kernel's parallel-port device first, raw port output second, the latter for the three
 // legacy ports only. When no route can reach the port, preparer() throws
-// Erreur("Instruction privilégiée") whose detail gives what each route answered and how to get
+// RefusPort whose detail gives what each route answered and how to get
 // the right. A port that another program holds through the kernel's device is refused as it is,
 // never written the raw way under that program.
 class EcrivainLinux final : public EcrivainPort {

@@ -7,7 +7,7 @@
 #include <QtGlobal>
 
 // Writes one byte to a 16-bit I/O port address. A writer that cannot reach an address throws
-// Erreur("Instruction privilégiée", why) from preparer(), so a caller that prepares both
+// RefusPort from preparer(), so a caller that prepares both
 // registers first never writes half of a pair; ecrire() throws it too when the port went away
 // under the byte, which the pair may then have reached in part only.
 class EcrivainPort {
@@ -27,9 +27,9 @@ public:
 
 // A refusal that no other route may get round: the port is there but another program holds it,
 // or the port went away under the program.
-class RefusSansDetour : public Erreur {
+class RefusSansDetour : public RefusPort {
 public:
-    using Erreur::Erreur;
+    using RefusPort::RefusPort;
 };
 
 // A claim that a stop asked by a signal cut short (AttenteBornee::interrompre()): nothing was

@@ -22,10 +22,6 @@
 
 namespace {
 
-Erreur refus(const QString& detail) {
-    return Erreur(QStringLiteral("Instruction privilégiée"), detail);
-}
-
 // What to do about a device that cannot be opened, by the system's answer.
 QString remedeOuverture(int erreur) {
     switch (erreur) {
@@ -133,10 +129,11 @@ std::optional<EcrivainPpdev::Cible> EcrivainPpdev::cible(quint16 adresse) const 
 EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible, bool verifier) {
     const std::optional<Cible> trouvee = this->cible(adresse);
     if (!trouvee)
-        throw refus(QStringLiteral("Port parallèle du noyau (ppdev) : l'adresse %1 n'est ni un "
-                                   "registre de données ni un registre de commande de LPT1, LPT2, "
-                                   "LPT3 ou d'un autre port connu du noyau dans %2.")
-                        .arg(hex(adresse), racineParports_));
+        throw RefusPort(
+            QStringLiteral("Port parallèle du noyau (ppdev) : l'adresse %1 n'est ni un "
+                           "registre de données ni un registre de commande de LPT1, LPT2, "
+                           "LPT3 ou d'un autre port connu du noyau dans %2.")
+                .arg(hex(adresse), racineParports_));
     cible = *trouvee;
     const auto ouvert = ports_.find(cible.base);
     if (ouvert == ports_.end())
@@ -146,7 +143,6 @@ EcrivainPpdev::Port& EcrivainPpdev::portPret(quint16 adresse, Cible& cible, bool
         const QString peripherique = ouvert->second.peripherique;
         fermer(ouvert);
         throw RefusSansDetour(
-            QStringLiteral("Instruction privilégiée"),
             QStringLiteral("Port parallèle du noyau (ppdev) : le port %1 de %2 a disparu du noyau "
                            "(pilote détaché, carte retirée ou mise en veille). Rien n'y a été "
                            "écrit. Dès que le noyau aura de nouveau un port à l'adresse %1, "
@@ -166,10 +162,11 @@ EcrivainPpdev::Port& EcrivainPpdev::ouvrir(quint16 base) {
         return std::nullopt;
     }();
     if (!noyau)
-        throw refus(QStringLiteral("Port parallèle du noyau (ppdev) : aucun port n'a l'adresse de "
-                                   "base %1 dans %2. Les modules parport_pc et ppdev sont-ils "
-                                   "chargés ?")
-                        .arg(hex(base), racineParports_));
+        throw RefusPort(
+            QStringLiteral("Port parallèle du noyau (ppdev) : aucun port n'a l'adresse de "
+                           "base %1 dans %2. Les modules parport_pc et ppdev sont-ils "
+                           "chargés ?")
+                .arg(hex(base), racineParports_));
     Port port;
     port.peripherique = QDir(racineDev_).filePath(noyau->nom());
     port.dossier = QDir(racineParports_).filePath(noyau->nom());
@@ -177,9 +174,9 @@ EcrivainPpdev::Port& EcrivainPpdev::ouvrir(quint16 base) {
     port.fd = ::open(port.chemin.constData(), O_RDWR | O_CLOEXEC);
     if (port.fd < 0) {
         const int erreur = errno;
-        throw refus(QStringLiteral("Ouverture de %1 (port %2) : %3.%4")
-                        .arg(port.peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule),
-                             remedeOuverture(erreur)));
+        throw RefusPort(QStringLiteral("Ouverture de %1 (port %2) : %3.%4")
+                            .arg(port.peripherique, hex(base),
+                                 raisonSysteme(erreur, Debut::Minuscule), remedeOuverture(erreur)));
     }
     struct stat etat {};
     if (::fstat(port.fd, &etat) == 0) {
@@ -230,7 +227,6 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     fermer(ouvert);
     if (interrompue)
         throw ReservationInterrompue(
-            QStringLiteral("Instruction privilégiée"),
             QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : l'attente a été interrompue "
                            "par une demande d'arrêt. Rien n'y a été écrit.")
                 .arg(peripherique, hex(base)));
@@ -238,17 +234,15 @@ void EcrivainPpdev::reclamer(Ports::iterator ouvert, quint16 base) {
     // route must not write under another program either.
     if (sansMinuterie)
         throw RefusSansDetour(
-            QStringLiteral("Instruction privilégiée"),
             QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : le système refuse la minuterie "
                            "qui borne l'attente (%3). Rien n'y a été écrit ; l'écriture suivante "
                            "essaiera de nouveau.")
                 .arg(peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule)));
     if (erreur != EINTR)
-        throw refus(QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
-                        .arg(peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule)));
+        throw RefusPort(QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : %3.")
+                            .arg(peripherique, hex(base), raisonSysteme(erreur, Debut::Minuscule)));
     const QString qui = occupantPort(dossier, peripherique);
     throw RefusSansDetour(
-        QStringLiteral("Instruction privilégiée"),
         QStringLiteral("Réservation de %1 (port %2, PPCLAIM) : un autre programme tient le port "
                        "et ne l'a pas rendu en %3 s.%4 Fermez l'autre programme, ou choisissez "
                        "un autre port ; l'écriture suivante essaiera de nouveau.")
@@ -286,8 +280,9 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
         const QString peripherique = port.peripherique;
         // The kernel refused the device: it is opened afresh at the next call.
         fermer(ports_.find(cible.base));
-        throw refus(QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
-                        .arg(peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
+        throw RefusPort(
+            QStringLiteral("Écriture sur %1 (adresse %2) : %3.")
+                .arg(peripherique, hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
     }
     // The kernel took the byte even if the port had gone: one that went away under the pattern
     // may hold part of it only, so the pattern counts as not received.
@@ -295,7 +290,6 @@ void EcrivainPpdev::ecrire(quint16 adresse, quint8 octet) {
         const QString peripherique = port.peripherique;
         fermer(ports_.find(cible.base));
         throw RefusSansDetour(
-            QStringLiteral("Instruction privilégiée"),
             QStringLiteral("Port parallèle du noyau (ppdev) : le port %1 de %2 a disparu du noyau "
                            "pendant l'écriture d'un motif (pilote détaché, carte retirée ou mise "
                            "en veille) ; il n'a peut-être reçu qu'une partie du motif. Dès que le "
@@ -313,7 +307,7 @@ quint8 EcrivainPpdev::lireEtat(quint16 base) {
         const int erreur = errno;
         const QString peripherique = port.peripherique;
         fermer(ports_.find(cible.base));
-        throw refus(
+        throw RefusPort(
             QStringLiteral("Lecture de l'état de %1 (port %2, PPRSTATUS) : %3.")
                 .arg(peripherique, hex(cible.base), raisonSysteme(erreur, Debut::Minuscule)));
     }

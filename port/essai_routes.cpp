@@ -8,5 +8,5 @@ bool adresseLegacy(quint16 adresse) {
 }
 
 void refuserRoutes(const QStringList& reponses) {
-    throw Erreur(QStringLiteral("Instruction privilégiée"), reponses.join(QLatin1Char('\n')));
+    throw RefusPort(reponses.join(QLatin1Char('\n')));
 }

@@ -28,8 +28,7 @@ bool adresseLegacy(quint16 adresse);
 // Before: any. After: the first route of the list, in its order, that prepared `adresse` is
 // returned. A RefusSansDetour from a route ends the trying at once: the port is there but may
 // not be written now, and another route would write under its holder. When no route takes it,
-// throws Erreur("Instruction privilégiée") whose detail gives each route's answer in the list's
-// order.
+// throws RefusPort whose detail gives each route's answer in the list's order.
 template <class Route>
 Route& essayerRoutes(std::initializer_list<RouteEssayee<Route>> routes, quint16 adresse) {
     const bool legacy = adresseLegacy(adresse);

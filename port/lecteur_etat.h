@@ -13,7 +13,7 @@ class EcrivainPpdev;
 class LecteurEtat {
 public:
     virtual ~LecteurEtat() = default;
-    // Makes the port's status readable; throws Erreur("Instruction privilégiée", why).
+    // Makes the port's status readable; throws RefusPort.
     virtual void preparer(quint16 base) = 0;
     virtual quint8 lire(quint16 base) = 0;
 };

@@ -48,6 +48,5 @@ void exigerPermission(quint16 adresse, const QString& refus) {
     const int erreur = prendrePermissionPorts(adresse, 1);
     if (erreur == 0)
         return;
-    throw Erreur(QStringLiteral("Instruction privilégiée"),
-                 refus.arg(hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
+    throw RefusPort(refus.arg(hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
 }

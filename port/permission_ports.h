@@ -15,6 +15,6 @@ int prendrePermissionPorts(quint16 debut, quint16 nombre);
 bool permissionTenue(quint16 adresse);
 
 // Before: any. After: the process holds the permission for `adresse`, or this threw
-// Erreur("Instruction privilégiée", detail), the detail being `refus` with %1 the address and
+// RefusPort, its detail being `refus` with %1 the address and
 // %2 the system's answer.
 void exigerPermission(quint16 adresse, const QString& refus);

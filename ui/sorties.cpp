@@ -97,17 +97,18 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif, const std::function<voi
         return;
     try {
         ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif, aLInstant);
-    } catch (const Erreur& erreur) {
-        // A port that the kernel lacks: why it lacks it says more than each route's refusal.
-        if (erreur.message() != QStringLiteral("Instruction privilégiée"))
-            throw;
+    } catch (const RefusSansDetour& erreur) {
+        // A port gone under the program: what became of the pattern comes first.
         const QString explication = explicationDuRefus(services_.racineSysteme, PortDonnees_);
         if (explication.isEmpty())
             throw;
-        // A port gone under the program: what became of the pattern comes first.
-        if (dynamic_cast<const RefusSansDetour*>(&erreur))
-            throw Erreur(erreur.message(), erreur.detail() + QLatin1Char('\n') + explication);
-        throw Erreur(erreur.message(), explication);
+        throw RefusSansDetour(erreur.detail() + QLatin1Char('\n') + explication);
+    } catch (const RefusPort&) {
+        // A port that the kernel lacks: why it lacks it says more than each route's refusal.
+        const QString explication = explicationDuRefus(services_.racineSysteme, PortDonnees_);
+        if (explication.isEmpty())
+            throw;
+        throw RefusPort(explication);
     }
 }
 

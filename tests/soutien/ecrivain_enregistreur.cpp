@@ -5,8 +5,7 @@
 
 void EcrivainEnregistreur::preparer(quint16 adresse) {
     if (refuser)
-        throw Erreur(
-            QStringLiteral("Instruction privilégiée"),
+        throw RefusPort(
             QStringLiteral("Écriture refusée à l'adresse 0x%1 (essai).").arg(adresse, 0, 16));
 }
 
