@@ -14,6 +14,7 @@
 #include <QAccessibleValueInterface>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QMenuBar>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -158,6 +159,7 @@ private Q_SLOTS:
     void nomsDesLignes();
     void ligneCouranteAuFocus_data();
     void ligneCouranteAuFocus();
+    void listeVide();
     void etatsDesInterrupteurs();
     void actionCommeUnClic_data();
     void actionCommeUnClic();
@@ -336,16 +338,21 @@ void TestAccessibilite::nomsDesLignes() {
 void TestAccessibilite::ligneCouranteAuFocus_data() {
     QTest::addColumn<int>("choisie");
     QTest::addColumn<QString>("nom");
+    QTest::addColumn<QString>("description");
     QTest::newRow("line 3 selected")
-        << 2 << "Ligne 3 sur 7 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde";
-    QTest::newRow("last line selected") << 6 << "Ligne 7 sur 7 : aucune sortie à 1 ; 1 seconde";
-    // The first line becomes the current one as the list takes the focus.
-    QTest::newRow("none selected") << -1 << "Ligne 1 sur 7 : aucune sortie à 1 ; 1 seconde";
+        << 2 << "Ligne 3 sur 7 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde" << QString();
+    QTest::newRow("last line selected")
+        << 6 << "Ligne 7 sur 7 : aucune sortie à 1 ; 1 seconde" << QString();
+    // The first line becomes the current one as the list takes the focus, under the focus
+    // rectangle, but it is not selected: the list is what is told, saying so.
+    QTest::newRow("none selected") << -1 << "Séquence"
+                                   << "Aucune ligne sélectionnée";
 }
 
 void TestAccessibilite::ligneCouranteAuFocus() {
     QFETCH(int, choisie);
     QFETCH(QString, nom);
+    QFETCH(QString, description);
     BancFenetre banc;
     banc.afficher();
     if (choisie >= 0)
@@ -360,13 +367,39 @@ void TestAccessibilite::ligneCouranteAuFocus() {
     liste->setFocus(Qt::TabFocusReason);
     QVERIFY(liste->hasFocus());
     QCoreApplication::processEvents();
-    // A screen reader reads what the last focus event names: the current line,
-    // not the list.
+    // A screen reader reads what the last focus event names: the selected line, not the list.
     QCOMPARE(evenements.dernierFocus(), nom);
+    QCOMPARE(accessible(banc, QStringLiteral("ListeSeq"))->text(QAccessible::Description),
+             description);
     QCOMPARE(liste->currentIndex().row(), std::max(choisie, 0));
     // Nothing was selected on the way.
     QCOMPARE(banc.fenetre->indexSelectionne(), choisie);
     QVERIFY(banc.port.ecritures.isEmpty());
+}
+
+void TestAccessibilite::listeVide() {
+    // Emptied, the list says so; the group's caption keeps the count it had, as drawn last.
+    BancFenetre banc;
+    banc.afficher();
+    QAccessibleInterface* liste = accessible(banc, QStringLiteral("ListeSeq"));
+    QCOMPARE(liste->text(QAccessible::Description), QStringLiteral("Aucune ligne sélectionnée"));
+    banc.choisirLigne(0);
+    QCOMPARE(liste->text(QAccessible::Description), QString());
+    Evenements evenements;
+    banc.controle<QCheckBox>(QStringLiteral("cbConfirmerSuppression"))->setChecked(false);
+    auto* groupe = banc.controle<QGroupBox>(QStringLiteral("grpSeq"));
+    QCoreApplication::processEvents();
+    const QString titre = groupe->title();
+    QCOMPARE(titre, QStringLiteral("Contrôle par séquenceur (7 lignes programmées)"));
+    banc.fenetre->mnuNouveauClick();
+    QCOMPARE(banc.fenetre->modele().nombre(), 0);
+    QCOMPARE(liste->text(QAccessible::Description), QStringLiteral("Liste vide"));
+    QCOMPARE(evenements.de(QAccessible::DescriptionChanged).count(QStringLiteral("ListeSeq")), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(groupe->title(), titre);
+    // A line added, selected: its own words say it.
+    QTest::mouseClick(banc.controle(QStringLiteral("btnAjouterLigne")), Qt::LeftButton);
+    QCOMPARE(liste->text(QAccessible::Description), QString());
 }
 
 void TestAccessibilite::etatsDesInterrupteurs() {

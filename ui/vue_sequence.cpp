@@ -53,6 +53,25 @@ void VueSequence::setModel(QAbstractItemModel* modele) {
     setSelectionModel(
         new SelectionGardee(faite->model(), this, [this] { return selectionPermise(); }));
     delete faite;
+    if (modele) {
+        for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(modele, signal, this, &VueSequence::decrireSelection);
+        connect(modele, &QAbstractItemModel::modelReset, this, &VueSequence::decrireSelection);
+    }
+    decrireSelection();
+}
+
+void VueSequence::decrireSelection() {
+    // The line with the focus rectangle is not the selected one when none is, and the group's
+    // caption keeps the count of a list since emptied: the description says which holds.
+    // Empty while a line is selected, which says so itself: a run selects a line at each step.
+    const int nombre = model() ? model()->rowCount() : 0;
+    const QString description = nombre == 0 ? QStringLiteral("Liste vide")
+                                : ligneSelectionnee() < 0
+                                    ? QStringLiteral("Aucune ligne sélectionnée")
+                                    : QString();
+    if (accessibleDescription() != description)
+        setAccessibleDescription(description);
 }
 
 void VueSequence::setSelectionParLeProgramme(std::function<bool()> enCours) {
@@ -114,6 +133,7 @@ QItemSelectionModel::SelectionFlags VueSequence::selectionCommand(const QModelIn
 void VueSequence::selectionChanged(const QItemSelection& selectionnes,
                                    const QItemSelection& deselectionnes) {
     QListView::selectionChanged(selectionnes, deselectionnes);
+    decrireSelection();
     // A release lost to another window must not hold back the next choices for good.
     if (boutonTenu_ && (QGuiApplication::mouseButtons() & Qt::LeftButton))
         return;
@@ -143,6 +163,10 @@ void VueSequence::focusInEvent(QFocusEvent* evenement) {
 
 void VueSequence::direLigneCourante() {
     if (!hasFocus() || !QAccessible::isActive())
+        return;
+    // With no line selected, the list's description says so: the current line, under the focus
+    // rectangle, is not told as if chosen.
+    if (ligneSelectionnee() < 0)
         return;
     QAccessibleInterface* liste = QAccessible::queryAccessibleInterface(this);
     QAccessibleInterface* ligne = liste ? liste->focusChild() : nullptr;

@@ -41,6 +41,7 @@ protected:
 private:
     int ligneSelectionnee() const;
     void direLigneCourante();
+    void decrireSelection();
     bool selectionPermise() const;
 
     std::function<bool()> parLeProgramme_;
