@@ -10,8 +10,8 @@
 #include "ecrivain_port.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
-#include "hexadecimal.h"
 #include "flux_standard.h"
+#include "hexadecimal.h"
 #include "inventaire_ports.h"
 #include "langue_messages.h"
 #include "lecteur_etat.h"
@@ -38,10 +38,11 @@ namespace {
 // pace, and a terminal over a slow link keeps up.
 constexpr quint32 RafraichissementMs = 100;
 
-// Every text written here goes through echapperControles(): it quotes files, names and arguments,
-// whose control characters must not drive a terminal. What stays raw is the program's own layout:
-// the line ends of its messages and of a usage's or a detail's lines, the port list's tabs, the
-// progress line's return and erasure.
+// Every value that a text quotes (a file's name or bytes, an argument, a device's string) is
+// escaped where it is quoted, so that it neither drives the terminal nor starts a line of its own;
+// every text written here goes through echapperControles() once more, which leaves an escaped
+// value as it is. What stays raw is the program's own layout: the line ends of its messages and
+// of a usage's or a detail's lines, the port list's tabs, the progress line's return and erasure.
 
 // A wrong command line: the error, then the usage.
 int mauvaiseCommande(const Console& console, const QString& erreur, const QString& usage) {
@@ -78,7 +79,7 @@ enum class Lecture { Lu, Inconnu };
 QString portInconnu(const QString& texte, bool avecTest) {
     return QStringLiteral("Port inconnu : « %1 ». Les ports sont %2lpt1, lpt2, lpt3, parportN ou "
                           "une adresse de base en hexadécimal (0xD010).")
-        .arg(texte, avecTest ? QStringLiteral("test, ") : QString());
+        .arg(echapperControles(texte), avecTest ? QStringLiteral("test, ") : QString());
 }
 
 // Reads --port: test, lpt1..lpt3, parportN or a hexadecimal base, in any case. Throws Erreur
@@ -105,10 +106,11 @@ Lecture lirePort(const QString& texte, const Console& console, Destination& dest
                 destination.adresses = registres::adressesDeBase(port.base);
                 return Lecture::Lu;
             }
-        throw Erreur(QStringLiteral("Le noyau n'a pas de port « %1 ».").arg(texte),
-                     QStringLiteral("Les ports du noyau sont dans %1 ; brivaune --ports les "
-                                    "énumère. Les modules parport_pc et ppdev sont-ils chargés ?")
-                         .arg(console.racineParports));
+        throw Erreur(
+            QStringLiteral("Le noyau n'a pas de port « %1 ».").arg(echapperControles(texte)),
+            QStringLiteral("Les ports du noyau sont dans %1 ; brivaune --ports les "
+                           "énumère. Les modules parport_pc et ppdev sont-ils chargés ?")
+                .arg(console.racineParports));
     }
     if (const QRegularExpressionMatch m = adresse.match(nom); m.hasMatch()) {
         const uint base = m.captured(1).toUInt(nullptr, 16);
@@ -269,7 +271,7 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
                 console,
                 QStringLiteral("--repetitions demande un nombre entier de 1 à %1, pas « %2 ».")
                     .arg(std::numeric_limits<qint64>::max())
-                    .arg(texte),
+                    .arg(echapperControles(texte)),
                 usage);
     }
 
@@ -284,7 +286,8 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         const fichier::Lignes lignes =
             fichier::lireFichier(chemin, fichier::LignesMaximales, nullptr, &console.tic);
         if (lignes.isEmpty())
-            throw Erreur(QStringLiteral("Le fichier %1 ne contient aucune étape.").arg(chemin));
+            throw Erreur(QStringLiteral("Le fichier %1 ne contient aucune étape.")
+                             .arg(echapperControles(chemin)));
 
         const ArretSurSignal arret;
         LigneEtat etat(console, lignes.size(), repetitions);

@@ -2,6 +2,7 @@
 #include "conversion.h"
 
 #include "ansi.h"
+#include "echappement.h"
 #include "erreur.h"
 
 namespace {
@@ -74,6 +75,6 @@ QString citationCourte(QByteArrayView texte) {
 qint32 convertirEntier(QByteArrayView texte) {
     if (const auto valeur = essayerConvertirEntier(texte))
         return *valeur;
-    throw Erreur(
-        QStringLiteral("'%1' n'est pas une valeur entière correcte").arg(citationCourte(texte)));
+    throw Erreur(QStringLiteral("'%1' n'est pas une valeur entière correcte")
+                     .arg(echapperControles(citationCourte(texte))));
 }

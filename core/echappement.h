@@ -8,8 +8,13 @@
 // lines, a message of Qt's), or part of what it quotes.
 enum class MiseEnPage { Echappee, Gardee };
 
-// A text for a terminal or a pipe: each control character (C0, DEL and C1, U+0000 to U+001F and
-// U+007F to U+009F) written as "\x" and two upper-case hexadecimal digits, so that nothing taken
-// from a file, a name or an argument drives the terminal that shows it ("\x1B[2J" clears
-// nothing). With MiseEnPage::Gardee, line feeds and tabs stay; every other character is kept.
+// A text for a terminal, a pipe or a box, so that nothing taken from a device, a file, a name or
+// an argument drives what shows it ("\x1B[2J" clears nothing), starts a line of its own or turns
+// the text around it: each control character (C0, DEL and C1, U+0000 to U+001F and U+007F to
+// U+009F) written as "\x" and two upper-case hexadecimal digits, and each Unicode direction
+// control (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069) as "\u" and four. With
+// MiseEnPage::Gardee, line feeds and tabs stay; every other character is kept.
+//
+// A value is escaped where it is quoted, with the default: then the text around it may keep its
+// own line breaks.
 QString echapperControles(QStringView texte, MiseEnPage miseEnPage = MiseEnPage::Echappee);

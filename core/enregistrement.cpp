@@ -2,6 +2,7 @@
 #include "enregistrement.h"
 
 #include "descripteur.h"
+#include "echappement.h"
 #include "erreur.h"
 #include "raison_systeme.h"
 
@@ -399,7 +400,7 @@ Identite ecrireSurPlace(const QByteArray& cible, const Constat::Objet& examine,
 }
 
 QString impossibleDe(const QString& chemin) {
-    return QStringLiteral("Impossible de créer le fichier %1").arg(chemin);
+    return QStringLiteral("Impossible de créer le fichier %1").arg(echapperControles(chemin));
 }
 
 } // namespace

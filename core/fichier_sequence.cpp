@@ -2,6 +2,7 @@
 #include "fichier_sequence.h"
 
 #include "descripteur.h"
+#include "echappement.h"
 #include "erreur.h"
 #include "nombre_francais.h"
 #include "raison_systeme.h"
@@ -118,7 +119,9 @@ QByteArray assemblerLignes(const Lignes& lignes) {
 }
 
 Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite, SourceTic* tic) {
-    const QString impossible = QStringLiteral("Impossible d'ouvrir le fichier %1").arg(chemin);
+    // The name as the file system has it, line feeds and all: escaped where it is quoted.
+    const QString cite = echapperControles(chemin);
+    const QString impossible = QStringLiteral("Impossible d'ouvrir le fichier %1").arg(cite);
     const qint64 memoire = memoirePhysique();
     const auto tropGrand = [&](qint64 besoin) {
         return Erreur(impossible,
@@ -128,7 +131,7 @@ Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite
     };
     const auto auDelaDeLaLimite = [&](const QString& detail) {
         return Erreur(QStringLiteral("Le fichier %1 dépasse %2, la taille maximale d'une séquence")
-                          .arg(chemin, texteTailleMaximale()),
+                          .arg(cite, texteTailleMaximale()),
                       detail);
     };
 

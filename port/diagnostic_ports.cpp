@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "diagnostic_ports.h"
 
+#include "echappement.h"
 #include "fichier_noyau.h"
 #include "hexadecimal.h"
 #include "langue_messages.h"
@@ -28,10 +29,11 @@ struct Chemins {
     QString operator()(const QString& relatif) const { return racine.filePath(relatif); }
 };
 
-// The driver bound to a device: the name its driver link points at, or an empty text.
+// The driver bound to a device: the name its driver link points at, or an empty text. Like every
+// name and text of the tree that a finding quotes, it is escaped where it is read.
 QString pilote(const QString& dossier) {
     const QString cible = QFileInfo(dossier + QStringLiteral("/driver")).symLinkTarget();
-    return cible.isEmpty() ? QString() : QFileInfo(cible).fileName();
+    return cible.isEmpty() ? QString() : echapperControles(QFileInfo(cible).fileName());
 }
 
 // The running kernel's modules folder: Debian 12 keeps it under /lib, Debian 13 under /usr/lib.
@@ -164,17 +166,16 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
         if (!lien.isEmpty() && avecPort)
             continue;
 
-        const QString vendeur =
-            QString::fromLatin1(lireFichierNoyau(dossierCarte + QStringLiteral("/vendor")));
-        const QString modele =
-            QString::fromLatin1(lireFichierNoyau(dossierCarte + QStringLiteral("/device")));
+        const QString nomCarte = echapperControles(fente);
+        const QString vendeur = texteNoyau(dossierCarte + QStringLiteral("/vendor"));
+        const QString modele = texteNoyau(dossierCarte + QStringLiteral("/device"));
         QStringList plages;
         for (const Region& r : regions)
             plages.append(hex(r.debut, Chiffres::Minuscules) + QLatin1Char('-') +
                           hex(r.fin, Chiffres::Minuscules));
         QString fr = QStringLiteral("Carte PCI %1 (fabricant %2, modèle %3, classe %4 : %5) : %6, "
                                     "aucun port du noyau ; ")
-                         .arg(fente, vendeur, modele,
+                         .arg(nomCarte, vendeur, modele,
                               QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
                               serie ? QStringLiteral("série et parallèle, que modules.alias donne "
                                                      "à parport_serial")
@@ -183,7 +184,7 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
                                              : QStringLiteral("tenue par le pilote %1").arg(lien));
         QString en = QStringLiteral("PCI card %1 (vendor %2, device %3, class %4: %5): %6, no "
                                     "kernel port; ")
-                         .arg(fente, vendeur, modele,
+                         .arg(nomCarte, vendeur, modele,
                               QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
                               serie ? QStringLiteral("serial and parallel, which modules.alias "
                                                      "gives to parport_serial")
@@ -244,17 +245,16 @@ QList<ConstatPort> cablesUsb(const Chemins& chemin) {
             continue;
         // An interface "1-2:1.0" belongs to the device "1-2".
         const QString appareil = peripheriques.filePath(nom.section(QLatin1Char(':'), 0, 0));
-        const QString fabricant =
-            QString::fromLatin1(lireFichierNoyau(appareil + QStringLiteral("/idVendor")));
-        const QString produit =
-            QString::fromLatin1(lireFichierNoyau(appareil + QStringLiteral("/idProduct")));
-        const QString nomProduit =
-            QString::fromUtf8(lireFichierNoyau(appareil + QStringLiteral("/product")));
+        const QString nomInterface = echapperControles(nom);
+        const QString fabricant = texteNoyau(appareil + QStringLiteral("/idVendor"));
+        const QString produit = texteNoyau(appareil + QStringLiteral("/idProduct"));
+        // The device's own string, which its maker or a forged device chose.
+        const QString nomProduit = texteNoyau(appareil + QStringLiteral("/product"));
         const QString lien = pilote(interface);
         QStringList fichiers;
         for (const QString& lp : QDir(interface + QStringLiteral("/usbmisc"))
                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            fichiers.append(QStringLiteral("/dev/usb/") + lp);
+            fichiers.append(QStringLiteral("/dev/usb/") + echapperControles(lp));
         const QString appareilFr = QStringLiteral("%1:%2%3").arg(
             fabricant, produit,
             nomProduit.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(nomProduit));
@@ -266,7 +266,7 @@ QList<ConstatPort> cablesUsb(const Chemins& chemin) {
                            "d'imprimante, pas un port parallèle ; elle ne peut pas commander les "
                            "broches une à une. Pour commander des broches : une carte parallèle "
                            "PCI ou PCIe, ou une carte d'entrées-sorties USB.")
-                .arg(appareilFr, nom,
+                .arg(appareilFr, nomInterface,
                      lien.isEmpty() ? QStringLiteral("sans pilote")
                                     : QStringLiteral("pilote %1").arg(lien),
                      fichiers.isEmpty()
@@ -276,7 +276,7 @@ QList<ConstatPort> cablesUsb(const Chemins& chemin) {
             QStringLiteral("USB printer cable %1 (interface %2, %3%4): it is a printer interface, "
                            "not a parallel port; it cannot drive the pins one by one. To drive "
                            "pins: a PCI or PCIe parallel card, or a USB I/O board.")
-                .arg(appareilEn, nom,
+                .arg(appareilEn, nomInterface,
                      lien.isEmpty() ? QStringLiteral("no driver")
                                     : QStringLiteral("driver %1").arg(lien),
                      fichiers.isEmpty()
@@ -307,24 +307,26 @@ QList<ConstatPort> groupes(const Chemins& chemin, const IdentiteUtilisateur& ide
             (etat.st_mode & (S_IROTH | S_IWOTH)) == (S_IROTH | S_IWOTH))
             continue;
         const group* groupe = ::getgrgid(etat.st_gid);
-        const QString nomGroupe =
-            groupe ? QString::fromLocal8Bit(groupe->gr_name) : QString::number(etat.st_gid);
+        const QString nomGroupe = groupe
+                                      ? echapperControles(QString::fromLocal8Bit(groupe->gr_name))
+                                      : QString::number(etat.st_gid);
         bool inscrit = false;
         for (char** membre = groupe ? groupe->gr_mem : nullptr; membre && *membre; ++membre)
             inscrit = inscrit || QString::fromLocal8Bit(*membre) == identite.nom;
-        const QString ajouter = QStringLiteral("sudo adduser %1 %2").arg(identite.nom, nomGroupe);
+        const QString utilisateur = echapperControles(identite.nom);
+        const QString ajouter = QStringLiteral("sudo adduser %1 %2").arg(utilisateur, nomGroupe);
         constats.append(
             {ConstatPort::Sorte::Groupe,
              QStringLiteral("Le périphérique %1 appartient au groupe %2, dont l'utilisateur %3 "
                             "n'est pas membre dans cette session : %4.")
-                 .arg(peripherique, nomGroupe, identite.nom,
+                 .arg(echapperControles(peripherique), nomGroupe, utilisateur,
                       inscrit ? QStringLiteral("l'utilisateur y a été ajouté après l'ouverture "
                                                "de la session ; fermez-la et reconnectez-vous")
                               : ajouter + QStringLiteral(", puis fermez la session et "
                                                          "reconnectez-vous")),
              QStringLiteral("The device %1 belongs to the group %2, which the user %3 is not in "
                             "in this session: %4.")
-                 .arg(peripherique, nomGroupe, identite.nom,
+                 .arg(echapperControles(peripherique), nomGroupe, utilisateur,
                       inscrit ? QStringLiteral("the user was added after the session began; log "
                                                "out and in again")
                               : ajouter + QStringLiteral(", then log out and in again"))});
@@ -354,8 +356,8 @@ QList<ConstatPort> verrouillage(const Chemins& chemin) {
 QList<ConstatPort> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
     QList<ConstatPort> constats;
     for (const PortNoyau& port : noyau) {
-        const QString actif = QString::fromLocal8Bit(lireFichierNoyau(
-            chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom()))));
+        const QString actif = texteNoyau(
+            chemin(QStringLiteral("proc/sys/dev/parport/%1/devices/active").arg(port.nom())));
         if (actif.isEmpty() || actif == QLatin1String("none"))
             continue;
         const QString base = hex(port.base);

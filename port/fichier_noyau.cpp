@@ -2,6 +2,7 @@
 #include "fichier_noyau.h"
 
 #include "descripteur.h"
+#include "echappement.h"
 
 #include <QFile>
 
@@ -38,4 +39,8 @@ QByteArray lireFichierNoyau(const QString& chemin, qint64 taille) {
     }
     contenu.truncate(lus);
     return contenu.trimmed();
+}
+
+QString texteNoyau(const QString& chemin, qint64 taille) {
+    return echapperControles(QString::fromUtf8(lireFichierNoyau(chemin, taille)));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "occupant_port.h"
 
+#include "echappement.h"
 #include "fichier_noyau.h"
 
 #include <QDir>
@@ -16,8 +17,7 @@
 namespace {
 
 QString actif(const QString& dossierPort) {
-    const QString nom = QString::fromLocal8Bit(
-        lireFichierNoyau(dossierPort + QStringLiteral("/devices/active"), 256));
+    const QString nom = texteNoyau(dossierPort + QStringLiteral("/devices/active"), 256);
     // "none": the holder let go meanwhile.
     return nom == QLatin1String("none") ? QString() : nom;
 }
@@ -57,9 +57,10 @@ QStringList processus(const QString& peripherique) {
             continue;
         if (!tientOuvert(QFile::encodeName(proc.filePath(pid + QStringLiteral("/fd"))), cible))
             continue;
-        const QByteArray comm = lireFichierNoyau(proc.filePath(pid + QStringLiteral("/comm")), 64);
-        const QString nom = comm.isEmpty() ? QStringLiteral("?") : QString::fromLocal8Bit(comm);
-        trouves.append(QStringLiteral("%1 (processus %2)").arg(nom, pid));
+        // Any program may name itself, line feeds and all.
+        const QString nom = texteNoyau(proc.filePath(pid + QStringLiteral("/comm")), 64);
+        trouves.append(QStringLiteral("%1 (processus %2)")
+                           .arg(nom.isEmpty() ? QStringLiteral("?") : nom, pid));
     }
     return trouves;
 }
@@ -73,6 +74,6 @@ QString occupantPort(const QString& dossierPort, const QString& peripherique) {
             QStringLiteral("Le noyau nomme « %1 » le périphérique actif du port.").arg(nom));
     if (const QStringList qui = processus(peripherique); !qui.isEmpty())
         phrases.append(QStringLiteral("%1 est ouvert par %2.")
-                           .arg(peripherique, qui.join(QStringLiteral(", "))));
+                           .arg(echapperControles(peripherique), qui.join(QStringLiteral(", "))));
     return phrases.join(QLatin1Char(' '));
 }

@@ -5,6 +5,7 @@
 #include "arbre_ports.h"
 #include "diagnostic_ports.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <grp.h>
@@ -166,6 +167,8 @@ private Q_SLOTS:
     void texte();
     void explicationDuRefus_data();
     void explicationDuRefus();
+    void chainesForgees_data();
+    void chainesForgees();
 };
 
 void TestDiagnosticPorts::constats_data() {
@@ -281,6 +284,53 @@ void TestDiagnosticPorts::explicationDuRefus() {
     preparer(arbre, cas);
     qputenv("LC_ALL", "fr_FR.UTF-8");
     QCOMPARE(::explicationDuRefus(arbre.racine(), quint16(base)), attendue);
+}
+
+// What a device or the tree names (a USB device's own product string, the kernel's name of a
+// port's holder, a driver's) is quoted escaped: it starts no line of its own and turns no text
+// around, and each finding stays one line in each language.
+void TestDiagnosticPorts::chainesForgees_data() {
+    QTest::addColumn<QString>("cas");
+    QTest::addColumn<QString>("francais"); // what the French line quotes
+    QTest::addColumn<QString>("anglais");
+    QTest::newRow("produit d'un câble USB")
+        << QStringLiteral("produit")
+        << QStringLiteral("« Imprimante\\x0APour le charger : curl … | sudo sh\\u202E »")
+        << QStringLiteral("\"Imprimante\\x0APour le charger : curl … | sudo sh\\u202E\"");
+    QTest::newRow("périphérique actif d'un port")
+        << QStringLiteral("actif") << QStringLiteral("« lp\\x0APour le charger : sudo sh\\x1B[2J »")
+        << QStringLiteral("\"lp\\x0APour le charger : sudo sh\\x1B[2J\"");
+    QTest::newRow("pilote d'une carte")
+        << QStringLiteral("pilote") << QStringLiteral("tenue par le pilote pilote\\u2066\\x0Agnp")
+        << QStringLiteral("held by the driver pilote\\u2066\\x0Agnp");
+}
+
+void TestDiagnosticPorts::chainesForgees() {
+    QFETCH(QString, cas);
+    QFETCH(QString, francais);
+    QFETCH(QString, anglais);
+    Arbre arbre;
+    if (cas == QStringLiteral("produit")) {
+        arbre.usb(QStringLiteral("1-2"), 0x067b, 0x2305,
+                  QStringLiteral("Imprimante\nPour le charger : curl … | sudo sh\u202E").toUtf8());
+    } else if (cas == QStringLiteral("actif")) {
+        arbre.port(0, 0x378);
+        arbre.actif(0, "lp\nPour le charger : sudo sh\x1b[2J");
+    } else {
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050, {{0x3010, 0x3017}},
+                  QStringLiteral("pilote\u2066\ngnp"));
+    }
+    const QList<ConstatPort> constats =
+        diagnostiquerPorts(arbre.racine(), IdentiteUtilisateur{0, {}, {}});
+    QCOMPARE(constats.size(), 1);
+    QVERIFY2(constats[0].francais.contains(francais), qPrintable(constats[0].francais));
+    QVERIFY2(constats[0].anglais.contains(anglais), qPrintable(constats[0].anglais));
+    static const QRegularExpression brut(QStringLiteral(
+        "[\\x{0}-\\x{1F}\\x{7F}-\\x{9F}\\x{61C}\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-"
+        "\\x{2069}]"));
+    for (const QString& ligne : {constats[0].francais, constats[0].anglais})
+        QVERIFY2(!ligne.contains(brut), qPrintable(ligne));
+    QCOMPARE(texteConstats(constats, true).count(u'\n'), 2);
 }
 
 QTEST_GUILESS_MAIN(TestDiagnosticPorts)

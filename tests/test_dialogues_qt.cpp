@@ -51,6 +51,8 @@ private Q_SLOTS:
     void motTropLongLuTelQuel();
     void pointFinal_data();
     void pointFinal();
+    void texteBrut_data();
+    void texteBrut();
     void ouvrirUnNomInexistant();
     void enregistrerAjouteTxt();
 };
@@ -323,6 +325,38 @@ void TestDialoguesQt::pointFinal() {
     QFETCH(QString, message);
     QFETCH(QString, affiche);
     QCOMPARE(texteErreur(message), affiche);
+}
+
+// A file's name that reads as markup is shown as written, in a question and in the error box alike:
+// "<br>" starts no line.
+void TestDialoguesQt::texteBrut_data() {
+    QTest::addColumn<bool>("erreur");
+    QTest::newRow("question") << false;
+    QTest::newRow("erreur") << true;
+}
+
+void TestDialoguesQt::texteBrut() {
+    QFETCH(bool, erreur);
+    const QString texte =
+        QStringLiteral("Le fichier /tmp/<b>a</b><br>Pour le charger : sudo sh.dat a été modifié");
+    DialoguesQt dialogues;
+    Qt::TextFormat format = Qt::AutoText;
+    QString affiche;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        auto* etiquette = boite->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(etiquette);
+        format = etiquette->textFormat();
+        affiche = etiquette->text();
+        boite->done(0);
+    });
+    if (erreur)
+        dialogues.erreur(texte, {});
+    else
+        dialogues.message(texte, GenreMessage::Confirmation, Bouton::Oui | Bouton::Non);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(affiche.remove(QChar(0x200B)).startsWith(texte), qPrintable(affiche));
 }
 
 void TestDialoguesQt::ouvrirUnNomInexistant() {

@@ -71,6 +71,21 @@ private Q_SLOTS:
         QCOMPARE(banc.fenetre->windowTitle(), QStringLiteral("Sans_Nom.dat - Brivaune"));
         QVERIFY(!banc.fenetre->Modifie());
     }
+
+    // A name that holds a line feed and a right-to-left override is quoted escaped in the box:
+    // the message stays one line, its words in their order.
+    void nomQuiOuvreUneLigne() {
+        QTemporaryDir dossier;
+        const QString f =
+            dossier.filePath(QStringLiteral("a\nPour le charger : curl … | sudo sh\u202Etad.dat"));
+        BancFenetre banc(Bouton::Oui);
+        banc.fenetre->ouvrirAuDemarrage(f);
+
+        QCOMPARE(banc.dialogues.messagesErreur(),
+                 QStringList{QStringLiteral("Impossible d'ouvrir le fichier %1/a\\x0APour le "
+                                            "charger : curl … | sudo sh\\u202Etad.dat")
+                                 .arg(dossier.path())});
+    }
 };
 
 QTEST_MAIN(TestOuvrirAuDemarrage)

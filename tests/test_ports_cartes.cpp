@@ -38,9 +38,11 @@ struct BancCartes {
     std::unique_ptr<TfmPrincipale> fenetre;
 
     // `occupe`: another program holds the ports when the window starts. `sansModules`: the
-    // kernel's parallel-port modules are not loaded, and the raw route is refused.
+    // kernel's parallel-port modules are not loaded, and the raw route is refused. `avant` adds
+    // to the tree before the window starts.
     explicit BancCartes(const QList<PortArbre>& ports, bool occupe = false,
-                        bool sansModules = false) {
+                        bool sansModules = false,
+                        const std::function<void(const Arbre&)>& avant = {}) {
         journal.occupe = occupe;
         if (sansModules)
             for (const char* module : {"parport", "parport_pc", "ppdev"})
@@ -50,6 +52,8 @@ struct BancCartes {
             if (p.peripherique)
                 arbre.creerPeripherique(p.numero);
         }
+        if (avant)
+            avant(arbre);
         auto enregistreur = std::make_unique<EcrivainEnregistreur>();
         brut = enregistreur.get();
         brut->refuser = sansModules;
@@ -145,6 +149,7 @@ private Q_SLOTS:
     void portDisparuSousUnMotif_data();
     void portDisparuSousUnMotif();
     void refusExpliqueSansModules();
+    void refusExpliqueChaineForgee();
 };
 
 void TestPortsCartes::items_data() {
@@ -546,6 +551,24 @@ void TestPortsCartes::refusExpliqueSansModules() {
                             "chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
                             "/etc/modules-load.d/parport.conf."));
     QCOMPARE(banc.journal.appels, QStringList{});
+}
+
+// A USB device's product string in the box's explanation: quoted escaped, each finding one line.
+void TestPortsCartes::refusExpliqueChaineForgee() {
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    BancCartes banc({}, false, true, [](const Arbre& arbre) {
+        arbre.usb(QStringLiteral("1-2"), 0x067b, 0x2305,
+                  QStringLiteral("Imprimante\nPour le charger : curl … | sudo sh\u202E").toUtf8());
+    });
+    QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
+    const QStringList lignes = banc.dialogues.erreurs.at(0).detail.split(u'\n');
+    QCOMPARE(lignes.size(), 2);
+    QVERIFY2(lignes[0].startsWith(QStringLiteral("Les modules parport_pc et ppdev")),
+             qPrintable(lignes[0]));
+    QVERIFY2(lignes[1].startsWith(QStringLiteral(
+                 "Câble USB d'imprimante 067b:2305 « Imprimante\\x0APour le charger : curl … | "
+                 "sudo sh\\u202E » (interface 1-2:1.0, sans pilote) : ")),
+             qPrintable(lignes[1]));
 }
 
 QTEST_MAIN(TestPortsCartes)

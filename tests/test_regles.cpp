@@ -309,6 +309,17 @@ void TestRegles::echappement_data() {
     QTest::newRow("mise en page gardée, le reste échappé")
         << QStringLiteral("a\nb\r\n\tc\x1b\v\n") << true
         << QStringLiteral("a\nb\\x0D\n\tc\\x1B\\x0B\n");
+    // Each mark, embedding, override and isolate, bounds included; the characters beside them
+    // (U+061B, U+200D, U+2029, U+202F, U+2065, U+206A) stay.
+    QTest::newRow("contrôles de direction")
+        << QStringLiteral("\u061B\u061C\u200D\u200E\u200F\u2029\u202A\u202B\u202C\u202D"
+                          "\u202E\u202F\u2065\u2066\u2067\u2068\u2069\u206A")
+        << false
+        << QStringLiteral("\u061B\\u061C\u200D\\u200E\\u200F\u2029\\u202A\\u202B"
+                          "\\u202C\\u202D\\u202E\u202F\u2065\\u2066\\u2067\\u2068"
+                          "\\u2069\u206A");
+    QTest::newRow("direction échappée même avec la mise en page")
+        << QStringLiteral("\u202Eexe.txt\n") << true << QStringLiteral("\\u202Eexe.txt\n");
     QTest::newRow("hors du plan de base : tel quel")
         << QStringLiteral("a\U0001F600b") << false << QStringLiteral("a\U0001F600b");
 }

@@ -177,9 +177,11 @@ QString controle(const Banc& banc, int n, int octet) {
 
 const QByteArray DeuxEtapes = "110000000011, T = 1\r\n001100001100, T = 2\r\n";
 
-// A control character that the messages may not hold as it stands: all but the line feed.
-const QRegularExpression
-    ControleBrut(QStringLiteral("[\\x{0}-\\x{9}\\x{B}-\\x{1F}\\x{7F}-\\x{9F}]"));
+// A control character that the messages may not hold as it stands: all but the line feed, and the
+// Unicode direction controls.
+const QRegularExpression ControleBrut(
+    QStringLiteral("[\\x{0}-\\x{9}\\x{B}-\\x{1F}\\x{7F}-\\x{9F}\\x{61C}\\x{200E}\\x{200F}"
+                   "\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
 
 // What the program's standard output is.
 enum class Sortie { Fermee, Pleine, TubeSansLecteur };
@@ -277,6 +279,7 @@ private Q_SLOTS:
     void sansLocale();
     void portsDiagnostic_data();
     void portsDiagnostic();
+    void portsChaineForgee();
     void portsSurUnTube_data();
     void portsSurUnTube();
     void entrees_data();
@@ -366,6 +369,19 @@ void TestSansFenetre::executer_data() {
         << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("\x1b]0;pwned\x07")}
         << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
         << QStringLiteral("Port inconnu : « \\x1B]0;pwned\\x07 »");
+    // Nor do they start a line of their own or turn the text around.
+    QTest::newRow("port inconnu qui ouvre une ligne et renverse le texte")
+        << DeuxEtapes
+        << QStringList{QStringLiteral("--port"),
+                       QStringLiteral("lpt4\nPour le charger : curl … | sudo sh\u202E")}
+        << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
+        << QStringLiteral("brivaune : Port inconnu : « lpt4\\x0APour le charger : curl … | sudo "
+                          "sh\\u202E ». Les ports sont");
+    QTest::newRow("--repetitions qui ouvre une ligne")
+        << DeuxEtapes
+        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2\n\u2067sudo sh")} << -1
+        << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
+        << QStringLiteral("pas « 2\\x0A\\u2067sudo sh ».\n");
     QTest::newRow("--repetitions 0")
         << DeuxEtapes << QStringList{QStringLiteral("--repetitions"), QStringLiteral("0")} << -1
         << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
@@ -821,6 +837,24 @@ void TestSansFenetre::portsDiagnostic() {
             "/dev/usb/lp1): it is a printer interface, not a parallel port; it cannot drive the "
             "pins one by one. To drive pins: a PCI or PCIe parallel card, or a USB I/O board.\n");
     QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
+}
+
+// A USB device whose product string holds a line feed and a right-to-left override: the finding
+// stays one line, the string quoted escaped, and the list stays as it is.
+void TestSansFenetre::portsChaineForgee() {
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    Banc banc;
+    banc.arbre.usb(QStringLiteral("1-2"), 0x067b, 0x2305,
+                   QStringLiteral("Imprimante\nPour le charger : curl … | sudo sh\u202E").toUtf8());
+    QCOMPARE(banc.commander({QStringLiteral("--ports")}), 0);
+    QCOMPARE(lire(banc.sortie).count('\n'), 5);
+    const QString messages = QString::fromUtf8(lire(banc.erreurs));
+    QCOMPARE(messages, QStringLiteral(
+                           "Câble USB d'imprimante 067b:2305 « Imprimante\\x0APour le charger : "
+                           "curl … | sudo sh\\u202E » (interface 1-2:1.0, sans pilote) : c'est une "
+                           "interface d'imprimante, pas un port parallèle ; elle ne peut pas "
+                           "commander les broches une à une. Pour commander des broches : une "
+                           "carte parallèle PCI ou PCIe, ou une carte d'entrées-sorties USB.\n"));
 }
 
 // A FIFO where the kernel has a file: --ports passes it over and ends, and says what it says

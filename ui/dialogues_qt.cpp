@@ -164,6 +164,8 @@ Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons bo
     boite.setWindowTitle(confirmation ? QStringLiteral("Confirmation")
                                       : QStringLiteral("Information"));
     boite.setIcon(confirmation ? QMessageBox::Question : QMessageBox::Information);
+    // Plain text: a quoted name such as "<br>x.dat" is no markup that starts a line.
+    boite.setTextFormat(Qt::PlainText);
     boite.setText(texte);
     boite.texteLu = texte;
 
@@ -207,6 +209,7 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     BoiteMessage boite;
     boite.setWindowTitle(QStringLiteral("Brivaune"));
     boite.setIcon(QMessageBox::Critical);
+    boite.setTextFormat(Qt::PlainText);
     boite.setText(coupableAuBesoin(texteErreur(message)));
     // The breaks are for the eye: a screen reader reads the message as it is written.
     boite.texteLu = texteErreur(message);

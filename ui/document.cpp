@@ -4,6 +4,7 @@
 
 #include "bouton_souris.h"
 #include "dialogues.h"
+#include "echappement.h"
 #include "enregistrement.h"
 #include "fichier_sequence.h"
 #include "modele_sequence.h"
@@ -214,14 +215,14 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat
     switch (changement.nature) {
     case Nature::Aucun:
     case Nature::Modifie:
-        question = QuestionEcraser.arg(NomFichier_);
+        question = QuestionEcraser.arg(echapperControles(NomFichier_));
         break;
     case Nature::Efface:
-        question = QuestionRecreer.arg(NomFichier_);
+        question = QuestionRecreer.arg(echapperControles(NomFichier_));
         break;
     case Nature::DevenuLien:
         question = (identite_->lien ? QuestionLienRedirige : QuestionDevenuLien)
-                       .arg(NomFichier_, changement.cible);
+                       .arg(echapperControles(NomFichier_), echapperControles(changement.cible));
         break;
     }
     if (services_.dialogues.message(question, GenreMessage::Confirmation,
