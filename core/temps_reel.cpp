@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -30,8 +31,27 @@ QString adresseBusSysteme() {
                              : adresse;
 }
 
+using Raison = PrioriteTempsReel::Raison;
+
+// A reason and its detail, in both languages.
+Raison raison(const QString& francais, const QString& anglais, const QString& detail) {
+    return {QStringLiteral("%1 (%2)").arg(francais, detail),
+            QStringLiteral("%1 (%2)").arg(anglais, detail)};
+}
+
 QString texte(const QDBusError& erreur) {
-    return erreur.name() + QStringLiteral(" : ") + erreur.message();
+    return erreur.name() + QStringLiteral(": ") + erreur.message();
+}
+
+// What a failed system call answered: the program's French, the system's English, both with the
+// errno's name.
+Raison raisonSysteme(const QString& francais, const QString& anglais, int numero) {
+    const char* nom = ::strerrorname_np(numero);
+    const char* description = ::strerrordesc_np(numero);
+    return {QStringLiteral("%1 : %2").arg(francais, ::raisonSysteme(numero, Debut::Minuscule)),
+            QStringLiteral("%1: %2 (%3)")
+                .arg(anglais, QString::fromUtf8(description ? description : "?"),
+                     QString::fromUtf8(nom ? nom : "?"))};
 }
 
 // The thread's policy, keeping SCHED_RESET_ON_FORK: rtkit sets it, and without CAP_SYS_NICE a
@@ -102,8 +122,9 @@ PrioriteTempsReel::Octroi PrioriteTempsReel::demander() {
     Octroi octroi;
     const QCoreApplication* application = QCoreApplication::instance();
     if (application && QThread::currentThread() == application->thread()) {
-        octroi.refusRealtimeKit = octroi.refusDirect =
-            QStringLiteral("le fil principal du programme garde la priorité normale");
+        octroi.refusRealtimeKit = octroi.refusDirect = {
+            QStringLiteral("le fil principal du programme garde la priorité normale"),
+            QStringLiteral("the program's main thread keeps the normal priority")};
         return octroi;
     }
     if (demanderRealtimeKit(octroi.refusRealtimeKit))
@@ -118,14 +139,15 @@ PrioriteTempsReel::Octroi PrioriteTempsReel::demander() {
     return octroi;
 }
 
-bool PrioriteTempsReel::demanderRealtimeKit(QString& refus) {
+bool PrioriteTempsReel::demanderRealtimeKit(Raison& refus) {
     if (!bus_) {
         nomConnexion_ = QStringLiteral("brivaune-temps-reel-%1").arg(quintptr(this), 0, 16);
         bus_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(adresseBusSysteme(), nomConnexion_));
     }
     if (!bus_->isConnected()) {
-        refus = QStringLiteral("pas de bus système joignable (%1)").arg(texte(bus_->lastError()));
+        refus = raison(QStringLiteral("pas de bus système joignable"),
+                       QStringLiteral("no system bus to be reached"), texte(bus_->lastError()));
         return false;
     }
     if (priorite_ == 0) {
@@ -137,23 +159,25 @@ bool PrioriteTempsReel::demanderRealtimeKit(QString& refus) {
         if (!maxRTTime) {
             refus =
                 erreur.type() == QDBusError::ServiceUnknown
-                    ? QStringLiteral("RealtimeKit n'est pas sur le bus système (%1)")
-                          .arg(texte(erreur))
-                    : QStringLiteral("RealtimeKit ne dit pas ses limites (%1)").arg(texte(erreur));
+                    ? raison(QStringLiteral("RealtimeKit n'est pas sur le bus système"),
+                             QStringLiteral("RealtimeKit is not on the system bus"), texte(erreur))
+                    : raison(QStringLiteral("RealtimeKit ne dit pas ses limites"),
+                             QStringLiteral("RealtimeKit does not tell its limits"), texte(erreur));
             return false;
         }
         if (*maxPriorite < 1 || *maxRTTime < 1) {
-            refus = QStringLiteral("RealtimeKit n'accorde rien (MaxRealtimePriority %1, "
-                                   "RTTimeUSecMax %2)")
-                        .arg(*maxPriorite)
-                        .arg(*maxRTTime);
+            refus = raison(QStringLiteral("RealtimeKit n'accorde rien"),
+                           QStringLiteral("RealtimeKit grants nothing"),
+                           QStringLiteral("MaxRealtimePriority %1, RTTimeUSecMax %2")
+                               .arg(*maxPriorite)
+                               .arg(*maxRTTime));
             return false;
         }
         // rtkit refuses a process that could run real-time longer than it allows.
         if (const int numero = limiterRTTime(quint64(*maxRTTime)); numero != 0) {
-            refus = QStringLiteral("RLIMIT_RTTIME ne descend pas à %1 µs : %2")
-                        .arg(*maxRTTime)
-                        .arg(raisonSysteme(numero, Debut::Minuscule));
+            refus = raisonSysteme(
+                QStringLiteral("RLIMIT_RTTIME ne descend pas à %1 µs").arg(*maxRTTime),
+                QStringLiteral("RLIMIT_RTTIME cannot be lowered to %1 µs").arg(*maxRTTime), numero);
             return false;
         }
         priorite_ = int(std::min<qlonglong>(PrioriteVoulue, *maxPriorite));
@@ -167,17 +191,18 @@ bool PrioriteTempsReel::demanderRealtimeKit(QString& refus) {
     derniereDemande_ = tic_.maintenant();
     const QDBusMessage reponse = bus_->call(appel, QDBus::Block, DelaiAppelMs);
     if (reponse.type() != QDBusMessage::ReplyMessage) {
-        refus = QStringLiteral("RealtimeKit a refusé (%1)").arg(texte(QDBusError(reponse)));
+        refus = raison(QStringLiteral("RealtimeKit a refusé"),
+                       QStringLiteral("RealtimeKit refused"), texte(QDBusError(reponse)));
         return false;
     }
     return true;
 }
 
-bool PrioriteTempsReel::demanderDirect(QString& refus) {
+bool PrioriteTempsReel::demanderDirect(Raison& refus) {
     if (const int numero = limiterRTTime(RTTimeGardeUs); numero != 0) {
-        refus = QStringLiteral("RLIMIT_RTTIME ne descend pas à %1 µs : %2")
-                    .arg(RTTimeGardeUs)
-                    .arg(raisonSysteme(numero, Debut::Minuscule));
+        refus = raisonSysteme(
+            QStringLiteral("RLIMIT_RTTIME ne descend pas à %1 µs").arg(RTTimeGardeUs),
+            QStringLiteral("RLIMIT_RTTIME cannot be lowered to %1 µs").arg(RTTimeGardeUs), numero);
         return false;
     }
     // The soft RLIMIT_RTPRIO may rise to the hard one, which /etc/security/limits.d or systemd's
@@ -202,11 +227,22 @@ bool PrioriteTempsReel::demanderDirect(QString& refus) {
         }
         numero = errno;
     }
-    refus = QStringLiteral("%1, RLIMIT_RTPRIO vaut %2")
-                .arg(raisonSysteme(numero, Debut::Minuscule))
-                .arg(rtprio.rlim_cur == RLIM_INFINITY ? QStringLiteral("unlimited")
-                                                      : QString::number(rtprio.rlim_cur));
+    const QString limite = rtprio.rlim_cur == RLIM_INFINITY ? QStringLiteral("unlimited")
+                                                            : QString::number(rtprio.rlim_cur);
+    refus = raisonSysteme(QStringLiteral("SCHED_FIFO refusé, RLIMIT_RTPRIO vaut %1").arg(limite),
+                          QStringLiteral("SCHED_FIFO refused, RLIMIT_RTPRIO is %1").arg(limite),
+                          numero);
     return false;
+}
+
+QString PrioriteTempsReel::texteSansTempsReel(const Octroi& octroi, bool anglais) {
+    if (anglais)
+        return QStringLiteral("brivaune: running without real-time priority: %1; %2. See "
+                              "REAL-TIME PRIORITY in man brivaune.\n")
+            .arg(octroi.refusRealtimeKit.anglais, octroi.refusDirect.anglais);
+    return QStringLiteral("brivaune : exécution sans priorité temps réel : %1 ; %2. Voir PRIORITÉ "
+                          "TEMPS RÉEL dans man brivaune.\n")
+        .arg(octroi.refusRealtimeKit.francais, octroi.refusDirect.francais);
 }
 
 void PrioriteTempsReel::retomber() {
@@ -239,7 +275,7 @@ void PrioriteTempsReel::avantSommeil() {
     }
     if (voie_ != Voie::RealtimeKit || quint32(tic_.maintenant() - derniereDemande_) < intervalle_)
         return;
-    QString refus;
+    Raison refus;
     enTempsReel_ = demanderRealtimeKit(refus);
     intervalle_ =
         enTempsReel_ ? IntervalleRedemandeMs : std::min(intervalle_ * 2, IntervalleRedemandeMaxMs);

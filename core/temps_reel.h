@@ -45,16 +45,27 @@ class PrioriteTempsReel {
 public:
     enum class Voie { RealtimeKit, Directe, Aucune };
 
+    // Why a way gave nothing, in French and in English; a D-Bus error keeps its name and
+    // message, a failed system call its errno's name.
+    struct Raison {
+        QString francais;
+        QString anglais;
+        bool vide() const { return francais.isEmpty(); }
+    };
+
     struct Octroi {
         Voie voie = Voie::Aucune;
         // The SCHED_FIFO priority granted; 0 without.
         int priorite = 0;
-        // Why RealtimeKit granted nothing, in the program's French (a D-Bus error keeps its name);
-        // empty when it granted.
-        QString refusRealtimeKit;
+        // Why RealtimeKit granted nothing; empty when it granted.
+        Raison refusRealtimeKit;
         // Why SCHED_FIFO could not be set directly; empty when it was, or was not tried.
-        QString refusDirect;
+        Raison refusDirect;
     };
+
+    // What the run without a window says on a terminal when it runs without real-time priority:
+    // one line, ended, that names both refusals and where the manual page says how to get it.
+    static QString texteSansTempsReel(const Octroi& octroi, bool anglais);
 
     // The priority that the run asks for: above any desktop program, below what audio servers and
     // the kernel's own threads take.
@@ -86,8 +97,8 @@ public:
     int demandesRealtimeKit() const { return demandes_; }
 
 private:
-    bool demanderRealtimeKit(QString& refus);
-    bool demanderDirect(QString& refus);
+    bool demanderRealtimeKit(Raison& refus);
+    bool demanderDirect(Raison& refus);
     void retomber();
 
     SourceTic& tic_;

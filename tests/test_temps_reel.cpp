@@ -183,7 +183,7 @@ void TestTempsReel::accordParRealtimeKit() {
 
     QCOMPARE(octroi.voie, Voie::RealtimeKit);
     QCOMPARE(octroi.priorite, prioriteAttendue);
-    QVERIFY2(octroi.refusRealtimeKit.isEmpty(), qPrintable(octroi.refusRealtimeKit));
+    QVERIFY2(octroi.refusRealtimeKit.vide(), qPrintable(octroi.refusRealtimeKit.francais));
     const QList<QJsonObject> appels = service.appels();
     QCOMPARE(appels.size(), 1);
     const QJsonObject appel = appels.constFirst();
@@ -220,24 +220,35 @@ void TestTempsReel::refus_data() {
     QTest::addColumn<int>("voie");
     QTest::addColumn<int>("prioriteAttendue");
     QTest::addColumn<QString>("raison");
+    QTest::addColumn<QString>("raisonAnglaise");
     const QStringList refuse{QStringLiteral("--refuser")};
     const QStringList absent{QStringLiteral("--absent")};
+    const QString refusee = QStringLiteral("RealtimeKit a refusé (org.freedesktop.DBus.Error."
+                                           "AccessDenied: Operation not permitted)");
+    const QString refused = QStringLiteral("RealtimeKit refused (org.freedesktop.DBus.Error."
+                                           "AccessDenied: Operation not permitted)");
+    const int directe = int(Voie::Directe);
+    const int aucune = int(Voie::Aucune);
+    const int voulue = PrioriteTempsReel::PrioriteVoulue;
     // A thread with CAP_SYS_NICE (root) sets any priority itself.
     QTest::newRow("refus, CAP_SYS_NICE")
-        << refuse << false << true << 0 << int(Voie::Directe) << PrioriteTempsReel::PrioriteVoulue
-        << QStringLiteral("AccessDenied");
+        << refuse << false << true << 0 << directe << voulue << refusee << refused;
     // An rtprio line of limits.d, or systemd's LimitRTPRIO=, gives the hard limit.
-    QTest::newRow("refus, RLIMIT_RTPRIO 5") << refuse << false << false << 5 << int(Voie::Directe)
-                                            << 5 << QStringLiteral("AccessDenied");
-    QTest::newRow("RLIMIT_RTPRIO 50")
-        << refuse << false << false << 50 << int(Voie::Directe) << PrioriteTempsReel::PrioriteVoulue
-        << QStringLiteral("AccessDenied");
-    QTest::newRow("refus, sans droit") << refuse << false << false << 0 << int(Voie::Aucune) << 0
-                                       << QStringLiteral("AccessDenied");
-    QTest::newRow("service absent") << absent << false << false << 0 << int(Voie::Aucune) << 0
-                                    << QStringLiteral("ServiceUnknown");
-    QTest::newRow("pas de bus") << QStringList() << true << false << 0 << int(Voie::Aucune) << 0
-                                << QStringLiteral("pas de bus système");
+    QTest::newRow("refus, RLIMIT_RTPRIO 5")
+        << refuse << false << false << 5 << directe << 5 << refusee << refused;
+    QTest::newRow("refus, RLIMIT_RTPRIO 50")
+        << refuse << false << false << 50 << directe << voulue << refusee << refused;
+    QTest::newRow("refus, sans droit")
+        << refuse << false << false << 0 << aucune << 0 << refusee << refused;
+    QTest::newRow("service absent")
+        << absent << false << false << 0 << aucune << 0
+        << QStringLiteral("RealtimeKit n'est pas sur le bus système (org.freedesktop.DBus.Error."
+                          "ServiceUnknown")
+        << QStringLiteral("RealtimeKit is not on the system bus (org.freedesktop.DBus.Error."
+                          "ServiceUnknown");
+    QTest::newRow("pas de bus") << QStringList() << true << false << 0 << aucune << 0
+                                << QStringLiteral("pas de bus système joignable (")
+                                << QStringLiteral("no system bus to be reached (");
 }
 
 void TestTempsReel::refus() {
@@ -248,6 +259,7 @@ void TestTempsReel::refus() {
     QFETCH(int, voie);
     QFETCH(int, prioriteAttendue);
     QFETCH(QString, raison);
+    QFETCH(QString, raisonAnglaise);
     if (capNice && !estRoot())
         QSKIP("Needs CAP_SYS_NICE (root)");
     fixerLimite(RLIMIT_RTPRIO, 0, rlim_t(rtprioDur));
@@ -276,19 +288,29 @@ void TestTempsReel::refus() {
 
     QCOMPARE(int(octroi.voie), voie);
     QCOMPARE(octroi.priorite, prioriteAttendue);
-    QVERIFY2(octroi.refusRealtimeKit.contains(raison), qPrintable(octroi.refusRealtimeKit));
+    QVERIFY2(octroi.refusRealtimeKit.francais.contains(raison),
+             qPrintable(octroi.refusRealtimeKit.francais));
+    QVERIFY2(octroi.refusRealtimeKit.anglais.contains(raisonAnglaise),
+             qPrintable(octroi.refusRealtimeKit.anglais));
     QCOMPARE(service.appels().size(), options.contains(QStringLiteral("--refuser")) ? 1 : 0);
     if (voie == int(Voie::Directe)) {
         QCOMPARE(apres.politique, SCHED_FIFO);
         QCOMPARE(apres.priorite, prioriteAttendue);
         QVERIFY(apres.remiseAuFork);
-        QVERIFY(octroi.refusDirect.isEmpty());
+        QVERIFY(octroi.refusDirect.vide());
         // Made real-time directly, it still runs under a bounded RLIMIT_RTTIME.
         QVERIFY(limite(RLIMIT_RTTIME).rlim_max <= PrioriteTempsReel::RTTimeGardeUs);
     } else {
         QCOMPARE(apres.politique, SCHED_OTHER);
-        QVERIFY2(octroi.refusDirect.contains(QStringLiteral("RLIMIT_RTPRIO vaut 0")),
-                 qPrintable(octroi.refusDirect));
+        QVERIFY2(octroi.refusDirect.francais.contains(QStringLiteral("RLIMIT_RTPRIO vaut 0")),
+                 qPrintable(octroi.refusDirect.francais));
+        QVERIFY2(octroi.refusDirect.anglais.contains(QStringLiteral("RLIMIT_RTPRIO is 0")),
+                 qPrintable(octroi.refusDirect.anglais));
+        // Both refusals, in the line that the run without a window writes on a terminal.
+        const QString ligne = PrioriteTempsReel::texteSansTempsReel(octroi, false);
+        QVERIFY(ligne.contains(octroi.refusRealtimeKit.francais));
+        QVERIFY(ligne.contains(octroi.refusDirect.francais));
+        QVERIFY(ligne.endsWith(QLatin1Char('\n')));
         // At the normal priority, its timers are not put off to be grouped with others.
         QCOMPARE(relache, 1);
     }
@@ -305,7 +327,7 @@ void TestTempsReel::jamaisLeFilPrincipal() {
     const PrioriteTempsReel::Octroi octroi = priorite.demander();
     priorite.avantSommeil();
     QCOMPARE(octroi.voie, Voie::Aucune);
-    QVERIFY(!octroi.refusRealtimeKit.isEmpty());
+    QVERIFY(!octroi.refusRealtimeKit.vide());
     QVERIFY(service.appels().isEmpty());
     QCOMPARE(politiqueDuFil().politique, avant.politique);
     QCOMPARE(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), relacheAvant);
