@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Runs one command against a private X server: Xvfb on the display it picks itself, with its own
-cookie, and no window manager. The command gets DISPLAY and XAUTHORITY for it and the xcb
-platform; its exit status is this script's.
+cookie, and no window manager unless --metacity asks for Debian's. The command gets DISPLAY and
+XAUTHORITY for it and the xcb platform; its exit status is this script's.
 
-Exit status 77 when Xvfb, xauth or xdotool is missing here.
+Exit status 77 when Xvfb, xauth or xdotool (or metacity, when asked for) is missing here.
 
-Usage: serveur_x.py COMMAND [ARGUMENT...]
+Usage: serveur_x.py [--metacity] COMMAND [ARGUMENT...]
 """
 
 import os
@@ -15,13 +15,40 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
+
+
+def gerer_les_fenetres(env, dossier):
+    """Starts metacity on the server, as a desktop session has it; returns it once it manages
+    the screen, or None."""
+    gestionnaire = subprocess.Popen(
+        ["metacity", "--sm-disable", "--no-composite"], env=dict(env, NO_AT_BRIDGE="1"),
+        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+        stderr=open(os.path.join(dossier, "metacity.log"), "w"))
+    fin = time.monotonic() + 30
+    while time.monotonic() < fin and gestionnaire.poll() is None:
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                           capture_output=True, text=True, timeout=30)
+        if "window id" in r.stdout:
+            return gestionnaire
+        time.sleep(0.1)
+    with open(os.path.join(dossier, "metacity.log")) as f:
+        sys.stderr.write(f.read())
+    gestionnaire.kill()
+    gestionnaire.wait()
+    return None
 
 
 def main():
-    if len(sys.argv) < 2:
+    arguments = sys.argv[1:]
+    metacity = bool(arguments) and arguments[0] == "--metacity"
+    if metacity:
+        arguments = arguments[1:]
+    if not arguments:
         print(__doc__)
         return 2
-    manquants = [o for o in ("Xvfb", "xauth", "xdotool") if shutil.which(o) is None]
+    outils = ("Xvfb", "xauth", "xdotool") + (("metacity", "xprop") if metacity else ())
+    manquants = [o for o in outils if shutil.which(o) is None]
     if manquants:
         print(f"SKIP: {', '.join(manquants)} not found")
         return 77
@@ -56,7 +83,18 @@ def main():
                        QT_QPA_PLATFORM="xcb")
             env.pop("WAYLAND_DISPLAY", None)
             env.pop("SESSION_MANAGER", None)
-            return subprocess.run(sys.argv[1:], env=env).returncode
+            gestionnaire = None
+            if metacity:
+                gestionnaire = gerer_les_fenetres(env, dossier)
+                if gestionnaire is None:
+                    print("metacity did not start")
+                    return 1
+            try:
+                return subprocess.run(arguments, env=env).returncode
+            finally:
+                if gestionnaire is not None:
+                    gestionnaire.terminate()
+                    gestionnaire.wait()
         finally:
             xvfb.terminate()
             try:
