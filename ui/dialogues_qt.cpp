@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogues_qt.h"
 
+#include "gestionnaire_fenetres.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
@@ -194,6 +196,7 @@ Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons bo
     if (auto* rangee = boite.findChild<QDialogButtonBox*>())
         rangee->setCenterButtons(true);
 
+    preparerPourLeGestionnaire(boite);
     boite.exec();
 
     if (boite.fermeeParLeCadre)
@@ -224,6 +227,7 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     for (QPushButton* bouton : boite.findChildren<QPushButton*>())
         if (bouton != ok)
             bouton->setAutoDefault(false);
+    preparerPourLeGestionnaire(boite);
     boite.exec();
 }
 
