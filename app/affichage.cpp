@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "affichage.h"
 
-#include "langue_messages.h"
+#include "traduction.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -103,21 +103,14 @@ void preparerAffichageX() {
 }
 
 QString messageSansAffichage() {
-    QString message = QStringLiteral("Brivaune a besoin d'un affichage graphique : aucun serveur X "
-                                     "ni Wayland n'est joignable.\n");
-    if (messagesEnAnglais())
-        message += QStringLiteral(
-            "Brivaune needs a graphical display: no X or Wayland server can be reached.\n");
-    return message;
+    return bilingue("affichage", "Brivaune a besoin d'un affichage graphique : aucun serveur X ni "
+                                 "Wayland n'est joignable.")
+        .lignes();
 }
 
 QString messageSansGreffonWayland() {
-    QString message = QStringLiteral(
-        "Brivaune ne peut pas s'afficher sous Wayland : la plateforme Wayland de Qt manque. "
-        "Installez le paquet qt6-wayland (sudo apt install qt6-wayland).\n");
-    if (messagesEnAnglais())
-        message += QStringLiteral("Brivaune cannot show its window under Wayland: Qt's Wayland "
-                                  "platform is missing. Install the package qt6-wayland (sudo "
-                                  "apt install qt6-wayland).\n");
-    return message;
+    return bilingue("affichage",
+                    "Brivaune ne peut pas s'afficher sous Wayland : la plateforme Wayland de Qt "
+                    "manque. Installez le paquet qt6-wayland (sudo apt install qt6-wayland).")
+        .lignes();
 }

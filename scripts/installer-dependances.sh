@@ -12,11 +12,12 @@
 # su line that installs them, and ends with status 1.
 set -euo pipefail
 
-# Building and running the program; qt6-wayland is Qt's Wayland platform, for a session without X.
+# Building and running the program; qt6-tools-dev and qt6-l10n-tools compile the English of its
+# messages in; qt6-wayland is Qt's Wayland platform, for a session without X.
 programme=(
     cmake ninja-build g++ make pkgconf
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libcap-ng-dev libacl1-dev libattr1-dev
-    libxcb1-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-l10n-tools libgl-dev
+    libcap-ng-dev libacl1-dev libattr1-dev libxcb1-dev
     fonts-liberation fonts-dejavu-core fontconfig qt6-translations-l10n
     qt6-wayland
 )
