@@ -3,66 +3,22 @@
 // on a private bus (realtimekit_factice.py) that the program finds as the system bus: what it
 // calls, with which thread and limits, where a refusal leads, and that a thread with no sleep
 // ahead does not keep the priority.
+#include "realtimekit_factice.h"
 #include "temps_reel.h"
 #include "tic_controle.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <QtTest>
 
 #include <functional>
-#include <linux/capability.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
 using Voie = PrioriteTempsReel::Voie;
-
-// The stand-in service and its bus, for one case.
-class ServiceFactice {
-public:
-    explicit ServiceFactice(const QStringList& options) {
-        journal_.open();
-        processus_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        processus_.start(QStringLiteral(REALTIMEKIT_FACTICE),
-                         QStringList{QStringLiteral("--journal"), journal_.fileName()} + options);
-        processus_.waitForStarted(10'000);
-        while (!processus_.canReadLine() && processus_.waitForReadyRead(10'000)) {
-        }
-        adresse = processus_.readLine().trimmed();
-    }
-    ~ServiceFactice() {
-        processus_.closeWriteChannel();
-        if (!processus_.waitForFinished(10'000)) {
-            processus_.kill();
-            processus_.waitForFinished();
-        }
-    }
-
-    // Each call that it answered, in order.
-    QList<QJsonObject> appels() {
-        QList<QJsonObject> liste;
-        QFile fichier(journal_.fileName());
-        if (fichier.open(QIODevice::ReadOnly))
-            for (const QByteArray& ligne : fichier.readAll().split('\n'))
-                if (!ligne.isEmpty())
-                    liste.append(QJsonDocument::fromJson(ligne).object());
-        return liste;
-    }
-
-    QByteArray adresse;
-
-private:
-    QTemporaryFile journal_;
-    QProcess processus_;
-};
 
 // The calling thread's policy without SCHED_RESET_ON_FORK, and its priority.
 struct Politique {
@@ -80,17 +36,6 @@ Politique politiqueDuFil() {
     ::sched_getparam(0, &parametres);
     p.priorite = parametres.sched_priority;
     return p;
-}
-
-// Takes CAP_SYS_NICE out of the calling thread's effective set (capabilities are per thread), so
-// that, even as root, only RLIMIT_RTPRIO or RealtimeKit can make it real-time.
-bool sansCapNice() {
-    __user_cap_header_struct tete{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct donnees[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &tete, donnees) != 0)
-        return false;
-    donnees[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
-    return ::syscall(SYS_capset, &tete, donnees) == 0;
 }
 
 // Runs `corps` on a thread of its own, as the run does, and waits for it.
