@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "temps_reel.h"
 
+#include "echappement.h"
 #include "raison_systeme.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,9 @@ Raison raison(const QString& francais, const QString& anglais, const QString& de
             QStringLiteral("%1 (%2)").arg(anglais, detail)};
 }
 
+// Quoted from the bus, whose words must not drive the terminal that shows them.
 QString texte(const QDBusError& erreur) {
-    return erreur.name() + QStringLiteral(": ") + erreur.message();
+    return echapperControles(erreur.name() + QStringLiteral(": ") + erreur.message());
 }
 
 // What a failed system call answered: the program's French, the system's English, both with the
