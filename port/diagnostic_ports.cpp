@@ -130,7 +130,8 @@ QList<ConstatPort> modules(const Chemins& chemin, const QString& dossier) {
                       (un ? QStringLiteral(" is") : QStringLiteral(" are")),
                   sansPort ? QStringLiteral("the kernel has no parallel port")
                            : QStringLiteral("the kernel's ports have no /dev/parportN device"),
-                  un ? QStringLiteral("it") : QStringLiteral("them"), charger, garder)}};
+                  un ? QStringLiteral("it") : QStringLiteral("them"), charger, garder),
+         {charger, garder}}};
 }
 
 QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
@@ -191,10 +192,12 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
                                     : QStringLiteral("parallel port"),
                               lien.isEmpty() ? QStringLiteral("no driver")
                                              : QStringLiteral("held by the driver %1").arg(lien));
+        QStringList commandes;
         if (serie) {
             const QString charger = QStringLiteral("sudo modprobe parport_serial");
             const QString garder = QStringLiteral(
                 "echo parport_serial | sudo tee /etc/modules-load.d/parport_serial.conf");
+            commandes = {charger, garder};
             fr += QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : %2 ; "
                                  "pour le garder : %3.")
                       .arg(plages.join(QStringLiteral(", ")), charger, garder);
@@ -217,6 +220,9 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
             const QString garder = QStringLiteral("echo 'options parport_pc %1' | sudo tee "
                                                   "/etc/modprobe.d/parport_pc.conf")
                                        .arg(options);
+            if (parportPcCharge)
+                commandes.append(QStringLiteral("sudo modprobe -r parport_pc"));
+            commandes << charger << garder;
             fr += QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : "
                                  "%2%3 ; pour le garder : %4. Avec io, parport_pc ne cherche que "
                                  "les ports nommés.")
@@ -231,7 +237,7 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
                                            : QString(),
                            charger, garder);
         }
-        constats.append({ConstatPort::Sorte::Carte, fr, en});
+        constats.append({ConstatPort::Sorte::Carte, fr, en, commandes});
     }
     return constats;
 }
@@ -329,7 +335,8 @@ QList<ConstatPort> groupes(const Chemins& chemin, const IdentiteUtilisateur& ide
                  .arg(echapperControles(peripherique), nomGroupe, utilisateur,
                       inscrit ? QStringLiteral("the user was added after the session began; log "
                                                "out and in again")
-                              : ajouter + QStringLiteral(", then log out and in again"))});
+                              : ajouter + QStringLiteral(", then log out and in again")),
+             inscrit ? QStringList() : QStringList{ajouter}});
     }
     return constats;
 }
@@ -418,5 +425,16 @@ QString explicationDuRefus(const QString& racine, quint16 base) {
     constats.removeIf([](const ConstatPort& c) {
         return c.sorte == ConstatPort::Sorte::Groupe || c.sorte == ConstatPort::Sorte::Occupant;
     });
-    return texteConstats(constats, messagesEnAnglais()).trimmed();
+    // For the error box's details: each command of a remedy also stands on a line of its own,
+    // where it can be read and copied whole.
+    QString texte;
+    const bool anglais = messagesEnAnglais();
+    for (const ConstatPort& constat : constats) {
+        texte += constat.francais + QLatin1Char('\n');
+        if (anglais)
+            texte += constat.anglais + QLatin1Char('\n');
+        for (const QString& commande : constat.commandes)
+            texte += commande + QLatin1Char('\n');
+    }
+    return texte.trimmed();
 }

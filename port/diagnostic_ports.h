@@ -22,6 +22,8 @@ struct ConstatPort {
     // The finding and its remedy, one line in each language.
     QString francais;
     QString anglais;
+    // The commands that the remedy names, in its order, each as it is to be typed.
+    QStringList commandes = {};
 };
 
 // The user whose rights the diagnosis weighs.
@@ -43,6 +45,7 @@ QString texteConstats(const QList<ConstatPort>& constats, bool anglais);
 
 // What explains a refusal to reach the port at `base`, when the kernel has no port there: the
 // modules, the cards without a port, the USB printer cables and the lockdown, in French then in
-// English for English messages. Empty when the kernel has a port at that base (its writer's own
-// answer says more) or when nothing explains it.
+// English for English messages, each followed by the commands of its remedy, one a line. Empty when
+// the kernel has a port at that base (its writer's own answer says more) or when nothing explains
+// it.
 QString explicationDuRefus(const QString& racine, quint16 base);

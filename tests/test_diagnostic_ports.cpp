@@ -268,8 +268,20 @@ void TestDiagnosticPorts::explicationDuRefus_data() {
     QTest::addColumn<QString>("cas");
     QTest::addColumn<int>("base");
     QTest::addColumn<QString>("attendue");
-    QTest::newRow("sans module") << QStringLiteral("aucun parport") << 0x378 << ModulesAbsents;
-    QTest::newRow("carte") << QStringLiteral("carte sans pilote") << 0x278 << CarteSansPilote;
+    // Each command of the remedy stands again on a line of its own, to be read and copied whole.
+    QTest::newRow("sans module") << QStringLiteral("aucun parport") << 0x378
+                                 << ModulesAbsents +
+                                        QStringLiteral(
+                                            "\nsudo modprobe -a parport_pc ppdev\nprintf '%s\\n' "
+                                            "parport_pc ppdev | sudo tee "
+                                            "/etc/modules-load.d/parport.conf");
+    QTest::newRow("carte") << QStringLiteral("carte sans pilote") << 0x278
+                           << CarteSansPilote +
+                                  QStringLiteral(
+                                      "\nsudo modprobe -r parport_pc\nsudo modprobe parport_pc "
+                                      "io=0x3010 io_hi=0x3000 irq=none\necho 'options parport_pc "
+                                      "io=0x3010 io_hi=0x3000 irq=none' | sudo tee "
+                                      "/etc/modprobe.d/parport_pc.conf");
     QTest::newRow("câble") << QStringLiteral("câble usblp") << 0x378
                            << cable(QStringLiteral("pilote usblp, /dev/usb/lp0"));
     QTest::newRow("port du noyau") << QStringLiteral("port tenu") << 0x378 << QString();

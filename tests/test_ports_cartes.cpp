@@ -549,7 +549,9 @@ void TestPortsCartes::refusExpliqueSansModules() {
                             "sont pas chargés : le noyau n'a aucun port parallèle. Pour les "
                             "charger : sudo modprobe -a parport_pc ppdev ; pour les charger à "
                             "chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
-                            "/etc/modules-load.d/parport.conf."));
+                            "/etc/modules-load.d/parport.conf.\nsudo modprobe -a parport_pc ppdev\n"
+                            "printf '%s\\n' parport_pc ppdev | sudo tee "
+                            "/etc/modules-load.d/parport.conf"));
     QCOMPARE(banc.journal.appels, QStringList{});
 }
 
