@@ -4,8 +4,10 @@
 // announcements.
 #include "annonce.h"
 #include "banc_fenetre.h"
+#include "dialogues_qt.h"
 #include "jauge.h"
 #include "ligne_etape.h"
+#include "pendant_dialogue.h"
 #include "registres.h"
 #include "tic_controle.h"
 
@@ -16,8 +18,14 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 #include <functional>
 #include <private/qguiapplication_p.h>
@@ -185,6 +193,7 @@ private Q_SLOTS:
     void evenementsDeFocusDUneExecution_data();
     void evenementsDeFocusDUneExecution();
     void ligneCouranteAuxFleches();
+    void detailsDeLaBoite();
 };
 
 void TestAccessibilite::initTestCase() {
@@ -1107,6 +1116,57 @@ void TestAccessibilite::ligneCouranteAuxFleches() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(banc.fenetre->indexSelectionne(), 2);
     QCOMPARE(evenements.de(QAccessible::Focus), QStringList{QStringLiteral("ListeSeq")});
+}
+
+void TestAccessibilite::detailsDeLaBoite() {
+    // In the error box, Space on the details button shows them and gives them the focus, which a
+    // screen reader then reads; Tab reaches them; each line stays whole, the widest too.
+    const QString commande = QStringLiteral("printf '%s\\n' parport_pc ppdev | sudo tee ") +
+                             QString(300, u'x') + QStringLiteral(".conf");
+    const QString detail = QStringLiteral("Le module n'est pas chargé.\n") + commande;
+    DialoguesQt dialogues;
+    QString focusApresEspace, nom, focusApresTab;
+    bool entiere = false;
+    pendantLeDialogue([&](QWidget* w) {
+        auto* boite = qobject_cast<QMessageBox*>(w);
+        QVERIFY(boite);
+        auto* texte = boite->findChild<QTextEdit*>();
+        QVERIFY(texte);
+        QPushButton* details = nullptr;
+        for (QPushButton* b : boite->findChildren<QPushButton*>())
+            if (b->isVisible() && b->text() != QLatin1String("OK"))
+                details = b;
+        QVERIFY(details);
+        details->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(details, Qt::Key_Space);
+        QTRY_VERIFY(texte->isVisible());
+        QTRY_VERIFY(texte->hasFocus());
+        focusApresEspace = QStringLiteral("details");
+        nom = QAccessible::queryAccessibleInterface(texte)->text(QAccessible::Name);
+        // The command is on one line, shown whole or scrolled sideways, never wrapped.
+        QCOMPARE(texte->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(texte->document()->blockCount(), 2);
+        QCOMPARE(texte->document()->lastBlock().layout()->lineCount(), 1);
+        const int largeur = QFontMetrics(texte->font()).horizontalAdvance(commande);
+        entiere =
+            texte->viewport()->width() >= largeur || texte->horizontalScrollBar()->isVisible();
+        QVERIFY(boite->frameGeometry().width() <= boite->screen()->availableGeometry().width());
+        // Round the box's controls by Tab, back to the details.
+        QTest::keyClick(texte, Qt::Key_Tab);
+        QVERIFY(!texte->hasFocus());
+        for (int i = 0; i < 4 && !texte->hasFocus(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusApresTab = texte->hasFocus() ? QStringLiteral("details") : QString();
+        // Enter there still means OK.
+        QTest::keyClick(texte, Qt::Key_Return);
+        if (boite->isVisible())
+            boite->done(0);
+    });
+    dialogues.erreur(QStringLiteral("Instruction privilégiée"), detail);
+    QCOMPARE(focusApresEspace, QStringLiteral("details"));
+    QCOMPARE(nom, QStringLiteral("Détails"));
+    QVERIFY(entiere);
+    QCOMPARE(focusApresTab, QStringLiteral("details"));
 }
 
 QTEST_MAIN(TestAccessibilite)

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <QtTest>
@@ -199,6 +200,13 @@ void TestDialoguesQt::boiteErreur() {
         QCOMPARE(boite->icon(), QMessageBox::Critical);
         QCOMPARE(boite->text(), QStringLiteral("Instruction privilégiée."));
         QCOMPARE(boite->detailedText(), QStringLiteral("pourquoi"));
+        // The details keep their lines whole; without an assistive technology, Tab goes round
+        // the box's buttons alone, as Qt has it.
+        auto* details = boite->findChild<QTextEdit*>();
+        QVERIFY(details);
+        QCOMPARE(details->lineWrapMode(), QTextEdit::NoWrap);
+        QCOMPARE(details->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!QAccessible::isActive());
         QCOMPARE(textesDesBoutons(boite).filter(QStringLiteral("OK")),
                  QStringList(QStringLiteral("OK")));
         QTest::keyClick(boite, Qt::Key_Return);

@@ -16,7 +16,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTextEdit>
 #include <array>
 #include <memory>
 #include <utility>
@@ -156,6 +158,45 @@ QString coupableAuBesoin(const QString& texte) {
     return resultat;
 }
 
+// Qt's details area wraps its lines at the box's width and takes no focus. Its lines are kept
+// whole, each command of a remedy on its own, the area as wide as its longest line up to the
+// screen's width and scrolled sideways past it. Within an assistive technology's reach it is
+// named, Tab comes to it, its text is read by the caret, and it takes the focus as the button
+// shows it, which a screen reader then reads.
+void preparerDetails(QMessageBox& boite) {
+    auto* details = boite.findChild<QTextEdit*>();
+    if (!details)
+        return;
+    details->setAccessibleName(QStringLiteral("Détails"));
+    details->setLineWrapMode(QTextEdit::NoWrap);
+    details->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const QFontMetrics mesure(details->font());
+    int largeur = 0;
+    for (const QString& ligne : details->toPlainText().split(QLatin1Char('\n')))
+        largeur = std::max(largeur, mesure.horizontalAdvance(ligne));
+    const int bords = 2 * (details->frameWidth() + int(details->document()->documentMargin())) +
+                      details->verticalScrollBar()->sizeHint().width() + mesure.averageCharWidth();
+    const QScreen* ecran = QGuiApplication::primaryScreen();
+    // The box keeps its own margins and frame inside the screen.
+    const int place = ecran ? ecran->availableGeometry().width() - 120 : largeur + bords;
+    details->setMinimumWidth(std::min(largeur + bords, place));
+    if (!QAccessible::isActive())
+        return;
+    details->setFocusPolicy(Qt::TabFocus);
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    for (QPushButton* bouton : boite.findChildren<QPushButton*>())
+        if (boite.buttonRole(bouton) == QMessageBox::InvalidRole ||
+            boite.buttonRole(bouton) == QMessageBox::ActionRole)
+            // After the box has shown or hidden the details in answer to the same click.
+            QObject::connect(
+                bouton, &QPushButton::clicked, details,
+                [details] {
+                    if (details->isVisible())
+                        details->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+}
+
 } // namespace
 
 Bouton DialoguesQt::message(const QString& texte, GenreMessage genre, Boutons boutons,
@@ -218,9 +259,11 @@ void DialoguesQt::erreur(const QString& message, const QString& detail) {
     boite.texteLu = texteErreur(message);
     if (auto* texte = boite.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
         texte->setAccessibleName(boite.texteLu);
-    if (!detail.isEmpty())
-        boite.setDetailedText(detail);
     QPushButton* ok = boite.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    if (!detail.isEmpty()) {
+        boite.setDetailedText(detail);
+        preparerDetails(boite);
+    }
     boite.setDefaultButton(ok);
     boite.setEscapeButton(ok);
     // The details button keeps the focus once clicked; Enter must still press OK.
