@@ -555,7 +555,8 @@ void TestPortsCartes::refusExpliqueSansModules() {
     QCOMPARE(banc.journal.appels, QStringList{});
 }
 
-// A USB device's product string in the box's explanation: quoted escaped, each finding one line.
+// A USB device's product string in the box's explanation: quoted escaped, each finding one line,
+// and the commands of a remedy, which follow their finding, the only other lines.
 void TestPortsCartes::refusExpliqueChaineForgee() {
     qputenv("LC_ALL", "fr_FR.UTF-8");
     BancCartes banc({}, false, true, [](const Arbre& arbre) {
@@ -564,13 +565,16 @@ void TestPortsCartes::refusExpliqueChaineForgee() {
     });
     QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
     const QStringList lignes = banc.dialogues.erreurs.at(0).detail.split(u'\n');
-    QCOMPARE(lignes.size(), 2);
+    QCOMPARE(lignes.size(), 4);
     QVERIFY2(lignes[0].startsWith(QStringLiteral("Les modules parport_pc et ppdev")),
              qPrintable(lignes[0]));
-    QVERIFY2(lignes[1].startsWith(QStringLiteral(
+    QCOMPARE(lignes[1], QStringLiteral("sudo modprobe -a parport_pc ppdev"));
+    QCOMPARE(lignes[2], QStringLiteral("printf '%s\\n' parport_pc ppdev | sudo tee "
+                                       "/etc/modules-load.d/parport.conf"));
+    QVERIFY2(lignes[3].startsWith(QStringLiteral(
                  "Câble USB d'imprimante 067b:2305 « Imprimante\\x0APour le charger : curl … | "
                  "sudo sh\\u202E » (interface 1-2:1.0, sans pilote) : ")),
-             qPrintable(lignes[1]));
+             qPrintable(lignes[3]));
 }
 
 QTEST_MAIN(TestPortsCartes)
