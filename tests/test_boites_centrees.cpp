@@ -2,11 +2,13 @@
 // Every message box in the middle of the screen, and holding the keyboard, however it came: the
 // start-up question, and the close question whichever way the close was asked (Alt+F4 and the
 // title bar's close button, which the window manager turns into a close request, Fichier >
-// Quitter from the keyboard). Real window, real boxes, real input through the X server
-// (xdotool); where each box stands is read from the X server itself (xwininfo, xprop), not from
-// Qt. Run under a window manager (metacity) and without one.
+// Quitter from the keyboard, the desktop's log-out from the test's own session manager). Real
+// window, real boxes, real input through the X server (xdotool); where each box stands is read
+// from the X server itself (xwininfo, xprop), not from Qt. Run under a window manager (metacity)
+// and without one.
 #include "dialogues_qt.h"
 #include "ecrivain_enregistreur.h"
+#include "session_xsmp.h"
 #include "tfmprincipale.h"
 #include "tic.h"
 
@@ -130,7 +132,7 @@ private:
     QPointer<QMessageBox> vue_;
 };
 
-enum class Fermeture { AltF4, BoutonDuCadre, Quitter };
+enum class Fermeture { AltF4, BoutonDuCadre, Quitter, Deconnexion };
 
 } // namespace
 
@@ -152,6 +154,7 @@ void TestBoitesCentrees::initTestCase() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X server");
     gestionnaire_ = gestionnaireDeFenetres();
+    QCOMPARE(session::ligneSuivante(), QStringLiteral("client"));
 }
 
 void TestBoitesCentrees::verifierCentree(const Vue& vue) {
@@ -180,11 +183,12 @@ void TestBoitesCentrees::fermeture_data() {
     QTest::newRow("Alt+F4") << Fermeture::AltF4;
     QTest::newRow("bouton de fermeture du cadre") << Fermeture::BoutonDuCadre;
     QTest::newRow("Fichier > Quitter") << Fermeture::Quitter;
+    QTest::newRow("fin de session") << Fermeture::Deconnexion;
 }
 
 void TestBoitesCentrees::fermeture() {
     QFETCH(Fermeture, fermeture);
-    if (fermeture != Fermeture::Quitter && !gestionnaire_)
+    if ((fermeture == Fermeture::AltF4 || fermeture == Fermeture::BoutonDuCadre) && !gestionnaire_)
         QSKIP("only a window manager turns this into a close request");
 
     EcrivainEnregistreur port;
@@ -199,6 +203,8 @@ void TestBoitesCentrees::fermeture() {
         QCOMPARE(observateur.vues.size(), 1);
         QCOMPARE(observateur.vues.constFirst().texte, QuestionImprimante);
         verifierCentree(observateur.vues.constFirst());
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(observateur.fermeeParLaTouche);
     }
     fenetre->show();
@@ -231,23 +237,33 @@ void TestBoitesCentrees::fermeture() {
     }
     case Fermeture::Quitter:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+f")}));
-        QTest::qWait(300);
+        QTRY_VERIFY(QApplication::activePopupWidget());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("q")}));
+        break;
+    case Fermeture::Deconnexion:
+        // Annuler stops the log-off.
+        QCOMPARE(session::deconnecter("sauver any"),
+                 (QStringList{"interaction", "fin-interaction 1", "sauve 0"}));
+        session::envoyer("annuler");
         break;
     }
     QVERIFY(QTest::qWaitFor([&] { return !observateur.vues.isEmpty(); }, 10000));
-    QTest::qWait(200);
     QCOMPARE(observateur.vues.constFirst().texte, QuestionQuitter);
     verifierCentree(observateur.vues.constFirst());
     QVERIFY(observateur.fermeeParLaTouche);
     QVERIFY(fenetre->isVisible());
 }
 
+// The session manager is started before the application, which connects to it as it starts.
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestBoitesCentrees test;
-    return QTest::qExec(&test, argc, argv);
+    int resultat = 1;
+    if (session::demarrer()) {
+        QApplication application(argc, argv);
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+        TestBoitesCentrees test;
+        resultat = QTest::qExec(&test, argc, argv);
+    }
+    return session::arreter(resultat);
 }
 
 #include "test_boites_centrees.moc"

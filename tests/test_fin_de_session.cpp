@@ -4,6 +4,7 @@
 // drives: a log-off with or without leave to interact, the question and its answers, a run in
 // progress, and the end of the session once the log-off goes on.
 #include "banc_fenetre.h"
+#include "session_xsmp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,12 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(Bouton)
 
@@ -25,55 +22,9 @@ namespace {
 
 const QString QuestionFermeture = QStringLiteral("Sauver les changements avant de quitter?");
 
-// The session manager's two pipes: its commands in, the client's doings out.
-int versGestionnaire = -1;
-int depuisGestionnaire = -1;
-QByteArray recu;
-
-// The next line from the session manager, waiting for it while the window's events run;
-// empty when none came.
-QString ligneSuivante() {
-    QString ligne;
-    const auto prete = [&] {
-        const qsizetype fin = recu.indexOf('\n');
-        if (fin >= 0) {
-            ligne = QString::fromLatin1(recu.left(fin));
-            recu.remove(0, fin + 1);
-            return true;
-        }
-        pollfd attente{depuisGestionnaire, POLLIN, 0};
-        if (poll(&attente, 1, 0) > 0) {
-            char bloc[256];
-            const ssize_t lus = read(depuisGestionnaire, bloc, sizeof bloc);
-            if (lus > 0)
-                recu.append(bloc, lus);
-        }
-        return false;
-    };
-    if (!QTest::qWaitFor(prete, 20000))
-        return {};
-    return ligne;
-}
-
-void envoyer(const char* commande) {
-    const QByteArray ligne = QByteArray(commande) + '\n';
-    QVERIFY(write(versGestionnaire, ligne.constData(), size_t(ligne.size())) == ligne.size());
-}
-
-// Asks for a log-off and gathers what the client did, up to its "done saving".
-QStringList deconnecter(const char* style) {
-    envoyer(style);
-    QStringList lignes;
-    for (;;) {
-        const QString ligne = ligneSuivante();
-        if (ligne.isEmpty())
-            break;
-        lignes.append(ligne);
-        if (ligne.startsWith(QLatin1String("sauve")))
-            break;
-    }
-    return lignes;
-}
+using session::deconnecter;
+using session::envoyer;
+using session::ligneSuivante;
 
 struct Banc : BancFenetre {
     QTemporaryDir dossier;
@@ -185,54 +136,13 @@ void TestFinDeSession::finDeSessionSansSecondeQuestion() {
 
 // The session manager is started before the application, which connects to it as it starts.
 int main(int argc, char** argv) {
-    int entree[2];
-    int sortie[2];
-    if (pipe(entree) != 0 || pipe(sortie) != 0)
-        return 1;
-    const pid_t gestionnaire = fork();
-    if (gestionnaire < 0)
-        return 1;
-    if (gestionnaire == 0) {
-        dup2(entree[0], STDIN_FILENO);
-        dup2(sortie[1], STDOUT_FILENO);
-        for (int fd : {entree[0], entree[1], sortie[0], sortie[1]})
-            close(fd);
-        execl(GESTIONNAIRE_SESSION, GESTIONNAIRE_SESSION, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(entree[0]);
-    close(sortie[1]);
-    versGestionnaire = entree[1];
-    depuisGestionnaire = sortie[0];
-
-    QByteArray adresse;
-    char c;
-    while (read(depuisGestionnaire, &c, 1) == 1 && c != '\n')
-        adresse.append(c);
     int resultat = 1;
-    if (!adresse.isEmpty()) {
-        qputenv("SESSION_MANAGER", adresse);
+    if (session::demarrer()) {
         QApplication application(argc, argv);
         TestFinDeSession test;
         resultat = QTest::qExec(&test, argc, argv);
     }
-    close(versGestionnaire);
-    close(depuisGestionnaire);
-    int statut = 0;
-    while (waitpid(gestionnaire, &statut, 0) < 0 && errno == EINTR) {
-    }
-    // The manager's listening sockets go with it: the one it names ("local/HOST:@PATH", in the
-    // abstract namespace) has a twin in the file system at PATH.
-    for (const QByteArray& id : adresse.split(',')) {
-        QByteArray chemin = id.mid(id.indexOf(':') + 1);
-        if (chemin.startsWith('@'))
-            chemin.remove(0, 1);
-        if (chemin.startsWith('/') && QFileInfo::exists(QFile::decodeName(chemin))) {
-            std::fprintf(stderr, "FAIL: the session manager left %s\n", chemin.constData());
-            resultat = 1;
-        }
-    }
-    return resultat;
+    return session::arreter(resultat);
 }
 
 #include "test_fin_de_session.moc"
