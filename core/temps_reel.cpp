@@ -32,28 +32,20 @@ QString adresseBusSysteme() {
                              : adresse;
 }
 
-using Raison = PrioriteTempsReel::Raison;
-
-// A reason and its detail, in both languages.
-Raison raison(const QString& francais, const QString& anglais, const QString& detail) {
-    return {QStringLiteral("%1 (%2)").arg(francais, detail),
-            QStringLiteral("%1 (%2)").arg(anglais, detail)};
-}
-
 // Quoted from the bus, whose words must not drive the terminal that shows them.
 QString texte(const QDBusError& erreur) {
     return echapperControles(erreur.name() + QStringLiteral(": ") + erreur.message());
 }
 
-// What a failed system call answered: the program's French, the system's English, both with the
-// errno's name.
-Raison raisonSysteme(const QString& francais, const QString& anglais, int numero) {
+// `quoi`, whose last %n is what a failed system call answered: the program's French, the
+// system's English, both with the errno's name.
+Bilingue raisonSysteme(Bilingue quoi, int numero) {
     const char* nom = ::strerrorname_np(numero);
     const char* description = ::strerrordesc_np(numero);
-    return {QStringLiteral("%1 : %2").arg(francais, ::raisonSysteme(numero, Debut::Minuscule)),
-            QStringLiteral("%1: %2 (%3)")
-                .arg(anglais, QString::fromUtf8(description ? description : "?"),
-                     QString::fromUtf8(nom ? nom : "?"))};
+    quoi.francais = quoi.francais.arg(::raisonSysteme(numero, Debut::Minuscule));
+    quoi.anglais = quoi.anglais.arg(QStringLiteral("%1 (%2)").arg(
+        QString::fromUtf8(description ? description : "?"), QString::fromUtf8(nom ? nom : "?")));
+    return quoi;
 }
 
 // The thread's policy, keeping SCHED_RESET_ON_FORK: rtkit sets it, and without CAP_SYS_NICE a
@@ -124,9 +116,8 @@ PrioriteTempsReel::Octroi PrioriteTempsReel::demander() {
     Octroi octroi;
     const QCoreApplication* application = QCoreApplication::instance();
     if (application && QThread::currentThread() == application->thread()) {
-        octroi.refusRealtimeKit = octroi.refusDirect = {
-            QStringLiteral("le fil principal du programme garde la priorité normale"),
-            QStringLiteral("the program's main thread keeps the normal priority")};
+        octroi.refusRealtimeKit = octroi.refusDirect =
+            bilingue("temps_reel", "le fil principal du programme garde la priorité normale");
         return octroi;
     }
     if (demanderRealtimeKit(octroi.refusRealtimeKit))
@@ -141,15 +132,15 @@ PrioriteTempsReel::Octroi PrioriteTempsReel::demander() {
     return octroi;
 }
 
-bool PrioriteTempsReel::demanderRealtimeKit(Raison& refus) {
+bool PrioriteTempsReel::demanderRealtimeKit(Bilingue& refus) {
     if (!bus_) {
         nomConnexion_ = QStringLiteral("brivaune-temps-reel-%1").arg(quintptr(this), 0, 16);
         bus_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(adresseBusSysteme(), nomConnexion_));
     }
     if (!bus_->isConnected()) {
-        refus = raison(QStringLiteral("pas de bus système joignable"),
-                       QStringLiteral("no system bus to be reached"), texte(bus_->lastError()));
+        refus = bilingue("temps_reel", "pas de bus système joignable (%1)")
+                    .arg(texte(bus_->lastError()));
         return false;
     }
     if (priorite_ == 0) {
@@ -159,27 +150,25 @@ bool PrioriteTempsReel::demanderRealtimeKit(Raison& refus) {
         const std::optional<qlonglong> maxRTTime =
             maxPriorite ? propriete(*bus_, QStringLiteral("RTTimeUSecMax"), erreur) : std::nullopt;
         if (!maxRTTime) {
-            refus =
-                erreur.type() == QDBusError::ServiceUnknown
-                    ? raison(QStringLiteral("RealtimeKit n'est pas sur le bus système"),
-                             QStringLiteral("RealtimeKit is not on the system bus"), texte(erreur))
-                    : raison(QStringLiteral("RealtimeKit ne dit pas ses limites"),
-                             QStringLiteral("RealtimeKit does not tell its limits"), texte(erreur));
+            refus = erreur.type() == QDBusError::ServiceUnknown
+                        ? bilingue("temps_reel", "RealtimeKit n'est pas sur le bus système (%1)")
+                              .arg(texte(erreur))
+                        : bilingue("temps_reel", "RealtimeKit ne dit pas ses limites (%1)")
+                              .arg(texte(erreur));
             return false;
         }
         if (*maxPriorite < 1 || *maxRTTime < 1) {
-            refus = raison(QStringLiteral("RealtimeKit n'accorde rien"),
-                           QStringLiteral("RealtimeKit grants nothing"),
-                           QStringLiteral("MaxRealtimePriority %1, RTTimeUSecMax %2")
-                               .arg(*maxPriorite)
-                               .arg(*maxRTTime));
+            refus = bilingue("temps_reel", "RealtimeKit n'accorde rien (MaxRealtimePriority %1, "
+                                           "RTTimeUSecMax %2)")
+                        .arg(QString::number(*maxPriorite), QString::number(*maxRTTime));
             return false;
         }
         // rtkit refuses a process that could run real-time longer than it allows.
         if (const int numero = limiterRTTime(quint64(*maxRTTime)); numero != 0) {
-            refus = raisonSysteme(
-                QStringLiteral("RLIMIT_RTTIME ne descend pas à %1 µs").arg(*maxRTTime),
-                QStringLiteral("RLIMIT_RTTIME cannot be lowered to %1 µs").arg(*maxRTTime), numero);
+            refus =
+                raisonSysteme(bilingue("temps_reel", "RLIMIT_RTTIME ne descend pas à %1 µs : %2")
+                                  .arg(QString::number(*maxRTTime)),
+                              numero);
             return false;
         }
         priorite_ = int(std::min<qlonglong>(PrioriteVoulue, *maxPriorite));
@@ -193,18 +182,17 @@ bool PrioriteTempsReel::demanderRealtimeKit(Raison& refus) {
     derniereDemande_ = tic_.maintenant();
     const QDBusMessage reponse = bus_->call(appel, QDBus::Block, DelaiAppelMs);
     if (reponse.type() != QDBusMessage::ReplyMessage) {
-        refus = raison(QStringLiteral("RealtimeKit a refusé"),
-                       QStringLiteral("RealtimeKit refused"), texte(QDBusError(reponse)));
+        refus = bilingue("temps_reel", "RealtimeKit a refusé (%1)").arg(texte(QDBusError(reponse)));
         return false;
     }
     return true;
 }
 
-bool PrioriteTempsReel::demanderDirect(Raison& refus) {
+bool PrioriteTempsReel::demanderDirect(Bilingue& refus) {
     if (const int numero = limiterRTTime(RTTimeGardeUs); numero != 0) {
-        refus = raisonSysteme(
-            QStringLiteral("RLIMIT_RTTIME ne descend pas à %1 µs").arg(RTTimeGardeUs),
-            QStringLiteral("RLIMIT_RTTIME cannot be lowered to %1 µs").arg(RTTimeGardeUs), numero);
+        refus = raisonSysteme(bilingue("temps_reel", "RLIMIT_RTTIME ne descend pas à %1 µs : %2")
+                                  .arg(QString::number(RTTimeGardeUs)),
+                              numero);
         return false;
     }
     // The soft RLIMIT_RTPRIO may rise to the hard one, which /etc/security/limits.d or systemd's
@@ -231,20 +219,19 @@ bool PrioriteTempsReel::demanderDirect(Raison& refus) {
     }
     const QString limite = rtprio.rlim_cur == RLIM_INFINITY ? QStringLiteral("unlimited")
                                                             : QString::number(rtprio.rlim_cur);
-    refus = raisonSysteme(QStringLiteral("SCHED_FIFO refusé, RLIMIT_RTPRIO vaut %1").arg(limite),
-                          QStringLiteral("SCHED_FIFO refused, RLIMIT_RTPRIO is %1").arg(limite),
-                          numero);
+    refus = raisonSysteme(
+        bilingue("temps_reel", "SCHED_FIFO refusé, RLIMIT_RTPRIO vaut %1 : %2").arg(limite),
+        numero);
     return false;
 }
 
-QString PrioriteTempsReel::texteSansTempsReel(const Octroi& octroi, bool anglais) {
-    if (anglais)
-        return QStringLiteral("brivaune: running without real-time priority: %1; %2. See "
-                              "REAL-TIME PRIORITY in man brivaune.\n")
-            .arg(octroi.refusRealtimeKit.anglais, octroi.refusDirect.anglais);
-    return QStringLiteral("brivaune : exécution sans priorité temps réel : %1 ; %2. Voir PRIORITÉ "
-                          "TEMPS RÉEL dans man brivaune.\n")
-        .arg(octroi.refusRealtimeKit.francais, octroi.refusDirect.francais);
+Bilingue PrioriteTempsReel::texteSansTempsReel(const Octroi& octroi) {
+    Bilingue texte = bilingue("temps_reel", "brivaune : exécution sans priorité temps réel : %1 ; "
+                                            "%2. Voir PRIORITÉ TEMPS RÉEL dans man brivaune.");
+    texte.francais =
+        texte.francais.arg(octroi.refusRealtimeKit.francais, octroi.refusDirect.francais);
+    texte.anglais = texte.anglais.arg(octroi.refusRealtimeKit.anglais, octroi.refusDirect.anglais);
+    return texte;
 }
 
 void PrioriteTempsReel::retomber() {
@@ -277,7 +264,7 @@ void PrioriteTempsReel::avantSommeil() {
     }
     if (voie_ != Voie::RealtimeKit || quint32(tic_.maintenant() - derniereDemande_) < intervalle_)
         return;
-    Raison refus;
+    Bilingue refus;
     enTempsReel_ = demanderRealtimeKit(refus);
     intervalle_ =
         enTempsReel_ ? IntervalleRedemandeMs : std::min(intervalle_ * 2, IntervalleRedemandeMaxMs);

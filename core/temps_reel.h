@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tic.h"
+#include "traduction.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -45,27 +46,21 @@ class PrioriteTempsReel {
 public:
     enum class Voie { RealtimeKit, Directe, Aucune };
 
-    // Why a way gave nothing, in French and in English; a D-Bus error keeps its name and
-    // message, a failed system call its errno's name.
-    struct Raison {
-        QString francais;
-        QString anglais;
-        bool vide() const { return francais.isEmpty(); }
-    };
-
     struct Octroi {
         Voie voie = Voie::Aucune;
         // The SCHED_FIFO priority granted; 0 without.
         int priorite = 0;
-        // Why RealtimeKit granted nothing; empty when it granted.
-        Raison refusRealtimeKit;
-        // Why SCHED_FIFO could not be set directly; empty when it was, or was not tried.
-        Raison refusDirect;
+        // Why RealtimeKit granted nothing, in both languages (a D-Bus error keeps its name and
+        // message); empty when it granted.
+        Bilingue refusRealtimeKit;
+        // Why SCHED_FIFO could not be set directly (with the errno's name); empty when it was, or
+        // was not tried.
+        Bilingue refusDirect;
     };
 
     // What the run without a window says on a terminal when it runs without real-time priority:
-    // one line, ended, that names both refusals and where the manual page says how to get it.
-    static QString texteSansTempsReel(const Octroi& octroi, bool anglais);
+    // both refusals, and where the manual page says how to get it.
+    static Bilingue texteSansTempsReel(const Octroi& octroi);
 
     // The priority that the run asks for: above any desktop program, below what audio servers and
     // the kernel's own threads take.
@@ -97,8 +92,8 @@ public:
     int demandesRealtimeKit() const { return demandes_; }
 
 private:
-    bool demanderRealtimeKit(Raison& refus);
-    bool demanderDirect(Raison& refus);
+    bool demanderRealtimeKit(Bilingue& refus);
+    bool demanderDirect(Bilingue& refus);
     void retomber();
 
     SourceTic& tic_;

@@ -128,7 +128,8 @@ void TestTempsReel::accordParRealtimeKit() {
 
     QCOMPARE(octroi.voie, Voie::RealtimeKit);
     QCOMPARE(octroi.priorite, prioriteAttendue);
-    QVERIFY2(octroi.refusRealtimeKit.vide(), qPrintable(octroi.refusRealtimeKit.francais));
+    QVERIFY2(octroi.refusRealtimeKit.francais.isEmpty(),
+             qPrintable(octroi.refusRealtimeKit.francais));
     const QList<QJsonObject> appels = service.appels();
     QCOMPARE(appels.size(), 1);
     const QJsonObject appel = appels.constFirst();
@@ -242,7 +243,7 @@ void TestTempsReel::refus() {
         QCOMPARE(apres.politique, SCHED_FIFO);
         QCOMPARE(apres.priorite, prioriteAttendue);
         QVERIFY(apres.remiseAuFork);
-        QVERIFY(octroi.refusDirect.vide());
+        QVERIFY(octroi.refusDirect.francais.isEmpty());
         // Made real-time directly, it still runs under a bounded RLIMIT_RTTIME.
         QVERIFY(limite(RLIMIT_RTTIME).rlim_max <= PrioriteTempsReel::RTTimeGardeUs);
     } else {
@@ -252,10 +253,12 @@ void TestTempsReel::refus() {
         QVERIFY2(octroi.refusDirect.anglais.contains(QStringLiteral("RLIMIT_RTPRIO is 0")),
                  qPrintable(octroi.refusDirect.anglais));
         // Both refusals, in the line that the run without a window writes on a terminal.
-        const QString ligne = PrioriteTempsReel::texteSansTempsReel(octroi, false);
-        QVERIFY(ligne.contains(octroi.refusRealtimeKit.francais));
-        QVERIFY(ligne.contains(octroi.refusDirect.francais));
-        QVERIFY(ligne.endsWith(QLatin1Char('\n')));
+        const Bilingue ligne = PrioriteTempsReel::texteSansTempsReel(octroi);
+        QVERIFY(ligne.francais.contains(octroi.refusRealtimeKit.francais));
+        QVERIFY(ligne.francais.contains(octroi.refusDirect.francais));
+        QVERIFY(ligne.anglais.contains(octroi.refusRealtimeKit.anglais));
+        QVERIFY(ligne.anglais.contains(octroi.refusDirect.anglais));
+        QVERIFY(ligne.anglais.startsWith(QStringLiteral("brivaune: running without real-time")));
         // At the normal priority, its timers are not put off to be grouped with others.
         QCOMPARE(relache, 1);
     }
@@ -272,7 +275,7 @@ void TestTempsReel::jamaisLeFilPrincipal() {
     const PrioriteTempsReel::Octroi octroi = priorite.demander();
     priorite.avantSommeil();
     QCOMPARE(octroi.voie, Voie::Aucune);
-    QVERIFY(!octroi.refusRealtimeKit.vide());
+    QVERIFY(!octroi.refusRealtimeKit.francais.isEmpty());
     QVERIFY(service.appels().isEmpty());
     QCOMPARE(politiqueDuFil().politique, avant.politique);
     QCOMPARE(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), relacheAvant);
