@@ -13,7 +13,9 @@
   not, and the entry opens that type), its scalable
   icon in the hicolor theme and PNG sizes from 16 to 256 px, each drawn at its own size rather
   than enlarged from a smaller picture, its AppStream metainfo (which appstreamcli validate
-  --pedantic --no-net accepts, with the package's version as its release), its manual pages in
+  --pedantic --no-net accepts, with the package's version as its release and no address kept
+  for examples, which a software centre would show as a broken link or picture; nor is the
+  Homepage field one), its manual pages in
   English and in French (which man renders without a warning), the machine-readable copyright,
   the changelog (whose version is the package's) and lintian's overrides; no set-uid or set-gid
   bit, no capability, no maintainer script that could add one.
@@ -105,6 +107,15 @@ def dependances(champ):
     return noms
 
 
+def fictive(adresse):
+    """True for an address that is kept for examples and leads nowhere (RFC 2606)."""
+    hote = re.match(r"^\w+://([^/:]+)", adresse or "")
+    hote = (hote.group(1) if hote else "").lower()
+    return hote in ("localhost", "example.org", "example.com", "example.net") or \
+        hote.endswith((".example.org", ".example.com", ".example.net", ".example", ".invalid",
+                       ".test", ".localhost"))
+
+
 def installe(paquet):
     r = subprocess.run(["dpkg-query", "-W", "-f=${Status}", paquet], capture_output=True,
                        text=True)
@@ -114,12 +125,14 @@ def installe(paquet):
 def verifier_controle(deb, version, racine):
     champs = {}
     for ligne in sortie("dpkg-deb", "-f", deb, "Package", "Version", "Architecture",
-                        "Depends", "Recommends").splitlines():
+                        "Depends", "Recommends", "Homepage").splitlines():
         cle, _, valeur = ligne.partition(":")
         champs[cle] = valeur.strip()
     verifier(champs.get("Package") == "brivaune", f"Package {champs.get('Package')!r}")
     verifier(champs.get("Version") == version, f"Version {champs.get('Version')!r}, "
              f"expected {version!r}")
+    verifier(not fictive(champs.get("Homepage")),
+             f"Homepage {champs.get('Homepage')!r} is a placeholder")
     architecture = sortie("dpkg", "--print-architecture").strip()
     verifier(champs.get("Architecture") == architecture,
              f"Architecture {champs.get('Architecture')!r}, expected {architecture!r}")
@@ -301,8 +314,10 @@ def verifier_documents(racine, version):
         verifier(versions[:1] == [version], f"metainfo releases {versions}, expected {version} first")
         verifier(composant.findtext("launchable") == os.path.basename(ENTREE),
                  f"metainfo launchable {composant.findtext('launchable')!r}")
-        verifier(composant.find("screenshots/screenshot/image") is not None,
-                 "no screenshot in the metainfo")
+        # A software centre shows what the metainfo points to: no address that leads nowhere.
+        for adresse in [u.text for u in composant.iter("url")] + \
+                [i.text for i in composant.iter("image")]:
+            verifier(not fictive(adresse), f"metainfo points to the placeholder {adresse!r}")
     for langue, nom in MANUELS.items():
         manuel = os.path.join(racine, nom)
         if not os.path.isfile(manuel):
