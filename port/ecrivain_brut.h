@@ -12,4 +12,7 @@ public:
     // Takes the permission for this address unless the process already holds it.
     void preparer(quint16 adresse) override;
     void ecrire(quint16 adresse, quint8 octet) override;
+
+    // The refusal's detail for `erreur`, the errno of ioperm().
+    static QString detailRefus(quint16 adresse, int erreur);
 };

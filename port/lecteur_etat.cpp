@@ -11,11 +11,25 @@
 #define BRIVAUNE_PORTS_X86 1
 #endif
 
+namespace {
+
+const QString Refus = QStringLiteral(
+    "Lecture directe du port %1 (ioperm) : %2. Cet accès demande les droits de root ou la "
+    "capacité CAP_SYS_RAWIO ; un noyau verrouillé (lockdown, Secure Boot) le refuse à tous.");
+// A kernel built without ioperm (ENOSYS): no right opens this route.
+const QString SansAccesDirect = QStringLiteral(
+    "Lecture directe du port %1 (ioperm) : %2. Ce noyau n'offre aucun accès direct aux ports, "
+    "même à root : le port se lit par ppdev (/dev/parportN, modules parport_pc et ppdev, "
+    "groupe lp).");
+
+} // namespace
+
+QString LecteurBrut::detailRefus(quint16 adresse, int erreur) {
+    return detailRefusPermission(adresse, erreur, Refus, SansAccesDirect);
+}
+
 void LecteurBrut::preparer(quint16 base) {
-    exigerPermission(base + registres::DecalageEtat,
-                     QStringLiteral("Lecture directe du port %1 (ioperm) : %2. Cet accès demande "
-                                    "les droits de root ou la capacité CAP_SYS_RAWIO ; un noyau "
-                                    "verrouillé (lockdown, Secure Boot) le refuse à tous."));
+    exigerPermission(base + registres::DecalageEtat, Refus, SansAccesDirect);
 }
 
 quint8 LecteurBrut::lire(quint16 base) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -23,6 +24,9 @@ class LecteurBrut final : public LecteurEtat {
 public:
     void preparer(quint16 base) override;
     quint8 lire(quint16 base) override;
+
+    // The refusal's detail for `erreur`, the errno of ioperm() for the status register `adresse`.
+    static QString detailRefus(quint16 adresse, int erreur);
 };
 
 // Through the kernel's device, claimed at preparer() and held.

@@ -42,11 +42,17 @@ bool permissionTenue(quint16 adresse) {
     return permissions().test(adresse);
 }
 
-void exigerPermission(quint16 adresse, const QString& refus) {
+QString detailRefusPermission(quint16 adresse, int erreur, const QString& refus,
+                              const QString& sansAccesDirect) {
+    return (erreur == ENOSYS ? sansAccesDirect : refus)
+        .arg(hex(adresse), raisonSysteme(erreur, Debut::Minuscule));
+}
+
+void exigerPermission(quint16 adresse, const QString& refus, const QString& sansAccesDirect) {
     if (permissionTenue(adresse))
         return;
     const int erreur = prendrePermissionPorts(adresse, 1);
     if (erreur == 0)
         return;
-    throw RefusPort(refus.arg(hex(adresse), raisonSysteme(erreur, Debut::Minuscule)));
+    throw RefusPort(detailRefusPermission(adresse, erreur, refus, sansAccesDirect));
 }

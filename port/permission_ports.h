@@ -15,6 +15,12 @@ int prendrePermissionPorts(quint16 debut, quint16 nombre);
 bool permissionTenue(quint16 adresse);
 
 // Before: any. After: the process holds the permission for `adresse`, or this threw
-// RefusPort, its detail being `refus` with %1 the address and
-// %2 the system's answer.
-void exigerPermission(quint16 adresse, const QString& refus);
+// RefusPort, its detail being `refus` with %1 the address and %2 the system's answer;
+// `sansAccesDirect` in its place when the kernel has no ioperm at all
+// (ENOSYS), where neither root nor a capability would help.
+void exigerPermission(quint16 adresse, const QString& refus, const QString& sansAccesDirect);
+
+// The detail of a refusal of `erreur` (an errno) for `adresse`: `refus`, or `sansAccesDirect` for
+// ENOSYS, with %1 the address and %2 the system's answer.
+QString detailRefusPermission(quint16 adresse, int erreur, const QString& refus,
+                              const QString& sansAccesDirect);

@@ -221,6 +221,8 @@ private Q_SLOTS:
     void routesDuLecteur_data();
     void routesDuLecteur();
     void refusSansDroits();
+    void refusAccesDirect_data();
+    void refusAccesDirect();
     void droitsAuDemarrage_data();
     void droitsAuDemarrage();
 };
@@ -1110,8 +1112,12 @@ void TestPort::refusSansDroits() {
                 } catch (const Erreur& e) {
                     if (e.message() != Refus)
                         return "message : " + e.message().toUtf8();
+                    // A kernel without ioperm (ENOSYS) leaves ppdev alone: no right helps.
+                    const QString remede = reponse == ENOSYS
+                                               ? QStringLiteral("le port se commande par ppdev")
+                                               : QStringLiteral("CAP_SYS_RAWIO");
                     if (!e.detail().contains(raisonSysteme(reponse, Debut::Minuscule)) ||
-                        !e.detail().contains(QLatin1String("CAP_SYS_RAWIO")))
+                        !e.detail().contains(remede))
                         return "détail : " + e.detail().toUtf8();
                 }
             }
@@ -1190,6 +1196,42 @@ void TestPort::droitsAuDemarrage() {
         return {};
     });
     VERIFIER_ENFANT(issue);
+}
+
+// The raw routes' refusal says what can help: root or the capability where the kernel refused
+// this process (EPERM, EACCES), ppdev alone where the kernel has no ioperm at all (ENOSYS), for
+// the writer and for the reader alike.
+void TestPort::refusAccesDirect_data() {
+    QTest::addColumn<bool>("lecture");
+    QTest::addColumn<int>("erreur");
+    QTest::addColumn<QString>("attendu");
+    const QString droits = QStringLiteral(
+        " (ioperm) : %1. Cet accès demande les droits de root ou la capacité CAP_SYS_RAWIO");
+    const QString noyau = QStringLiteral(
+        " (ioperm) : %1. Ce noyau n'offre aucun accès direct aux ports, même à root : le port se "
+        "%2 par ppdev (/dev/parportN, modules parport_pc et ppdev, groupe lp).");
+    for (const bool lecture : {false, true}) {
+        const QString debut = lecture ? QStringLiteral("Lecture directe du port 0x379")
+                                      : QStringLiteral("Accès direct au port 0x379");
+        for (const int erreur : {EPERM, EACCES})
+            QTest::addRow("%s, %s", lecture ? "lecture" : "écriture", ::strerrorname_np(erreur))
+                << lecture << erreur << debut + droits.arg(raisonSysteme(erreur, Debut::Minuscule));
+        QTest::addRow("%s, ENOSYS", lecture ? "lecture" : "écriture")
+            << lecture << ENOSYS
+            << debut + noyau.arg(raisonSysteme(ENOSYS, Debut::Minuscule),
+                                 lecture ? QStringLiteral("lit") : QStringLiteral("commande"));
+    }
+}
+
+void TestPort::refusAccesDirect() {
+    QFETCH(bool, lecture);
+    QFETCH(int, erreur);
+    QFETCH(QString, attendu);
+    const QString detail = lecture ? LecteurBrut::detailRefus(0x379, erreur)
+                                   : EcrivainBrut::detailRefus(0x379, erreur);
+    QVERIFY2(detail.startsWith(attendu), qPrintable(detail));
+    // Where nothing of root's helps, neither root nor the capability is asked for.
+    QCOMPARE(detail.contains(QLatin1String("CAP_SYS_RAWIO")), erreur != ENOSYS);
 }
 
 QTEST_GUILESS_MAIN(TestPort)
