@@ -77,12 +77,13 @@ void nommer() {
     QCoreApplication::setApplicationVersion(QStringLiteral(BRIVAUNE_VERSION));
 }
 
-// --help, --version or a wrong command line: answered without a display, in Qt's words
-// translated, then the process ends.
+// --help, --version or a wrong command line: answered without a display, then the process ends.
+// In French whatever the locale, Qt's words (the usage's headings, its errors) as the rest: the
+// options' texts are French.
 int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
     QCoreApplication application(argc, argv);
     nommer();
-    installerTraductionsQt(application);
+    installerTraductionsQt(application, QLocale(QLocale::French));
     // Parsed again now that Qt's own messages are translated.
     QCommandLineParser analyseur;
     const Options options;
@@ -90,9 +91,9 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
         const QString erreur = analyseur.errorText().isEmpty()
                                    ? QStringLiteral("Un seul fichier peut être ouvert.")
                                    : analyseur.errorText();
-        // The error quotes the argument; the usage, the program's path.
-        ecrireFlux(stderr, echapperControles(erreur) + QStringLiteral("\n\n") +
-                               echapperControles(analyseur.helpText(), MiseEnPage::Gardee));
+        // The error quotes the argument.
+        ecrireFlux(stderr,
+                   echapperControles(erreur) + QLatin1Char('\n') + sansfenetre::ligneAide());
         return 2;
     }
     const bool aide = analyseur.isSet(options.aide);
@@ -122,7 +123,7 @@ int commanderSansFenetre(int argc, char* argv[], const QStringList& arguments) {
     HorlogeSysteme horloge;
     sansfenetre::Console console{port, horloge};
     console.terminal = ::isatty(STDERR_FILENO) == 1;
-    return sansfenetre::commander(analyseur, options.sansFenetre, console, analyseur.helpText());
+    return sansfenetre::commander(analyseur, options.sansFenetre, console);
 }
 
 // The command line's answer, the run without a window or the window, once the process is set up.

@@ -44,11 +44,11 @@ constexpr quint32 RafraichissementMs = 100;
 // value as it is. What stays raw is the program's own layout: the line ends of its messages and
 // of a usage's or a detail's lines, the port list's tabs, the progress line's return and erasure.
 
-// A wrong command line: the error, then the usage.
-int mauvaiseCommande(const Console& console, const QString& erreur, const QString& usage) {
+// A wrong command line: the error, then where the usage is; the whole usage would bury the line
+// that matters.
+int mauvaiseCommande(const Console& console, const QString& erreur) {
     ecrireFlux(console.erreurs, QStringLiteral("brivaune : ") + echapperControles(erreur) +
-                                    QStringLiteral("\n\n") +
-                                    echapperControles(usage, MiseEnPage::Gardee));
+                                    QLatin1Char('\n') + ligneAide());
     return 2;
 }
 
@@ -217,12 +217,16 @@ public:
     std::optional<QByteArray> ligne(qint64 rang) override {
         if (repetitions_ > 0 && rang / lignes_.size() >= repetitions_)
             return std::nullopt;
+        rang_ = rang;
         return lignes_.at(rang % lignes_.size());
     }
     bool arrete() override { return arret_.signal() != 0; }
     void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
-        if (destination_.adresses)
-            ecrireMotif(console_.port, *destination_.adresses, motif, aLInstant);
+        if (!destination_.adresses)
+            return;
+        auPort_ = true;
+        ecrireMotif(console_.port, *destination_.adresses, motif, aLInstant);
+        auPort_ = false;
     }
     void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
         if (ecrit)
@@ -235,29 +239,35 @@ public:
             [&](quint64 ecoule) { etat_.compte(console_.tic, duree - qint64(ecoule)); });
     }
 
+    // After a failure of the run: the number in the file (from 1) of the line whose own text
+    // failed (its hold time), or nothing when the port failed.
+    std::optional<qint64> ligneFautive() const {
+        if (auPort_)
+            return std::nullopt;
+        return rang_ % lignes_.size() + 1;
+    }
+
 private:
     const fichier::Lignes& lignes_;
     qint64 repetitions_;
+    qint64 rang_ = 0;
+    bool auPort_ = false;
     const Destination& destination_;
     Console& console_;
     const ArretSurSignal& arret_;
     LigneEtat& etat_;
 };
 
-int executer(const QCommandLineParser& analyseur, const Options& options, Console& console,
-             const QString& usage) {
+int executer(const QCommandLineParser& analyseur, const Options& options, Console& console) {
     if (analyseur.isSet(options.ports))
-        return mauvaiseCommande(console, QStringLiteral("--executer et --ports s'excluent."),
-                                usage);
+        return mauvaiseCommande(console, QStringLiteral("--executer et --ports s'excluent."));
     if (!analyseur.positionalArguments().isEmpty())
         return mauvaiseCommande(
             console,
             QStringLiteral("--executer prend le fichier à exécuter ; aucun autre fichier n'est "
-                           "ouvert."),
-            usage);
+                           "ouvert."));
     if (analyseur.isSet(options.repetitions) && analyseur.isSet(options.boucle))
-        return mauvaiseCommande(console, QStringLiteral("--repetitions et --boucle s'excluent."),
-                                usage);
+        return mauvaiseCommande(console, QStringLiteral("--repetitions et --boucle s'excluent."));
     qint64 repetitions = 1;
     if (analyseur.isSet(options.boucle))
         repetitions = 0;
@@ -271,8 +281,7 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
                 console,
                 QStringLiteral("--repetitions demande un nombre entier de 1 à %1, pas « %2 ».")
                     .arg(std::numeric_limits<qint64>::max())
-                    .arg(echapperControles(texte)),
-                usage);
+                    .arg(echapperControles(texte)));
     }
 
     Destination destination = destinationParDefaut();
@@ -280,8 +289,7 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
     try {
         if (analyseur.isSet(options.port) &&
             lirePort(analyseur.value(options.port), console, destination) == Lecture::Inconnu)
-            return mauvaiseCommande(console, portInconnu(analyseur.value(options.port), true),
-                                    usage);
+            return mauvaiseCommande(console, portInconnu(analyseur.value(options.port), true));
         // A file under another program's lease is waited for a few seconds at most.
         const fichier::Lignes lignes =
             fichier::lireFichier(chemin, fichier::LignesMaximales, nullptr, &console.tic);
@@ -300,6 +308,14 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
             // run between two steps.
             if (arret.signal() == 0)
                 throw;
+        } catch (const Erreur& erreur) {
+            // A line of the file at fault: which one, before the message the window gives.
+            if (const std::optional<qint64> numero = etapes.ligneFautive())
+                throw Erreur(
+                    QStringLiteral("%1, ligne %2 : %3")
+                        .arg(echapperControles(chemin), QString::number(*numero), erreur.message()),
+                    erreur.detail());
+            throw;
         }
         // The outputs keep the last pattern, as after the window's stop button.
         if (arret.signal() != 0)
@@ -330,26 +346,23 @@ QString portHorsCommande() {
 // A command that plays no sequence takes neither --repetitions nor --boucle, nor a file: the
 // status of the usage error, or nothing when the command line holds none of them.
 std::optional<int> refuserSansSequence(const QCommandLineParser& analyseur, const Options& options,
-                                       const Console& console, const QString& usage,
-                                       const QString& commande) {
+                                       const Console& console, const QString& commande) {
     for (const QCommandLineOption* option : {&options.repetitions, &options.boucle})
         if (analyseur.isSet(*option))
             return mauvaiseCommande(
                 console,
-                QStringLiteral("--%1 ne va qu'avec --executer.").arg(option->names().constFirst()),
-                usage);
+                QStringLiteral("--%1 ne va qu'avec --executer.").arg(option->names().constFirst()));
     if (!analyseur.positionalArguments().isEmpty())
-        return mauvaiseCommande(console, commande + QStringLiteral(" n'ouvre aucun fichier."),
-                                usage);
+        return mauvaiseCommande(console, commande + QStringLiteral(" n'ouvre aucun fichier."));
     return std::nullopt;
 }
 
-int listerPorts(const QCommandLineParser& analyseur, const Options& options, const Console& console,
-                const QString& usage) {
+int listerPorts(const QCommandLineParser& analyseur, const Options& options,
+                const Console& console) {
     if (analyseur.isSet(options.port))
-        return mauvaiseCommande(console, portHorsCommande(), usage);
+        return mauvaiseCommande(console, portHorsCommande());
     if (const std::optional<int> statut =
-            refuserSansSequence(analyseur, options, console, usage, QStringLiteral("--ports")))
+            refuserSansSequence(analyseur, options, console, QStringLiteral("--ports")))
         return *statut;
     // One port a line, tab-separated: the name that --port takes, the base, the device, access.
     QString texte;
@@ -409,29 +422,41 @@ void attendreMilliseconde(timespec& prochaine) {
     clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &prochaine, nullptr);
 }
 
-int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Console& console,
-                const QString& usage) {
+// A refusal of the port at `base`, explained as the window explains it where the kernel has no
+// port there (the modules, a card without a driver, a USB cable that is no port), in place of each
+// route's answer; a port gone under the reader keeps what it says of that first.
+Erreur refusExplique(const RefusPort& refus, const Console& console, quint16 base) {
+    const QString explication = explicationDuRefus(console.racineSysteme, base);
+    if (explication.isEmpty())
+        return refus;
+    if (dynamic_cast<const RefusSansDetour*>(&refus))
+        return RefusSansDetour(refus.detail() + QLatin1Char('\n') + explication);
+    return RefusPort(explication);
+}
+
+int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Console& console) {
     if (const std::optional<int> statut =
-            refuserSansSequence(analyseur, options, console, usage, QStringLiteral("--entrees")))
+            refuserSansSequence(analyseur, options, console, QStringLiteral("--entrees")))
         return *statut;
     Destination destination = destinationParDefaut();
     std::unique_ptr<LecteurEtat> reel;
     LecteurEtat* lecteur = console.etat;
+    // The port that the reader was given.
+    std::optional<quint16> lue;
     try {
         if (analyseur.isSet(options.port)) {
             if (lirePort(analyseur.value(options.port), console, destination) == Lecture::Inconnu)
-                return mauvaiseCommande(console, portInconnu(analyseur.value(options.port), false),
-                                        usage);
+                return mauvaiseCommande(console, portInconnu(analyseur.value(options.port), false));
             if (!destination.adresses)
                 return mauvaiseCommande(
-                    console, QStringLiteral("--entrees lit un port : --port test n'en a pas."),
-                    usage);
+                    console, QStringLiteral("--entrees lit un port : --port test n'en a pas."));
         }
         if (!lecteur) {
             reel = std::make_unique<LecteurEtatLinux>();
             lecteur = reel.get();
         }
         const quint16 base = destination.adresses->donnees;
+        lue = base;
         lecteur->preparer(base);
 
         if (!analyseur.isSet(options.surveiller)) {
@@ -467,6 +492,10 @@ int lireEntrees(const QCommandLineParser& analyseur, const Options& options, Con
                 return 128 + arret.signal();
             attendreMilliseconde(prochaine);
         }
+    } catch (const RefusPort& refus) {
+        if (!lue)
+            return echec(console, refus);
+        return echec(console, refusExplique(refus, console, *lue));
     } catch (const Erreur& erreur) {
         return echec(console, erreur);
     }
@@ -481,6 +510,10 @@ bool Options::demandees(const QCommandLineParser& analyseur) const {
     return false;
 }
 
+QString ligneAide() {
+    return QStringLiteral("Essayez « brivaune --help ».\n");
+}
+
 QString exemples() {
     return QStringLiteral("Exemples :\n"
                           "  brivaune --executer feux.dat --port parport0 --boucle\n"
@@ -489,25 +522,23 @@ QString exemples() {
                           "  brivaune --entrees --port parport0 --surveiller");
 }
 
-int commander(const QCommandLineParser& analyseur, const Options& options, Console& console,
-              const QString& usage) {
+int commander(const QCommandLineParser& analyseur, const Options& options, Console& console) {
     if (analyseur.isSet(options.entrees)) {
         if (analyseur.isSet(options.executer) || analyseur.isSet(options.ports))
-            return mauvaiseCommande(
-                console, QStringLiteral("--entrees, --executer et --ports s'excluent."), usage);
-        return lireEntrees(analyseur, options, console, usage);
+            return mauvaiseCommande(console,
+                                    QStringLiteral("--entrees, --executer et --ports s'excluent."));
+        return lireEntrees(analyseur, options, console);
     }
     if (analyseur.isSet(options.surveiller))
-        return mauvaiseCommande(console, QStringLiteral("--surveiller ne va qu'avec --entrees."),
-                                usage);
+        return mauvaiseCommande(console, QStringLiteral("--surveiller ne va qu'avec --entrees."));
     if (analyseur.isSet(options.executer))
-        return executer(analyseur, options, console, usage);
+        return executer(analyseur, options, console);
     if (analyseur.isSet(options.ports))
-        return listerPorts(analyseur, options, console, usage);
+        return listerPorts(analyseur, options, console);
     if (analyseur.isSet(options.port))
-        return mauvaiseCommande(console, portHorsCommande(), usage);
+        return mauvaiseCommande(console, portHorsCommande());
     return mauvaiseCommande(
-        console, QStringLiteral("--repetitions et --boucle ne vont qu'avec --executer."), usage);
+        console, QStringLiteral("--repetitions et --boucle ne vont qu'avec --executer."));
 }
 
 } // namespace sansfenetre

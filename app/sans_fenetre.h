@@ -64,6 +64,9 @@ struct Options {
 // The examples that the usage shows after its description.
 QString exemples();
 
+// The line that follows a usage error's, ended: where the whole usage is.
+QString ligneAide();
+
 // What the commands receive from outside.
 struct Console {
     EcrivainPort& port;
@@ -81,9 +84,8 @@ struct Console {
 };
 
 // Runs the command that `analyseur` holds (already parsed) and returns the exit status: 0 done,
-// 1 when the file, the port or a step failed, 2 for a wrong command line (`usage` follows the
+// 1 when the file, the port or a step failed, 2 for a wrong command line (ligneAide() follows the
 // error), 128 + N when signal N stopped the run.
-int commander(const QCommandLineParser& analyseur, const Options& options, Console& console,
-              const QString& usage);
+int commander(const QCommandLineParser& analyseur, const Options& options, Console& console);
 
 } // namespace sansfenetre

@@ -244,7 +244,7 @@ int mesurerConsole(int etapes) {
 
     const double cpu0 = cpuSecondes();
     const auto t0 = Horloge::now();
-    const int statut = sansfenetre::commander(analyseur, options, console, QString());
+    const int statut = sansfenetre::commander(analyseur, options, console);
     const auto t1 = Horloge::now();
     const double cpu = cpuSecondes() - cpu0;
     std::fclose(terminal);
@@ -546,7 +546,7 @@ bool mesurerEntrees(int secondes) {
     const double cpu0 = cpuSecondes();
     const auto t0 = Horloge::now();
     timer_settime(minuterie, 0, &echeance, nullptr);
-    const int statut = sansfenetre::commander(analyseur, options, console, QString());
+    const int statut = sansfenetre::commander(analyseur, options, console);
     const auto t1 = Horloge::now();
     const double cpu = cpuSecondes() - cpu0;
     timer_delete(minuterie);

@@ -106,7 +106,7 @@ int sansFenetre(int argc, char* argv[], EcrivainPort& port, const QString& journ
         return 122;
     HorlogeSysteme horloge;
     sansfenetre::Console console{port, horloge};
-    return sansfenetre::commander(analyseur, options, console, QString());
+    return sansfenetre::commander(analyseur, options, console);
 }
 
 int fenetre(int argc, char* argv[], EcrivainPort& port) {

@@ -5,6 +5,7 @@
 // an argument brings. Then the program itself, whose standard output is closed, full or a pipe
 // without a reader.
 #include "arbre_ports.h"
+#include "diagnostic_ports.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
 #include "lecteur_etat.h"
@@ -160,7 +161,7 @@ struct Banc {
                                      sortie, erreurs, terminal};
         console.racineSysteme = arbre.racine();
         console.etat = entrees.get();
-        return sansfenetre::commander(analyseur, options, console, analyseur.helpText());
+        return sansfenetre::commander(analyseur, options, console);
     }
 };
 
@@ -177,6 +178,9 @@ QString controle(const Banc& banc, int n, int octet) {
 
 const QByteArray DeuxEtapes = "110000000011, T = 1\r\n001100001100, T = 2\r\n";
 
+// What follows a usage error's line.
+const QString Aide = QStringLiteral("\nEssayez « brivaune --help ».\n");
+
 // A control character that the messages may not hold as it stands: all but the line feed, and the
 // Unicode direction controls.
 const QRegularExpression ControleBrut(
@@ -184,11 +188,13 @@ const QRegularExpression ControleBrut(
                    "\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
 
 // What the program's standard output is.
-enum class Sortie { Fermee, Pleine, TubeSansLecteur };
+enum class Sortie { Fermee, Pleine, TubeSansLecteur, Lue };
 
 struct Fin {
     int statut = -1;
     QByteArray erreurs;
+    // What standard output received, when it is read (Sortie::Lue).
+    QByteArray sortie;
 };
 
 // The program itself, started with posix_spawn (no fork of a process whose Qt threads run), its
@@ -202,11 +208,14 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
     int erreurs[2];
     int tube[2] = {-1, -1};
     if (::pipe2(erreurs, O_CLOEXEC) != 0 ||
-        (sortie == Sortie::TubeSansLecteur && ::pipe2(tube, O_CLOEXEC) != 0))
+        ((sortie == Sortie::TubeSansLecteur || sortie == Sortie::Lue) &&
+         ::pipe2(tube, O_CLOEXEC) != 0))
         return fin;
     // No reader from the start: the first write meets EPIPE.
-    if (tube[0] >= 0)
+    if (tube[0] >= 0 && sortie == Sortie::TubeSansLecteur) {
         ::close(tube[0]);
+        tube[0] = -1;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -218,6 +227,7 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
         break;
     case Sortie::TubeSansLecteur:
+    case Sortie::Lue:
         posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
         break;
     }
@@ -247,11 +257,17 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
         char bloc[4096];
         for (ssize_t n; (n = ::read(erreurs[0], bloc, sizeof bloc)) > 0;)
             fin.erreurs.append(bloc, n);
+        // What the program writes there (a usage) fits in the pipe's buffer.
+        if (tube[0] >= 0)
+            for (ssize_t n; (n = ::read(tube[0], bloc, sizeof bloc)) > 0;)
+                fin.sortie.append(bloc, n);
         int etat = 0;
         if (::waitpid(pid, &etat, 0) == pid && WIFEXITED(etat))
             fin.statut = WEXITSTATUS(etat);
     }
     ::close(erreurs[0]);
+    if (tube[0] >= 0)
+        ::close(tube[0]);
     return fin;
 }
 
@@ -286,6 +302,10 @@ private Q_SLOTS:
     void entrees();
     void commandesRefusees_data();
     void commandesRefusees();
+    void entreesSansPortDuNoyau_data();
+    void entreesSansPortDuNoyau();
+    void enFrancais_data();
+    void enFrancais();
     void surveiller_data();
     void surveiller();
 };
@@ -330,19 +350,28 @@ void TestSansFenetre::executer_data() {
     QTest::newRow("tempo incorrect : la première étape reste")
         << QByteArray("110000000011, T = 1\r\n000000000000, T = x\r\n") << QStringList{} << 1
         << quint16(0x378) << QList<int>{0x03, 0x07} << QList<quint32>{1000} << 0 << 0 << 1
-        << quint32(2000) << QStringLiteral("'x' n'est pas une valeur entière correcte");
+        << quint32(2000)
+        << QStringLiteral(
+               "brivaune : FICHIER, ligne 2 : 'x' n'est pas une valeur entière correcte\n");
     QTest::newRow("tempo négatif : le motif est écrit")
         << QByteArray("110000000011, T = -1\r\n") << QStringList{} << 1 << quint16(0x378)
         << QList<int>{0x03, 0x07} << QList<quint32>{1000} << 0 << 0 << 1 << quint32(1000)
-        << QStringLiteral("La valeur doit être comprise entre 1 et 2147483647");
+        << QStringLiteral("brivaune : FICHIER, ligne 1 : La valeur doit être comprise entre 1 et "
+                          "2147483647\n");
+    // A file that is no sequence, as a README: its first line's hold text is empty.
+    QTest::newRow("pas une séquence : le fichier et la ligne")
+        << QByteArray("# Brivaune\n\nBrivaune drives...\n") << QStringList{} << -1 << quint16(0)
+        << QList<int>{} << QList<quint32>{} << 0 << 0 << 1 << quint32(1000)
+        << QStringLiteral(
+               "brivaune : FICHIER, ligne 1 : '' n'est pas une valeur entière correcte\n");
     QTest::newRow("fichier sans ligne")
         << QByteArray() << QStringList{} << -1 << quint16(0) << QList<int>{} << QList<quint32>{}
         << 0 << 0 << 1 << quint32(1000) << QStringLiteral("ne contient aucune étape.");
     QTest::newRow("port refusé, avec sa raison")
         << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("lpt1")} << -1
         << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1 << quint32(1000)
-        << QStringLiteral("Instruction privilégiée\nPort parallèle du noyau (ppdev) : aucun port "
-                          "n'a l'adresse de base 0x3BC");
+        << QStringLiteral("brivaune : Instruction privilégiée\nPort parallèle du noyau (ppdev) : "
+                          "aucun port n'a l'adresse de base 0x3BC");
     QTest::newRow("port inconnu") << DeuxEtapes
                                   << QStringList{QStringLiteral("--port"), QStringLiteral("lpt4")}
                                   << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0
@@ -356,15 +385,16 @@ void TestSansFenetre::executer_data() {
     QTest::newRow("tempo qui efface et renomme le terminal")
         << QByteArray("110000000011, T = \x1b[2J\x1b]0;pwned\x07\r\n") << QStringList{} << -1
         << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1 << quint32(1000)
-        << QStringLiteral("brivaune : '\\x1B[2J\\x1B]0;pwned\\x07' n'est pas une valeur entière "
-                          "correcte\n");
+        << QStringLiteral("brivaune : FICHIER, ligne 1 : '\\x1B[2J\\x1B]0;pwned\\x07' n'est pas "
+                          "une valeur entière correcte\n");
     // The code page's bytes 0x90 and 0x9D read as the C1 controls DCS and OSC.
     QTest::newRow("tempo en commandes C1")
         << QByteArray("110000000011, T = \x9d"
                       "0;pwned\x9c\x90q\r\n")
         << QStringList{} << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 1
         << quint32(1000)
-        << QStringLiteral("'\\x9D0;pwnedœ\\x90q' n'est pas une valeur entière correcte");
+        << QStringLiteral("FICHIER, ligne 1 : '\\x9D0;pwnedœ\\x90q' n'est pas une valeur entière "
+                          "correcte");
     QTest::newRow("port inconnu qui renomme le terminal")
         << DeuxEtapes << QStringList{QStringLiteral("--port"), QStringLiteral("\x1b]0;pwned\x07")}
         << -1 << quint16(0) << QList<int>{} << QList<quint32>{} << 0 << 0 << 2 << quint32(1000)
@@ -427,8 +457,10 @@ void TestSansFenetre::executer() {
         if (banc.tic.attentes == signalApresAttente)
             std::raise(SIGINT);
     };
+    const QString chemin = banc.fichier(contenu);
+    erreur.replace(QStringLiteral("FICHIER"), chemin);
     const int resultat =
-        banc.commander(QStringList{QStringLiteral("--executer"), banc.fichier(contenu)} + options);
+        banc.commander(QStringList{QStringLiteral("--executer"), chemin} + options);
 
     QStringList attendus;
     if (peripherique >= 0)
@@ -447,8 +479,9 @@ void TestSansFenetre::executer() {
     else
         QVERIFY2(messages.contains(erreur), qPrintable(messages));
     QVERIFY2(!messages.contains(ControleBrut), qPrintable(messages));
-    // A wrong command line is followed by the usage.
-    QCOMPARE(messages.contains(QStringLiteral("--executer <fichier>")), statut == 2);
+    // A wrong command line is followed by where the usage is, not by the whole usage.
+    QCOMPARE(messages.endsWith(Aide), statut == 2);
+    QVERIFY(!messages.contains(QStringLiteral("--executer <fichier>")));
     QCOMPARE(lire(banc.sortie), QByteArray());
 }
 
@@ -593,7 +626,8 @@ void TestSansFenetre::ligneEtat_data() {
         << QByteArray("110000000011, T = 0\r\n000000000000, T = x\r\n") << QStringList{} << true
         << 0 << 1
         << QStringLiteral("\rÉtape 1/2 : 110000000011  0 ms\x1b[K\n"
-                          "brivaune : 'x' n'est pas une valeur entière correcte\n");
+                          "brivaune : FICHIER, ligne 2 : 'x' n'est pas une valeur entière "
+                          "correcte\n");
     QTest::newRow("pas un terminal : rien")
         << QByteArray("110000000011, T = 1\r\n") << QStringList{} << false << 0 << 0 << QString();
 }
@@ -611,12 +645,14 @@ void TestSansFenetre::ligneEtat() {
         if (banc.tic.attentes == signalApresAttente)
             std::raise(SIGINT);
     };
-    QCOMPARE(banc.commander(QStringList{QStringLiteral("--executer"), banc.fichier(contenu),
+    const QString chemin = banc.fichier(contenu);
+    QCOMPARE(banc.commander(QStringList{QStringLiteral("--executer"), chemin,
                                         QStringLiteral("--port"), QStringLiteral("test")} +
                                 options,
                             terminal),
              statut);
-    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)), attendu);
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)),
+             QString(attendu).replace(QStringLiteral("FICHIER"), chemin));
 }
 
 // A terminal whose output is full, as one paused by Ctrl+S: the run goes on to its end, its
@@ -799,6 +835,44 @@ void TestSansFenetre::sansLocale() {
     QCOMPARE(fin.statut, 1);
 }
 
+// The usage and the answers to a wrong command line are French in every locale, Qt's words (the
+// headings, its errors) as the options' texts: the program started with English messages, French
+// ones, or no locale at all.
+void TestSansFenetre::enFrancais_data() {
+    QTest::addColumn<QList<QByteArray>>("locale");
+    QTest::newRow("anglais") << QList<QByteArray>{"LANG=en_US.UTF-8", "LANGUAGE=en_US:en"};
+    QTest::newRow("anglais par LC_MESSAGES")
+        << QList<QByteArray>{"LANG=fr_FR.UTF-8", "LC_MESSAGES=en_GB.UTF-8"};
+    QTest::newRow("français") << QList<QByteArray>{"LANG=fr_FR.UTF-8", "LANGUAGE=fr"};
+    QTest::newRow("aucune") << QList<QByteArray>{};
+}
+
+void TestSansFenetre::enFrancais() {
+    QFETCH(QList<QByteArray>, locale);
+    const QList<QByteArray> variables = QList<QByteArray>{"PATH=/usr/bin:/bin"} + locale;
+    const Fin aide = lancer({QStringLiteral("--help")}, Sortie::Lue, variables);
+    QCOMPARE(aide.statut, 0);
+    QCOMPARE(aide.erreurs, QByteArray());
+    const QString texte = QString::fromUtf8(aide.sortie);
+    QVERIFY2(texte.startsWith(QStringLiteral("Utilisation : ") +
+                              QStringLiteral(PROGRAMME_BRIVAUNE) +
+                              QStringLiteral(" [options] [fichier]\n")),
+             qPrintable(texte));
+    for (const QString& titre :
+         {QStringLiteral("\nOptions :\n"), QStringLiteral("\nArguments :\n")})
+        QVERIFY2(texte.contains(titre), qPrintable(texte));
+
+    // Qt's error, its line in French, then the one that points to the usage.
+    const Fin inconnue = lancer({QStringLiteral("--inconnue")}, Sortie::Lue, variables);
+    QCOMPARE(inconnue.statut, 2);
+    QCOMPARE(inconnue.sortie, QByteArray());
+    const QStringList lignes = QString::fromUtf8(inconnue.erreurs).split(u'\n');
+    QCOMPARE(lignes.size(), 3);
+    QVERIFY2(lignes[0].startsWith(QStringLiteral("Option inconnue ")), qPrintable(lignes[0]));
+    QCOMPARE(lignes[1], QStringLiteral("Essayez « brivaune --help »."));
+    QCOMPARE(lignes[2], QString());
+}
+
 // What stands in the way goes to standard error after the list, which stays as it is: in French,
 // each line followed by its English for English messages.
 void TestSansFenetre::portsDiagnostic_data() {
@@ -956,21 +1030,24 @@ void TestSansFenetre::commandesRefusees_data() {
     QTest::newRow("port test") << QStringLiteral("--entrees")
                                << QStringList{QStringLiteral("--port"), QStringLiteral("test")} << 2
                                << QStringLiteral("brivaune : --entrees lit un port : --port test "
-                                                 "n'en a pas.\n\n");
+                                                 "n'en a pas.") +
+                                      Aide;
     QTest::newRow("port inconnu") << QStringLiteral("--entrees")
                                   << QStringList{QStringLiteral("--port"), QStringLiteral("lpt4")}
                                   << 2 << QStringLiteral("brivaune : Port inconnu : « lpt4 ».");
     QTest::newRow("avec --executer")
         << QStringLiteral("--entrees")
         << QStringList{QStringLiteral("--executer"), QStringLiteral("f.dat")} << 2
-        << QStringLiteral("brivaune : --entrees, --executer et --ports s'excluent.\n\n");
+        << QStringLiteral("brivaune : --entrees, --executer et --ports s'excluent.") + Aide;
     QTest::newRow("avec --boucle")
         << QStringLiteral("--entrees") << QStringList{QStringLiteral("--boucle")} << 2
         << QStringLiteral("brivaune : --boucle ne va qu'avec "
-                          "--executer.\n\n");
+                          "--executer.") +
+               Aide;
     QTest::newRow("un fichier") << QStringLiteral("--entrees")
                                 << QStringList{QStringLiteral("f.dat")} << 2
-                                << QStringLiteral("brivaune : --entrees n'ouvre aucun fichier.");
+                                << QStringLiteral("brivaune : --entrees n'ouvre aucun fichier.") +
+                                       Aide;
     QTest::newRow("port sans périphérique")
         << QStringLiteral("--entrees")
         << QStringList{QStringLiteral("--port"), QStringLiteral("parport3")} << 1
@@ -978,21 +1055,22 @@ void TestSansFenetre::commandesRefusees_data() {
                           "employée hors des adresses de LPT1, LPT2 et LPT3.\nOuverture de ");
     QTest::newRow("--port alone")
         << QStringLiteral("--port") << QStringList{QStringLiteral("lpt1")} << 2
-        << QStringLiteral("brivaune : --port ne va qu'avec --executer ou --entrees.\n\n");
+        << QStringLiteral("brivaune : --port ne va qu'avec --executer ou --entrees.") + Aide;
     QTest::newRow("--boucle alone")
         << QStringLiteral("--boucle") << QStringList{} << 2
-        << QStringLiteral("brivaune : --repetitions et --boucle ne vont qu'avec --executer.\n\n");
+        << QStringLiteral("brivaune : --repetitions et --boucle ne vont qu'avec --executer.") +
+               Aide;
     QTest::newRow("--ports, --port")
         << QStringLiteral("--ports")
         << QStringList{QStringLiteral("--port"), QStringLiteral("lpt1")} << 2
-        << QStringLiteral("brivaune : --port ne va qu'avec --executer ou --entrees.\n\n");
+        << QStringLiteral("brivaune : --port ne va qu'avec --executer ou --entrees.") + Aide;
     QTest::newRow("--ports, --repetitions")
         << QStringLiteral("--ports")
         << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2")} << 2
-        << QStringLiteral("brivaune : --repetitions ne va qu'avec --executer.\n\n");
+        << QStringLiteral("brivaune : --repetitions ne va qu'avec --executer.") + Aide;
     QTest::newRow("--ports, un fichier")
         << QStringLiteral("--ports") << QStringList{QStringLiteral("f.dat")} << 2
-        << QStringLiteral("brivaune : --ports n'ouvre aucun fichier.");
+        << QStringLiteral("brivaune : --ports n'ouvre aucun fichier.") + Aide;
 }
 
 void TestSansFenetre::commandesRefusees() {
@@ -1004,8 +1082,46 @@ void TestSansFenetre::commandesRefusees() {
     QCOMPARE(banc.commander(QStringList{commande} + options), statut);
     const QString erreurs = QString::fromLocal8Bit(lire(banc.erreurs));
     QVERIFY2(erreurs.startsWith(debut), qPrintable(erreurs));
+    // A usage error: its line, then the one that points to the usage.
+    if (statut == 2) {
+        QVERIFY2(erreurs.endsWith(Aide), qPrintable(erreurs));
+        QCOMPARE(erreurs.count(u'\n'), 2);
+    }
     QCOMPARE(lire(banc.sortie), QByteArray());
     QCOMPARE(banc.journal.appels, QStringList{});
+}
+
+// --entrees on a port that the kernel lacks: the refusal says why, as --ports says it (the
+// modules, the card without a driver), in place of each route's answer.
+void TestSansFenetre::entreesSansPortDuNoyau_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("absents");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QString>("remede");
+    QTest::newRow("LPT2 par défaut, sans modules")
+        << QStringList{} << QStringList{QStringLiteral("parport_pc"), QStringLiteral("ppdev")}
+        << 0x378 << QStringLiteral("sudo modprobe -a parport_pc ppdev");
+    QTest::newRow("LPT1, sans ppdev")
+        << QStringList{QStringLiteral("--port"), QStringLiteral("lpt1")}
+        << QStringList{QStringLiteral("ppdev")} << 0x3BC << QStringLiteral("sudo modprobe ppdev");
+}
+
+void TestSansFenetre::entreesSansPortDuNoyau() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, absents);
+    QFETCH(int, base);
+    QFETCH(QString, remede);
+    Banc banc;
+    banc.arbre.retirer(1);
+    for (const QString& module : absents)
+        banc.arbre.retirerModule(qPrintable(module));
+    QCOMPARE(banc.commander(QStringList{QStringLiteral("--entrees")} + options), 1);
+    const QString explication = explicationDuRefus(banc.arbre.racine(), quint16(base));
+    QVERIFY2(explication.contains(remede), qPrintable(explication));
+    QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)),
+             QStringLiteral("brivaune : Instruction privilégiée\n") + explication +
+                 QLatin1Char('\n'));
+    QCOMPARE(lire(banc.sortie), QByteArray());
 }
 
 // A line at the start and at each change of an input, with the milliseconds since the start,
