@@ -134,6 +134,50 @@ QList<ConstatPort> modules(const Chemins& chemin, const QString& dossier) {
          {charger, garder}}};
 }
 
+// What parport_pc's options must name for the ports it drives now: given io, it probes only the
+// ports named, and neither the PnP nor the PCI ports it would find by itself; a line that named a
+// card alone would take every other port away, at each start once in /etc/modprobe.d.
+struct PortsDeParportPc {
+    QStringList io;
+    QStringList ioHaut;
+    QStringList irq;
+    QStringList noms; // "parport0 (0x378)"
+};
+
+PortsDeParportPc portsDeParportPc(const Chemins& chemin, const QList<PortNoyau>& noyau) {
+    // A port inside the I/O region of a PCI device bound to another driver (parport_serial) is
+    // that driver's, which makes it again when loaded.
+    const QDir peripheriques(chemin(QStringLiteral("sys/bus/pci/devices")));
+    QList<Region> ailleurs;
+    for (const QString& fente : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString lien = pilote(peripheriques.filePath(fente));
+        if (!lien.isEmpty() && lien != QLatin1String("parport_pc"))
+            ailleurs += regionsIo(peripheriques.filePath(fente));
+    }
+    PortsDeParportPc ports;
+    for (const PortNoyau& port : noyau) {
+        if (std::any_of(ailleurs.begin(), ailleurs.end(), [&](const Region& r) {
+                return port.base >= r.debut && port.base <= r.fin;
+            }))
+            continue;
+        const QString dossier = chemin(QStringLiteral("proc/sys/dev/parport/") + port.nom());
+        // "base<TAB>base_hi" in decimal, base_hi 0 for a port without extended registers; the
+        // interrupt, -1 for none.
+        const QList<QByteArray> bases =
+            lireFichierNoyau(dossier + QStringLiteral("/base-addr"), 64).simplified().split(' ');
+        bool hautLu = false;
+        const qulonglong haut = bases.value(1).toULongLong(&hautLu, 10);
+        bool irqLue = false;
+        const int irq = lireFichierNoyau(dossier + QStringLiteral("/irq"), 64).toInt(&irqLue, 10);
+        ports.io.append(hex(port.base, Chiffres::Minuscules));
+        ports.ioHaut.append(hautLu && haut != 0 ? hex(haut, Chiffres::Minuscules)
+                                                : QStringLiteral("0"));
+        ports.irq.append(irqLue && irq >= 0 ? QString::number(irq) : QStringLiteral("none"));
+        ports.noms.append(QStringLiteral("%1 (%2)").arg(port.nom(), hex(port.base)));
+    }
+    return ports;
+}
+
 QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
                           const QList<PortNoyau>& noyau) {
     const QList<QByteArray> alias =
@@ -209,33 +253,66 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
             en += QStringLiteral("it has no I/O region, which parport_pc needs: the program "
                                  "cannot use it.");
         } else {
+            // The ports that work now first, so that they keep their numbers, then the card.
             // parport_pc takes io_hi as io + 0x400 unless told: wrong for a card, whose second
             // region holds the extended registers. 0 says there are none.
-            const QString options =
-                QStringLiteral("io=%1 io_hi=%2 irq=none")
-                    .arg(hex(regions[0].debut, Chiffres::Minuscules),
-                         regions.size() > 1 ? hex(regions[1].debut, Chiffres::Minuscules)
-                                            : QStringLiteral("0"));
+            PortsDeParportPc ports = portsDeParportPc(chemin, noyau);
+            ports.io.append(hex(regions[0].debut, Chiffres::Minuscules));
+            ports.ioHaut.append(regions.size() > 1 ? hex(regions[1].debut, Chiffres::Minuscules)
+                                                   : QStringLiteral("0"));
+            ports.irq.append(QStringLiteral("none"));
+            const QChar virgule = QLatin1Char(',');
+            const QString options = QStringLiteral("io=%1 io_hi=%2 irq=%3")
+                                        .arg(ports.io.join(virgule), ports.ioHaut.join(virgule),
+                                             ports.irq.join(virgule));
             const QString charger = QStringLiteral("sudo modprobe parport_pc ") + options;
             const QString garder = QStringLiteral("echo 'options parport_pc %1' | sudo tee "
                                                   "/etc/modprobe.d/parport_pc.conf")
                                        .arg(options);
+            // parport_serial uses parport_pc: while it is loaded, parport_pc cannot be unloaded.
+            // It goes first, and comes back with its own ports once parport_pc is there again.
+            const bool avecSerie =
+                parportPcCharge &&
+                QFileInfo::exists(chemin(QStringLiteral("sys/module/parport_serial")));
+            const QString decharger = QStringLiteral("sudo modprobe -r ") +
+                                      (avecSerie ? QStringLiteral("parport_serial parport_pc")
+                                                 : QStringLiteral("parport_pc"));
+            const QString recharger = QStringLiteral("sudo modprobe parport_serial");
+            const QString gardes = ports.noms.join(QStringLiteral(", "));
             if (parportPcCharge)
-                commandes.append(QStringLiteral("sudo modprobe -r parport_pc"));
-            commandes << charger << garder;
-            fr += QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : "
-                                 "%2%3 ; pour le garder : %4. Avec io, parport_pc ne cherche que "
-                                 "les ports nommés.")
+                commandes.append(decharger);
+            commandes.append(charger);
+            if (avecSerie)
+                commandes.append(recharger);
+            commandes.append(garder);
+            fr +=
+                QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : "
+                               "%2%3%4 ; pour le garder : %5. Avec io, parport_pc ne cherche que "
+                               "les ports nommés%6.%7")
+                    .arg(plages.join(QStringLiteral(", ")),
+                         parportPcCharge ? decharger + QStringLiteral(", puis ") : QString(),
+                         charger, avecSerie ? QStringLiteral(", puis ") + recharger : QString(),
+                         garder,
+                         gardes.isEmpty()
+                             ? QString()
+                             : QStringLiteral(" : la ligne garde %1, qu'il tient déjà").arg(gardes),
+                         avecSerie ? QStringLiteral(" parport_serial, qui dépend de parport_pc, "
+                                                    "est déchargé avant lui puis rechargé.")
+                                   : QString());
+            en += QStringLiteral("its I/O regions: %1. To make it a port: %2%3%4; to keep it: %5. "
+                                 "Given io, parport_pc looks for the ports named only%6.%7")
                       .arg(plages.join(QStringLiteral(", ")),
-                           parportPcCharge ? QStringLiteral("sudo modprobe -r parport_pc, puis ")
-                                           : QString(),
-                           charger, garder);
-            en += QStringLiteral("its I/O regions: %1. To make it a port: %2%3; to keep it: %4. "
-                                 "Given io, parport_pc looks for the ports named only.")
-                      .arg(plages.join(QStringLiteral(", ")),
-                           parportPcCharge ? QStringLiteral("sudo modprobe -r parport_pc, then ")
-                                           : QString(),
-                           charger, garder);
+                           parportPcCharge ? decharger + QStringLiteral(", then ") : QString(),
+                           charger, avecSerie ? QStringLiteral(", then ") + recharger : QString(),
+                           garder,
+                           gardes.isEmpty()
+                               ? QString()
+                               : QStringLiteral(": the line keeps %1, which it already drives")
+                                     .arg(gardes),
+                           avecSerie ? QStringLiteral(" parport_serial, which depends on "
+                                                      "parport_pc, is unloaded before it and "
+                                                      "loaded again after.")
+                                     : QString());
         }
         constats.append({ConstatPort::Sorte::Carte, fr, en, commandes});
     }

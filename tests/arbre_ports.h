@@ -50,12 +50,22 @@ public:
     QString dev() const { return racine_ + QStringLiteral("/dev"); }
     QString peripherique(int n) const { return dev() + QStringLiteral("/parport%1").arg(n); }
 
-    // A kernel port as the kernel shows it: base and high base in decimal.
-    void port(int n, quint16 base) const {
+    // A kernel port as the kernel shows it: base and high base in decimal, the high base
+    // base + 0x400 unless given (0 for none).
+    void port(int n, quint16 base, int haute = -1) const {
         const QString dossier = parports() + QStringLiteral("/parport%1").arg(n);
         QDir().mkpath(dossier);
         ecrire(dossier + QStringLiteral("/base-addr"),
-               QByteArray::number(base) + '\t' + QByteArray::number(base + 0x400) + '\n');
+               QByteArray::number(base) + '\t' +
+                   QByteArray::number(haute < 0 ? base + 0x400 : haute) + '\n');
+    }
+    // The port's interrupt as the kernel shows it, -1 for none.
+    void irq(int n, int valeur) const {
+        ecrire(parports() + QStringLiteral("/parport%1/irq").arg(n),
+               QByteArray::number(valeur) + '\n');
+    }
+    void ajouterModule(const char* nom) const {
+        QDir(racine_).mkpath(QStringLiteral("sys/module/") + QLatin1String(nom));
     }
     void creerPeripherique(int n) const { ecrire(peripherique(n), {}); }
     // What the kernel names as the port's active device ("none" when no one holds it).

@@ -27,19 +27,40 @@ const QString PpdevAbsent = QStringLiteral(
     "pas de périphérique /dev/parportN. Pour le charger : sudo modprobe ppdev ; pour le charger à "
     "chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
     "/etc/modules-load.d/parport.conf.");
-const QString CarteSansPilote = QStringLiteral(
+// The card's finding up to its remedy.
+const QString CarteFr = QStringLiteral(
     "Carte PCI 0000:05:00.0 (fabricant 0x1c00, modèle 0x3050, classe 0x070102 : port "
     "parallèle) : sans pilote, aucun port du noyau ; ses régions d'entrées-sorties : "
-    "0x3010-0x3017, 0x3000-0x3007. Pour en faire un port : sudo modprobe -r parport_pc, puis sudo "
-    "modprobe parport_pc io=0x3010 io_hi=0x3000 irq=none ; pour le garder : echo 'options "
-    "parport_pc io=0x3010 io_hi=0x3000 irq=none' | sudo tee /etc/modprobe.d/parport_pc.conf. Avec "
-    "io, parport_pc ne cherche que les ports nommés.");
-const QString CarteSansPiloteEn = QStringLiteral(
+    "0x3010-0x3017, 0x3000-0x3007. Pour en faire un port : ");
+const QString CarteEn = QStringLiteral(
     "PCI card 0000:05:00.0 (vendor 0x1c00, device 0x3050, class 0x070102: parallel port): no "
-    "driver, no kernel port; its I/O regions: 0x3010-0x3017, 0x3000-0x3007. To make it a port: "
-    "sudo modprobe -r parport_pc, then sudo modprobe parport_pc io=0x3010 io_hi=0x3000 irq=none; "
-    "to keep it: echo 'options parport_pc io=0x3010 io_hi=0x3000 irq=none' | sudo tee "
-    "/etc/modprobe.d/parport_pc.conf. Given io, parport_pc looks for the ports named only.");
+    "driver, no kernel port; its I/O regions: 0x3010-0x3017, 0x3000-0x3007. To make it a port: ");
+// The card's remedy names the port that parport_pc drives already, with its high base and its
+// interrupt, in the line that loads it now and in the line kept for every start.
+const QString CarteSansPilote =
+    CarteFr +
+    QStringLiteral("sudo modprobe -r parport_pc, puis sudo modprobe parport_pc io=0x378,0x3010 "
+                   "io_hi=0x778,0x3000 irq=7,none ; pour le garder : echo 'options parport_pc "
+                   "io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none' | sudo tee "
+                   "/etc/modprobe.d/parport_pc.conf. Avec io, parport_pc ne cherche que les ports "
+                   "nommés : la ligne garde parport0 (0x378), qu'il tient déjà.");
+const QString CarteParportSerial =
+    CarteFr +
+    QStringLiteral("sudo modprobe -r parport_serial parport_pc, puis sudo modprobe "
+                   "parport_pc io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none, puis sudo "
+                   "modprobe parport_serial ; pour le garder : echo 'options parport_pc "
+                   "io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none' | sudo tee "
+                   "/etc/modprobe.d/parport_pc.conf. Avec io, parport_pc ne cherche que "
+                   "les ports nommés : la ligne garde parport0 (0x378), qu'il tient déjà. "
+                   "parport_serial, qui dépend de parport_pc, est déchargé avant lui puis "
+                   "rechargé.");
+const QString CarteSansPiloteEn =
+    CarteEn +
+    QStringLiteral("sudo modprobe -r parport_pc, then sudo modprobe parport_pc io=0x378,0x3010 "
+                   "io_hi=0x778,0x3000 irq=7,none; to keep it: echo 'options parport_pc "
+                   "io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none' | sudo tee "
+                   "/etc/modprobe.d/parport_pc.conf. Given io, parport_pc looks for the ports "
+                   "named only: the line keeps parport0 (0x378), which it already drives.");
 const QString CarteSerie = QStringLiteral(
     "Carte PCI 0000:06:00.0 (fabricant 0x9710, modèle 0x9865, classe 0x070002 : série et "
     "parallèle, que modules.alias donne à parport_serial) : sans pilote, aucun port du noyau ; ses "
@@ -115,6 +136,31 @@ void preparer(const Arbre& arbre, const QString& cas) {
                       "kernel/drivers/parport/parport.ko\nkernel/drivers/char/ppdev.ko\n");
     } else if (cas == QStringLiteral("carte sans pilote")) {
         arbre.port(0, 0x378);
+        arbre.irq(0, 7);
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
+                  {{0x3010, 0x3017}, {0x3000, 0x3007}});
+    } else if (cas == QStringLiteral("carte seule")) {
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
+                  {{0x3010, 0x3017}, {0x3000, 0x3007}});
+    } else if (cas == QStringLiteral("carte et deux ports")) {
+        // One without extended registers or interrupt, one whose file of interrupts is missing.
+        arbre.port(0, 0x378);
+        arbre.irq(0, 7);
+        arbre.port(1, 0x278, 0);
+        arbre.irq(1, -1);
+        arbre.port(2, 0x3bc);
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
+                  {{0x3010, 0x3017}, {0x3000, 0x3007}});
+    } else if (cas == QStringLiteral("carte et parport_serial")) {
+        // A multi-I/O card that parport_serial made a port, which is its own, not parport_pc's.
+        arbre.port(0, 0x378);
+        arbre.irq(0, 7);
+        arbre.port(1, 0xe000);
+        arbre.irq(1, 17);
+        arbre.ajouterModule("parport_serial");
+        arbre.modules(QStringLiteral("lib/modules"), AliasSerie);
+        arbre.pci(QStringLiteral("0000:06:00.0"), 0x070002, 0x9710, 0x9865,
+                  {{0xe000, 0xe007}, {0xe010, 0xe017}}, QStringLiteral("parport_serial"));
         arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050,
                   {{0x3010, 0x3017}, {0x3000, 0x3007}});
     } else if (cas == QStringLiteral("carte devenue port")) {
@@ -189,6 +235,56 @@ void TestDiagnosticPorts::constats_data() {
     QTest::newRow("carte sans pilote")
         << QStringLiteral("carte sans pilote") << QStringList{CarteSansPilote}
         << QStringList{CarteSansPiloteEn};
+    QTest::newRow("carte sans autre port")
+        << QStringLiteral("carte seule")
+        << QStringList{CarteFr +
+                       QStringLiteral("sudo modprobe -r parport_pc, puis sudo modprobe parport_pc "
+                                      "io=0x3010 io_hi=0x3000 irq=none ; pour le garder : echo "
+                                      "'options parport_pc io=0x3010 io_hi=0x3000 irq=none' | sudo "
+                                      "tee /etc/modprobe.d/parport_pc.conf. Avec io, parport_pc ne "
+                                      "cherche que les ports nommés.")}
+        << QStringList{CarteEn +
+                       QStringLiteral("sudo modprobe -r parport_pc, then sudo modprobe parport_pc "
+                                      "io=0x3010 io_hi=0x3000 irq=none; to keep it: echo 'options "
+                                      "parport_pc io=0x3010 io_hi=0x3000 irq=none' | sudo tee "
+                                      "/etc/modprobe.d/parport_pc.conf. Given io, parport_pc looks "
+                                      "for the ports named only.")};
+    QTest::newRow("carte et trois ports")
+        << QStringLiteral("carte et deux ports")
+        << QStringList{CarteFr +
+                       QStringLiteral(
+                           "sudo modprobe -r parport_pc, puis sudo modprobe parport_pc "
+                           "io=0x378,0x278,0x3bc,0x3010 io_hi=0x778,0,0x7bc,0x3000 "
+                           "irq=7,none,none,none ; pour le garder : echo 'options parport_pc "
+                           "io=0x378,0x278,0x3bc,0x3010 io_hi=0x778,0,0x7bc,0x3000 "
+                           "irq=7,none,none,none' | sudo tee /etc/modprobe.d/parport_pc.conf. Avec "
+                           "io, parport_pc ne cherche que les ports nommés : la ligne garde "
+                           "parport0 (0x378), parport1 (0x278), parport2 (0x3BC), qu'il tient "
+                           "déjà.")}
+        << QStringList{
+               CarteEn +
+               QStringLiteral(
+                   "sudo modprobe -r parport_pc, then sudo modprobe parport_pc "
+                   "io=0x378,0x278,0x3bc,0x3010 io_hi=0x778,0,0x7bc,0x3000 "
+                   "irq=7,none,none,none; to keep it: echo 'options parport_pc "
+                   "io=0x378,0x278,0x3bc,0x3010 io_hi=0x778,0,0x7bc,0x3000 "
+                   "irq=7,none,none,none' | sudo tee /etc/modprobe.d/parport_pc.conf. Given "
+                   "io, parport_pc looks for the ports named only: the line keeps parport0 "
+                   "(0x378), parport1 (0x278), parport2 (0x3BC), which it already "
+                   "drives.")};
+    // parport_serial holds parport_pc: it is unloaded first, and loaded again with its port.
+    QTest::newRow("carte et parport_serial")
+        << QStringLiteral("carte et parport_serial") << QStringList{CarteParportSerial}
+        << QStringList{
+               CarteEn +
+               QStringLiteral("sudo modprobe -r parport_serial parport_pc, then sudo modprobe "
+                              "parport_pc io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none, then sudo "
+                              "modprobe parport_serial; to keep it: echo 'options parport_pc "
+                              "io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none' | sudo tee "
+                              "/etc/modprobe.d/parport_pc.conf. Given io, parport_pc looks for the "
+                              "ports named only: the line keeps parport0 (0x378), which it already "
+                              "drives. parport_serial, which depends on parport_pc, is unloaded "
+                              "before it and loaded again after.")};
     QTest::newRow("carte devenue port")
         << QStringLiteral("carte devenue port") << QStringList{} << QStringList{};
     QTest::newRow("carte multi-E/S") << QStringLiteral("carte multi-E/S") << QStringList{CarteSerie}
@@ -279,9 +375,18 @@ void TestDiagnosticPorts::explicationDuRefus_data() {
                            << CarteSansPilote +
                                   QStringLiteral(
                                       "\nsudo modprobe -r parport_pc\nsudo modprobe parport_pc "
-                                      "io=0x3010 io_hi=0x3000 irq=none\necho 'options parport_pc "
-                                      "io=0x3010 io_hi=0x3000 irq=none' | sudo tee "
-                                      "/etc/modprobe.d/parport_pc.conf");
+                                      "io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none\necho "
+                                      "'options parport_pc io=0x378,0x3010 io_hi=0x778,0x3000 "
+                                      "irq=7,none' | sudo tee /etc/modprobe.d/parport_pc.conf");
+    // parport_serial is unloaded first and loaded again after, each a line of its own.
+    QTest::newRow("carte et parport_serial")
+        << QStringLiteral("carte et parport_serial") << 0x278
+        << CarteParportSerial +
+               QStringLiteral("\nsudo modprobe -r parport_serial parport_pc\nsudo modprobe "
+                              "parport_pc io=0x378,0x3010 io_hi=0x778,0x3000 irq=7,none\nsudo "
+                              "modprobe parport_serial\necho 'options parport_pc io=0x378,0x3010 "
+                              "io_hi=0x778,0x3000 irq=7,none' | sudo tee "
+                              "/etc/modprobe.d/parport_pc.conf");
     QTest::newRow("câble") << QStringLiteral("câble usblp") << 0x378
                            << cable(QStringLiteral("pilote usblp, /dev/usb/lp0"));
     QTest::newRow("port du noyau") << QStringLiteral("port tenu") << 0x378 << QString();
