@@ -255,8 +255,16 @@ void PrioriteTempsReel::sansSommeil() {
 
 void PrioriteTempsReel::avantSommeil() {
     sansSommeil_ = 0;
-    if (enTempsReel_ || voie_ == Voie::Aucune)
+    if (voie_ == Voie::Aucune)
         return;
+    // rtkit's watchdog takes real-time back from every thread when the machine starves; such a
+    // thread is one that dropped.
+    if (enTempsReel_ && (::sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_FIFO)
+        return;
+    if (enTempsReel_) {
+        enTempsReel_ = false;
+        relacheMinimale();
+    }
     // Free where the limits allow it, whoever granted it first.
     if (politique(SCHED_FIFO, priorite_)) {
         enTempsReel_ = true;

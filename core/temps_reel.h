@@ -36,12 +36,12 @@ class QDBusConnection;
 //     costs nothing; a loop of zero holds goes on at the normal priority after its first few
 //     steps.
 // avantSommeil(), just before each sleep of the run (a hold, a claim's wait):
-//   - a thread that dropped to the normal priority takes real-time back: directly where the
-//     limits allow, else from RealtimeKit, at most once in IntervalleRedemandeMs ticks (doubled
-//     after each refusal, up to IntervalleRedemandeMaxMs), since rtkit grants a user few requests
-//     a burst and the desktop's audio shares them; between two requests it sleeps at the normal
-//     priority;
-//   - otherwise it does nothing (no system call).
+//   - a thread that dropped to the normal priority (or that rtkit's watchdog took it from) takes
+//     real-time back: directly where the limits allow, else from RealtimeKit, at most once in
+//     IntervalleRedemandeMs ticks (doubled after each refusal, up to IntervalleRedemandeMaxMs),
+//     since rtkit grants a user few requests a burst and the desktop's audio shares them; between
+//     two requests it sleeps at the normal priority;
+//   - a thread at real-time priority stays so (one system call, that reads its policy).
 class PrioriteTempsReel {
 public:
     enum class Voie { RealtimeKit, Directe, Aucune };

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void sansSommeilAuRythmeNormal();
     void redemandesEspacees();
     void alternanceSansRedemande();
+    void repriseApresRetrait();
 
 private:
     rlimit rtprioDepart_{};
@@ -418,6 +419,38 @@ void TestTempsReel::alternanceSansRedemande() {
         QSKIP("The stand-in service may not set another process's policy (not root)");
     QCOMPARE(appels.size(), 1);
     QCOMPARE(politiques.count(SCHED_FIFO), politiques.size());
+}
+
+// rtkit's watchdog takes real-time back from every thread when the machine starves: the thread
+// takes it back at its next sleep, here from RealtimeKit, its only way.
+void TestTempsReel::repriseApresRetrait() {
+    fixerLimite(RLIMIT_RTPRIO, 0, 0);
+    ServiceFactice service({});
+    QVERIFY(!service.adresse.isEmpty());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+    bool capRetiree = false;
+    Politique retiree;
+    Politique apres;
+    dansUnFil([&] {
+        capRetiree = sansCapNice();
+        TicControle tic;
+        PrioriteTempsReel priorite(tic);
+        priorite.demander();
+        // As rtkit-daemon does it, from outside: SCHED_RESET_ON_FORK stays.
+        sched_param normale{};
+        ::sched_setscheduler(0, SCHED_OTHER | SCHED_RESET_ON_FORK, &normale);
+        retiree = politiqueDuFil();
+        tic.t += PrioriteTempsReel::IntervalleRedemandeMs;
+        priorite.avantSommeil();
+        apres = politiqueDuFil();
+    });
+    QVERIFY(capRetiree);
+    const QList<QJsonObject> appels = service.appels();
+    if (appels.isEmpty() || !appels.constFirst()["applique"].toBool())
+        QSKIP("The stand-in service may not set another process's policy (not root)");
+    QCOMPARE(retiree.politique, SCHED_OTHER);
+    QCOMPARE(appels.size(), 2);
+    QCOMPARE(apres.politique, SCHED_FIFO);
 }
 
 QTEST_GUILESS_MAIN(TestTempsReel)
