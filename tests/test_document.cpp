@@ -244,8 +244,9 @@ constexpr char BailRendu = 'R';
 // The holder's side, before any Qt thread starts (the signal must reach this one): opens the
 // file, takes a write lease on it and says so; when the kernel asks it to let go, as another
 // open of the file does, it writes back the bytes it kept (as a file server does for a client
-// that cached the file), flushes them, lets go and says so. Gives up after 30 s.
-int detenteurDuBail(const char* chemin, const char* enHexa) {
+// that cached the file), flushes them, with `heureRemise` puts the file's times back as they
+// were, lets go and says so. Gives up after 30 s.
+int detenteurDuBail(const char* chemin, const char* enHexa, bool heureRemise) {
     const QByteArray octets = QByteArray::fromHex(enHexa);
     sigset_t io;
     sigemptyset(&io);
@@ -259,9 +260,12 @@ int detenteurDuBail(const char* chemin, const char* enHexa) {
     const timespec delai{30, 0};
     if (::sigtimedwait(&io, nullptr, &delai) != SIGIO)
         return 1;
-    if (::pwrite(fd, octets.constData(), size_t(octets.size()), 0) != octets.size())
+    struct stat avant {};
+    if (::fstat(fd, &avant) != 0 ||
+        ::pwrite(fd, octets.constData(), size_t(octets.size()), 0) != octets.size())
         return 2;
-    if (::fsync(fd) != 0)
+    const timespec heures[2] = {avant.st_atim, avant.st_mtim};
+    if (::fsync(fd) != 0 || (heureRemise && ::futimens(fd, heures) != 0))
         return 3;
     if (::fcntl(fd, F_SETLEASE, F_UNLCK) != 0)
         return 4;
@@ -271,11 +275,13 @@ int detenteurDuBail(const char* chemin, const char* enHexa) {
 // The test's side of that holder, in another process.
 class DetenteurDuBail {
 public:
-    DetenteurDuBail(const QString& chemin, const QByteArray& enCache) {
+    DetenteurDuBail(const QString& chemin, const QByteArray& enCache, bool heureRemise) {
         int tube[2];
         if (::pipe2(tube, O_CLOEXEC) != 0)
             return;
-        pid_ = lancer({OptionDetenteur, QFile::encodeName(chemin), enCache.toHex()}, tube[1]);
+        pid_ = lancer(
+            {OptionDetenteur, QFile::encodeName(chemin), enCache.toHex(), heureRemise ? "1" : "0"},
+            tube[1]);
         ::close(tube[1]);
         lecture_ = tube[0];
         tenu_ = pid_ > 0 && attendre(BailPris);
@@ -1916,16 +1922,22 @@ void TestDocument::fichierTenuOuvert() {
 }
 
 void TestDocument::bailRenduAvecSesOctets_data() {
-    QTest::addColumn<bool>("sous");      // Save As onto the held file, else Save of the document
-    QTest::addColumn<bool>("lienDur");   // the file has a second name: it is written in place
-    QTest::addColumn<Bouton>("reponse"); // to Save's question
+    QTest::addColumn<bool>("sous");        // Save As onto the held file, else Save of the document
+    QTest::addColumn<bool>("lienDur");     // the file has a second name: it is written in place
+    QTest::addColumn<bool>("heureRemise"); // the holder writes back the bytes the file had and
+                                           // puts its time back: only the change time tells
+    QTest::addColumn<Bouton>("reponse");   // to Save's question
 
     for (const bool lienDur : {false, true}) {
         const char* chemin = lienDur ? "sur place (lien dur)" : "par renommage";
         for (const Bouton reponse : {Bouton::Non, Bouton::Oui})
             QTest::addRow("Enregistrer, %s, %s", chemin, reponse == Bouton::Oui ? "Oui" : "Non")
-                << false << lienDur << reponse;
-        QTest::addRow("Enregistrer sous, %s", chemin) << true << lienDur << Bouton::Oui;
+                << false << lienDur << false << reponse;
+        QTest::addRow("Enregistrer, %s, heure remise, Non", chemin)
+            << false << lienDur << true << Bouton::Non;
+        QTest::addRow("Enregistrer sous, %s", chemin) << true << lienDur << false << Bouton::Oui;
+        QTest::addRow("Enregistrer sous, %s, heure remise", chemin)
+            << true << lienDur << true << Bouton::Oui;
     }
 }
 
@@ -1936,6 +1948,7 @@ void TestDocument::bailRenduAvecSesOctets_data() {
 void TestDocument::bailRenduAvecSesOctets() {
     QFETCH(bool, sous);
     QFETCH(bool, lienDur);
+    QFETCH(bool, heureRemise);
     QFETCH(Bouton, reponse);
 
     const QString document = fichier(QStringLiteral("document.dat"), LignesL);
@@ -1958,7 +1971,8 @@ void TestDocument::bailRenduAvecSesOctets() {
     };
     const auto inodeAvant = inode();
 
-    DetenteurDuBail detenteur(f, enCrLf(LignesLRetouchees));
+    const QByteArray rendus = enCrLf(heureRemise ? LignesL : LignesLRetouchees);
+    DetenteurDuBail detenteur(f, rendus, heureRemise);
     if (!detenteur.tenu())
         QSKIP("this file system gives no lease");
     bool rendu = false;
@@ -1987,7 +2001,7 @@ void TestDocument::bailRenduAvecSesOctets() {
         QCOMPARE(banc.dialogues.textesQuestions(), QStringList{questionEcraser(f)});
         QVERIFY(banc.dialogues.erreurs.isEmpty());
     }
-    QCOMPARE(contenuDe(f), ecrit ? enCrLf(avant) : enCrLf(LignesLRetouchees));
+    QCOMPARE(contenuDe(f), ecrit ? enCrLf(avant) : rendus);
     QCOMPARE(banc.fenetre->Modifie(), !ecrit);
     QCOMPARE(banc.fenetre->modele().lignes(), avant);
     // Each way of saving was the one taken: in place the second name sees the bytes.
@@ -2091,8 +2105,8 @@ int enfant(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     if (argc > 1 && qstrcmp(argv[1], OptionEnfant) == 0)
         return enfant(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], OptionDetenteur) == 0)
-        return detenteurDuBail(argv[2], argv[3]);
+    if (argc == 5 && qstrcmp(argv[1], OptionDetenteur) == 0)
+        return detenteurDuBail(argv[2], argv[3], qstrcmp(argv[4], "1") == 0);
     // What QTEST_MAIN does, and the child's window is drawn the same way.
     QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
