@@ -226,8 +226,9 @@ void TestAccessibilite::nomsEtRoles_data() {
     QTest::newRow("hold time") << "seTempo"
                                << "Durée de maintien de cet état (secondes)"
                                << int(QAccessible::SpinBox);
+    // At start no line is selected, which the list's name says.
     QTest::newRow("list") << "ListeSeq"
-                          << "Séquence" << int(QAccessible::List);
+                          << "Séquence, aucune ligne sélectionnée" << int(QAccessible::List);
     QTest::newRow("port") << "cbListeActionPort"
                           << "Port" << int(QAccessible::ComboBox);
     QTest::newRow("gauge") << "Gauge1"
@@ -347,21 +348,22 @@ void TestAccessibilite::nomsDesLignes() {
 void TestAccessibilite::ligneCouranteAuFocus_data() {
     QTest::addColumn<int>("choisie");
     QTest::addColumn<QString>("nom");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("nomDeLaListe");
     QTest::newRow("line 3 selected")
-        << 2 << "Ligne 3 sur 7 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde" << QString();
-    QTest::newRow("last line selected")
-        << 6 << "Ligne 7 sur 7 : aucune sortie à 1 ; 1 seconde" << QString();
+        << 2 << "Ligne 3 sur 7 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde"
+        << "Séquence";
+    QTest::newRow("last line selected") << 6 << "Ligne 7 sur 7 : aucune sortie à 1 ; 1 seconde"
+                                        << "Séquence";
     // The first line becomes the current one as the list takes the focus, under the focus
     // rectangle, but it is not selected: the list is what is told, saying so.
-    QTest::newRow("none selected") << -1 << "Séquence"
-                                   << "Aucune ligne sélectionnée";
+    QTest::newRow("none selected") << -1 << "Séquence, aucune ligne sélectionnée"
+                                   << "Séquence, aucune ligne sélectionnée";
 }
 
 void TestAccessibilite::ligneCouranteAuFocus() {
     QFETCH(int, choisie);
     QFETCH(QString, nom);
-    QFETCH(QString, description);
+    QFETCH(QString, nomDeLaListe);
     BancFenetre banc;
     banc.afficher();
     if (choisie >= 0)
@@ -378,8 +380,7 @@ void TestAccessibilite::ligneCouranteAuFocus() {
     QCoreApplication::processEvents();
     // A screen reader reads what the last focus event names: the selected line, not the list.
     QCOMPARE(evenements.dernierFocus(), nom);
-    QCOMPARE(accessible(banc, QStringLiteral("ListeSeq"))->text(QAccessible::Description),
-             description);
+    QCOMPARE(accessible(banc, QStringLiteral("ListeSeq"))->text(QAccessible::Name), nomDeLaListe);
     QCOMPARE(liste->currentIndex().row(), std::max(choisie, 0));
     // Nothing was selected on the way.
     QCOMPARE(banc.fenetre->indexSelectionne(), choisie);
@@ -391,24 +392,27 @@ void TestAccessibilite::listeVide() {
     BancFenetre banc;
     banc.afficher();
     QAccessibleInterface* liste = accessible(banc, QStringLiteral("ListeSeq"));
-    QCOMPARE(liste->text(QAccessible::Description), QStringLiteral("Aucune ligne sélectionnée"));
+    QCOMPARE(liste->text(QAccessible::Name), QStringLiteral("Séquence, aucune ligne sélectionnée"));
     banc.choisirLigne(0);
-    QCOMPARE(liste->text(QAccessible::Description), QString());
+    QCOMPARE(liste->text(QAccessible::Name), QStringLiteral("Séquence"));
     Evenements evenements;
-    banc.controle<QCheckBox>(QStringLiteral("cbConfirmerSuppression"))->setChecked(false);
     auto* groupe = banc.controle<QGroupBox>(QStringLiteral("grpSeq"));
     QCoreApplication::processEvents();
     const QString titre = groupe->title();
     QCOMPARE(titre, QStringLiteral("Contrôle par séquenceur (7 lignes programmées)"));
     banc.fenetre->mnuNouveauClick();
     QCOMPARE(banc.fenetre->modele().nombre(), 0);
-    QCOMPARE(liste->text(QAccessible::Description), QStringLiteral("Liste vide"));
-    QCOMPARE(evenements.de(QAccessible::DescriptionChanged).count(QStringLiteral("ListeSeq")), 1);
+    QCOMPARE(liste->text(QAccessible::Name), QStringLiteral("Séquence, liste vide"));
+    QCOMPARE(evenements.de(QAccessible::NameChanged).count(QStringLiteral("ListeSeq")), 1);
     QCoreApplication::processEvents();
     QCOMPARE(groupe->title(), titre);
     // A line added, selected: its own words say it.
     QTest::mouseClick(banc.controle(QStringLiteral("btnAjouterLigne")), Qt::LeftButton);
-    QCOMPARE(liste->text(QAccessible::Description), QString());
+    QCOMPARE(liste->text(QAccessible::Name), QStringLiteral("Séquence"));
+    // During a run, which selects a line at each step, the name stays as it is.
+    evenements.liste.clear();
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QCOMPARE(evenements.de(QAccessible::NameChanged).count(QStringLiteral("ListeSeq")), 0);
 }
 
 void TestAccessibilite::etatsDesInterrupteurs() {
@@ -680,7 +684,7 @@ void TestAccessibilite::zonesALEcran() {
         {"Interrupteur D0", "Inter1"}, {"Interrupteur Select", "Inter12"},
         {"Voyant D0, éteint", "Led1"}, {"Voyant Select, éteint", "Led12"},
         {"Exécuter", "btnExecuter"},   {"Durée de maintien de cet état (secondes)", "seTempo"},
-        {"Port", "cbListeActionPort"}, {"Séquence", "ListeSeq"}};
+        {"Port", "cbListeActionPort"}, {"Séquence, aucune ligne sélectionnée", "ListeSeq"}};
     for (const auto& [nom, objet] : controles) {
         QAccessibleInterface* a = parNom.value(QString::fromUtf8(nom));
         QVERIFY2(a, nom);

@@ -240,7 +240,7 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
     ListeSeq = placer(new VueSequence(grpSeq), "ListeSeq", 16, 24, 281, 129);
     ListeSeq->setModel(modele_);
     ListeSeq->setSelectionParLeProgramme([this] { return selectionParProgramme_; });
-    ListeSeq->setAccessibleName(QStringLiteral("Séquence"));
+    ListeSeq->setNomAccessible(QStringLiteral("Séquence"));
     delegue_ = new DelegueSequence(ListeSeq);
     delegue_->apresDessin = [this](int nombre) {
         const QString titre =

@@ -61,17 +61,24 @@ void VueSequence::setModel(QAbstractItemModel* modele) {
     decrireSelection();
 }
 
+void VueSequence::setNomAccessible(const QString& nom) {
+    nom_ = nom;
+    decrireSelection();
+}
+
 void VueSequence::decrireSelection() {
     // The line with the focus rectangle is not the selected one when none is, and the group's
-    // caption keeps the count of a list since emptied: the description says which holds.
-    // Empty while a line is selected, which says so itself: a run selects a line at each step.
+    // caption keeps the count of a list since emptied: the name says which holds, where a screen
+    // reader reads it as the list takes the focus (it reads no list's description then). A line
+    // selected says so itself, and a run selects one at each step: the name is then left alone.
     const int nombre = model() ? model()->rowCount() : 0;
-    const QString description = nombre == 0 ? QStringLiteral("Liste vide")
-                                : ligneSelectionnee() < 0
-                                    ? QStringLiteral("Aucune ligne sélectionnée")
-                                    : QString();
-    if (accessibleDescription() != description)
-        setAccessibleDescription(description);
+    QString nom = nom_;
+    if (nombre == 0)
+        nom += QStringLiteral(", liste vide");
+    else if (ligneSelectionnee() < 0)
+        nom += QStringLiteral(", aucune ligne sélectionnée");
+    if (accessibleName() != nom)
+        setAccessibleName(nom);
 }
 
 void VueSequence::setSelectionParLeProgramme(std::function<bool()> enCours) {
@@ -164,7 +171,7 @@ void VueSequence::focusInEvent(QFocusEvent* evenement) {
 void VueSequence::direLigneCourante() {
     if (!hasFocus() || !QAccessible::isActive())
         return;
-    // With no line selected, the list's description says so: the current line, under the focus
+    // With no line selected, the list's name says so: the current line, under the focus
     // rectangle, is not told as if chosen.
     if (ligneSelectionnee() < 0)
         return;

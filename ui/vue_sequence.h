@@ -19,6 +19,8 @@ public:
     // Tells whether the program itself is changing the selection, the one change a disabled list
     // takes.
     void setSelectionParLeProgramme(std::function<bool()> enCours);
+    // The accessible name, to which the list adds that it is empty or has no line selected.
+    void setNomAccessible(const QString& nom);
 
 Q_SIGNALS:
     // The selection has changed, by the program or by a key at once, by the mouse once its button
@@ -45,6 +47,7 @@ private:
     bool selectionPermise() const;
 
     std::function<bool()> parLeProgramme_;
+    QString nom_;
 
     // Set from a left press to its release: the selection may follow the mouse meanwhile.
     bool boutonTenu_ = false;

@@ -160,6 +160,9 @@ def fichier_du_readme(readme):
 # control's place in it (left, top, width, height).
 PANNEAU, CONTROLE_DIRECT, SEQUENCEUR = (8, 8), (8, 88), (8, 200)
 SORTIES = ["D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7", "Strobe", "A.Feed", "Init", "Select"]
+# The sequence list's name, which says when no line is selected, as at start.
+LISTE = "Séquence"
+LISTE_SANS_SELECTION = "Séquence, aucune ligne sélectionnée"
 # The light panel says the pattern in words.
 AUCUNE_SORTIE = "Aucune sortie à 1"
 SORTIES_A_UN = "Sorties à 1 : "
@@ -197,7 +200,7 @@ def controles_attendus():
         (Role.PUSH_BUTTON, "Arrêter", zone(SEQUENCEUR, 424, 72, 41, 49), "Arrêter la séquence"),
         (Role.SPIN_BUTTON, "Durée de maintien de cet état (secondes)",
          zone(CONTROLE_DIRECT, 320, 32, 57, 22), None),
-        (Role.LIST, "Séquence", zone(SEQUENCEUR, 16, 24, 281, 129), None),
+        (Role.LIST, LISTE_SANS_SELECTION, zone(SEQUENCEUR, 16, 24, 281, 129), None),
         (Role.COMBO_BOX, "Port", zone(PANNEAU, 320, 32, 145, 21), None),
     ]
     return attendus
@@ -822,7 +825,7 @@ def ordre_tab(interrupteur, panneau_, en_execution=False):
     if en_execution:
         return ["Confirmer avant suppression", MODIFICATION_DIRECTE, interrupteur, panneau_,
                 ARRETER]
-    return ["Séquence", "Confirmer avant suppression", "Port", MODIFICATION_DIRECTE, DUREE,
+    return [LISTE_SANS_SELECTION, "Confirmer avant suppression", "Port", MODIFICATION_DIRECTE, DUREE,
             interrupteur, panneau_, "Tout à 0", "Tout à 1", "Insérer", "Ajouter", "Supprimer",
             "Déselectionner", EXECUTER]
 
@@ -837,7 +840,8 @@ def du_focus(evenement):
 def de_la_liste(evenement, lignes):
     """An event of focus that concerns the sequence list or one of its lines."""
     return (evenement["type"] == FOCUS
-            and ((evenement["role"] == Role.LIST and evenement["nom"] == "Séquence")
+            and ((evenement["role"] == Role.LIST
+                  and evenement["nom"] in (LISTE, LISTE_SANS_SELECTION))
                  or (evenement["role"] == Role.LIST_ITEM and evenement["nom"] in lignes)))
 
 
@@ -873,8 +877,9 @@ def au_clavier(session, ecoute, titre):
         focus_sur(ordre[0])
 
     # The window's first activation gives the list the focus.
-    ecoute.suivant(lambda e: du_focus(e) and e["nom"] == "Séquence", "the list's first focus")
-    focus_sur("Séquence")
+    ecoute.suivant(lambda e: du_focus(e) and e["nom"] == LISTE_SANS_SELECTION,
+                   "the list's first focus")
+    focus_sur(LISTE_SANS_SELECTION)
     ordre = ordre_tab("Interrupteur D0", AUCUNE_SORTIE)
     parcourir_ordre(ordre)
     print(f"Tab and Shift+Tab: {' → '.join(ordre)}")
@@ -952,10 +957,10 @@ def actes_interdits():
         ("a line's toggle", {"role": Role.LIST_ITEM, "nom": dites[1], "acte": "action",
                              "nom_action": "Toggle"}, ()),
         ("a row added to the list's selection as a table's",
-         {"role": Role.LIST, "nom": "Séquence", "acte": "ligne", "rang": 2}, ("inactif",)),
+         {"role": Role.LIST, "nom": LISTE, "acte": "ligne", "rang": 2}, ("inactif",)),
         # Qt 6.4's list offers no selection interface; Qt 6.8's does.
         ("a line selected through the list's selection",
-         {"role": Role.LIST, "nom": "Séquence", "acte": "selection", "rang": 1}, ("inactif",)),
+         {"role": Role.LIST, "nom": LISTE, "acte": "selection", "rang": 1}, ("inactif",)),
         ("the hold time's value set to 9",
          {"role": Role.SPIN_BUTTON, "nom": DUREE, "acte": "valeur", "valeur": 9}, ("inactif",)),
     ]
