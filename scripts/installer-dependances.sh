@@ -29,14 +29,16 @@ banc=(xvfb xauth weston dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
 # make test-debian12 and make test-debian13: a minimal root of that release.
 essai=(mmdebstrap)
 # The tests: clang for the fuzz target; Xvfb, metacity, xdotool, ImageMagick and AT-SPI for the
-# end-to-end suite; the package checks; QEMU and busybox for the emulated port; libSM and libICE
-# for the log-off test's session manager; Qt's private headers for the accessibility test;
+# end-to-end suite, Orca, speech-dispatcher and espeak-ng for its screen reader's cases; the
+# package checks; QEMU and busybox for the emulated port; libSM and libICE for the log-off test's
+# session manager; Qt's private headers for the accessibility test;
 # e2fsprogs for the small ext3 disk of the save tests; dbus-daemon and python3-gi also for the
 # real-time test's RealtimeKit service on a bus of its own.
 tests=(
     clang libclang-rt-dev libsm-dev libice-dev qt6-base-private-dev
     xvfb xauth metacity xdotool x11-utils imagemagick desktop-file-utils
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 lintian appstream shared-mime-info
+    orca speech-dispatcher speech-dispatcher-espeak-ng
     qemu-system-x86 busybox-static python3 e2fsprogs
 )
 
