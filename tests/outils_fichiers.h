@@ -3,16 +3,18 @@
 
 // What the file tests share: raw reads and writes of fixtures, a folder's listing, the
 // unprivileged user that permission cases run as (root ignores file permissions), and a lease
-// held on a file.
+// held on a file, by the test itself or by another process.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
@@ -77,4 +79,70 @@ public:
 private:
     void (*avant_)(int);
     int fd_;
+};
+
+// A write lease held by a child process, as a file server holds one, so that the test's own
+// threads are the ones an open keeps waiting. The holder ignores the kernel's request to let go:
+// an open then waits the kernel's whole break time (/proc/sys/fs/lease-break-time). It lets go
+// when the test does.
+class BailTenuAilleurs {
+public:
+    explicit BailTenuAilleurs(const QString& chemin) {
+        const QByteArray nom = QFile::encodeName(chemin);
+        int etat[2];
+        int fin[2];
+        if (::pipe2(etat, O_CLOEXEC) != 0)
+            return;
+        if (::pipe2(fin, O_CLOEXEC) != 0) {
+            ::close(etat[0]);
+            ::close(etat[1]);
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // Async-signal-safe calls only: the test has threads.
+            struct sigaction ignorer {};
+            ignorer.sa_handler = SIG_IGN;
+            ::sigaction(SIGIO, &ignorer, nullptr);
+            ::close(etat[0]);
+            ::close(fin[1]);
+            const int fd = ::open(nom.constData(), O_RDONLY);
+            const char tenu = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? '1' : '0';
+            if (::write(etat[1], &tenu, 1) == 1) {
+                char octet;
+                while (::read(fin[0], &octet, 1) < 0 && errno == EINTR) {
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(etat[1]);
+        ::close(fin[0]);
+        fin_ = fin[1];
+        char tenu = '0';
+        if (pid_ > 0)
+            while (::read(etat[0], &tenu, 1) < 0 && errno == EINTR) {
+            }
+        ::close(etat[0]);
+        tenu_ = tenu == '1';
+    }
+    BailTenuAilleurs(const BailTenuAilleurs&) = delete;
+    BailTenuAilleurs& operator=(const BailTenuAilleurs&) = delete;
+    ~BailTenuAilleurs() { rendre(); }
+
+    // False where the file system or the machine gives no lease.
+    bool tenu() const { return tenu_; }
+    void rendre() {
+        if (fin_ >= 0)
+            ::close(fin_);
+        fin_ = -1;
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        tenu_ = false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int fin_ = -1;
+    bool tenu_ = false;
 };

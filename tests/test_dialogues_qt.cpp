@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real Qt dialogs, driven offscreen: captions, icons, buttons, keys and the close box; the
-// error box's period rule; the file dialogs' settings.
+// error box's period rule; the file dialogs' settings and their icons' types, told by name.
 #include "dialogues_qt.h"
+#include "icones_par_nom.h"
 #include "nom_dans_dialogue.h"
 #include "pendant_dialogue.h"
 
@@ -9,9 +10,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,6 +59,9 @@ private Q_SLOTS:
     void texteBrut();
     void ouvrirUnNomInexistant();
     void enregistrerAjouteTxt();
+    void iconesDesDialogues();
+    void typeParLeNom_data();
+    void typeParLeNom();
 };
 
 void TestDialoguesQt::apparence_data() {
@@ -407,6 +413,65 @@ void TestDialoguesQt::enregistrerAjouteTxt() {
              std::optional<QString>(dossier.filePath(QStringLiteral("essai.txt"))));
     QCOMPARE(propose, QStringLiteral("Sans_Nom.dat"));
     QVERIFY(confirme);
+}
+
+// Both file dialogs take their icons and types from the name alone.
+void TestDialoguesQt::iconesDesDialogues() {
+    DialoguesQt dialogues;
+    for (const bool ouvrir : {true, false}) {
+        bool parNom = false;
+        pendantLeDialogue([&](QWidget* w) {
+            auto* dialogue = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialogue);
+            parNom = dynamic_cast<const IconesParNom*>(dialogue->iconProvider()) != nullptr;
+            dialogue->reject();
+        });
+        if (ouvrir)
+            dialogues.fichierAOuvrir();
+        else
+            dialogues.fichierAEnregistrer(QStringLiteral("Sans_Nom.dat"));
+        QVERIFY2(parNom, ouvrir ? "open dialog" : "save dialog");
+    }
+}
+
+void TestDialoguesQt::typeParLeNom_data() {
+    QTest::addColumn<QString>("nom");
+    QTest::addColumn<QByteArray>("contenu");
+    QTest::addColumn<QString>("typeDuNom");
+    QTest::addColumn<QString>("typeDuContenu");
+
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("séquence qui contient une image")
+        << QStringLiteral("image.dat") << png << QStringLiteral("application/octet-stream")
+        << QStringLiteral("image/png");
+    QTest::newRow("sans extension, un PDF")
+        << QStringLiteral("rapport") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+        << QStringLiteral("application/octet-stream") << QStringLiteral("application/pdf");
+}
+
+// A file's type, as the dialogs show it, comes from its name, never from its bytes; Qt's own
+// provider, which reads them, tells the type the bytes give.
+void TestDialoguesQt::typeParLeNom() {
+    QFETCH(QString, nom);
+    QFETCH(QByteArray, contenu);
+    QFETCH(QString, typeDuNom);
+    QFETCH(QString, typeDuContenu);
+
+    QTemporaryDir dossier;
+    const QString chemin = dossier.filePath(nom);
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(contenu) == contenu.size());
+    f.close();
+    const QFileInfo info(chemin);
+    const QMimeDatabase types;
+    const auto texte = [&](const QString& type) {
+        const QMimeType t = types.mimeTypeForName(type);
+        return t.comment().isEmpty() ? t.name() : t.comment();
+    };
+
+    QCOMPARE(IconesParNom().type(info), texte(typeDuNom));
+    QCOMPARE(QFileIconProvider().type(info), texte(typeDuContenu));
+    QVERIFY(texte(typeDuNom) != texte(typeDuContenu));
 }
 
 QTEST_MAIN(TestDialoguesQt)

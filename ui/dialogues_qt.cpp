@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dialogues_qt.h"
+#include "icones_par_nom.h"
 
 #include "gestionnaire_fenetres.h"
 
@@ -100,9 +101,10 @@ void montrerToutSiTous(QFileDialog& dialogue) {
         modele->setNameFilters({QStringLiteral("*")});
 }
 
-void preparerDialogue(QFileDialog& dialogue, const QStringList& historique) {
-    // Qt's own dialog: its filter and its history are the program's to set.
+void preparerDialogue(QFileDialog& dialogue, const QStringList& historique, IconesParNom& icones) {
+    // Qt's own dialog: its filter, its history and its icons are the program's to set.
     dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialogue.setIconProvider(&icones);
     dialogue.setNameFilters(filtres);
     dialogue.setDefaultSuffix(QStringLiteral("txt"));
     dialogue.setOption(QFileDialog::ReadOnly, false);
@@ -284,8 +286,9 @@ DialoguesQt::DialoguesQt() {
 }
 
 std::optional<QString> DialoguesQt::fichierAOuvrir() {
+    IconesParNom icones; // outlives the dialog, which only points to it
     QFileDialog dialogue;
-    preparerDialogue(dialogue, historique_);
+    preparerDialogue(dialogue, historique_, icones);
     dialogue.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name that does not exist comes back and fails when it is read.
     dialogue.setFileMode(QFileDialog::AnyFile);
@@ -302,8 +305,9 @@ std::optional<QString> DialoguesQt::fichierAOuvrir() {
 }
 
 std::optional<QString> DialoguesQt::fichierAEnregistrer(const QString& nomPropose) {
+    IconesParNom icones; // outlives the dialog, which only points to it
     QFileDialog dialogue;
-    preparerDialogue(dialogue, historique_);
+    preparerDialogue(dialogue, historique_, icones);
     dialogue.setAcceptMode(QFileDialog::AcceptSave);
     dialogue.setFileMode(QFileDialog::AnyFile);
     dialogue.setOption(QFileDialog::DontConfirmOverwrite, false);
