@@ -194,6 +194,8 @@ private Q_SLOTS:
     void evenementsDeFocusDUneExecution();
     void ligneCouranteAuxFleches();
     void detailsDeLaBoite();
+    void compteEtJaugeAuClavier();
+    void compteEtJaugeHorsDeLaTabulation();
 };
 
 void TestAccessibilite::initTestCase() {
@@ -1171,6 +1173,63 @@ void TestAccessibilite::detailsDeLaBoite() {
     QCOMPARE(nom, QStringLiteral("Détails"));
     QVERIFY(entiere);
     QCOMPARE(focusApresTab, QStringLiteral("details"));
+}
+
+void TestAccessibilite::compteEtJaugeAuClavier() {
+    // Within the keyboard's reach, during a run, Tab goes from the stop button to the gauge and
+    // the countdown, read in words; the run's end gives the focus back from either.
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 5)});
+    QVERIFY(BancFenetre::tabulerJusqua(QStringLiteral("btnExecuter")));
+    QStringList parTab;
+    QString jaugeDite, compteDit;
+    banc.tic.reveilMax = 1500;
+    banc.tic.apresAttente = [&] {
+        if (!parTab.isEmpty())
+            return;
+        QCOMPARE(BancFenetre::focus(), QStringLiteral("btnStop"));
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            parTab << BancFenetre::focus();
+        }
+        jaugeDite = accessible(banc, QStringLiteral("Gauge1"))->text(QAccessible::Description);
+        QAccessibleTextInterface* texte =
+            accessible(banc, QStringLiteral("lblTempo"))->textInterface();
+        compteDit = texte->text(0, texte->characterCount());
+    };
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(parTab, (QStringList{QStringLiteral("Gauge1"), QStringLiteral("lblTempo")}));
+    QCOMPARE(jaugeDite, QStringLiteral("0 seconde écoulée sur 5"));
+    QCOMPARE(compteDit, QStringLiteral("5000 millisecondes"));
+    // The run ended by itself, the focus on the countdown, now hidden: back to the start button.
+    QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
+    QCOMPARE(BancFenetre::focus(), QStringLiteral("btnExecuter"));
+}
+
+void TestAccessibilite::compteEtJaugeHorsDeLaTabulation() {
+    // Without an assistive technology the Tab order is as before: the gauge and the countdown
+    // take no focus during a run.
+    plateforme()->setActive(false);
+    const auto remettre = qScopeGuard([] { plateforme()->setActive(true); });
+    BancFenetre banc;
+    banc.activer();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 5)});
+    QStringList vus;
+    banc.tic.apresAttente = [&] {
+        if (!vus.isEmpty())
+            return;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            vus << BancFenetre::focus();
+        }
+    };
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    QVERIFY(!vus.isEmpty());
+    QVERIFY(!vus.contains(QStringLiteral("Gauge1")));
+    QVERIFY(!vus.contains(QStringLiteral("lblTempo")));
+    QCOMPARE(banc.controle(QStringLiteral("Gauge1"))->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(banc.controle(QStringLiteral("lblTempo"))->focusPolicy(), Qt::NoFocus);
 }
 
 QTEST_MAIN(TestAccessibilite)

@@ -150,7 +150,7 @@ private:
 };
 
 // The gauge reads as a progress bar whose value is the time gone by in the hold, in milliseconds,
-// out of the hold's length. The user cannot set it.
+// out of the hold's length; its description says it in words. The user cannot set it.
 class AccessibleJauge final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit AccessibleJauge(Jauge* jauge)
@@ -160,6 +160,12 @@ public:
         if (genre == QAccessible::ValueInterface)
             return static_cast<QAccessibleValueInterface*>(this);
         return QAccessibleWidget::interface_cast(genre);
+    }
+
+    QString text(QAccessible::Text genre) const override {
+        if (genre == QAccessible::Description)
+            return mots::progression(jauge()->progression(), jauge()->maximum());
+        return QAccessibleWidget::text(genre);
     }
 
     QVariant currentValue() const override { return jauge()->progression(); }

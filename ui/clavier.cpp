@@ -7,17 +7,20 @@
 #include "champ_tempo.h"
 #include "choix_port.h"
 #include "interrupteur.h"
+#include "jauge.h"
 #include "vue_sequence.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 void TfmPrincipale::ouvrirAuClavier() {
     if (auClavier_)
         return;
     auClavier_ = true;
     // The Tab order's first five stay as the layout chains them, from the list to the hold time;
-    // after them the switches, the lights, then the buttons in their reading order. Tab alone
-    // gives these the focus: a click gives none, as before.
+    // after them the switches, the lights, then the buttons in their reading order, and after
+    // the stop button the gauge and the countdown, shown during a run only, which are read at
+    // will there. Tab alone gives these the focus: a click gives none, as before.
     QList<QWidget*> ordre = {seTempo};
     for (Interrupteur* inter : Inter)
         ordre.append(inter);
@@ -26,6 +29,8 @@ void TfmPrincipale::ouvrirAuClavier() {
          {btnTousIntersOff, btnTousIntersOn, btnInsererLigne, btnAjouterLigne, btnSupprimerLigne,
           btnDeselectionner, btnExecuter, btnStop})
         ordre.append(bouton);
+    ordre.append(Gauge1);
+    ordre.append(lblTempo);
     for (QWidget* w : ordre)
         if (w->focusPolicy() == Qt::NoFocus)
             w->setFocusPolicy(Qt::TabFocus);

@@ -95,10 +95,12 @@ void TfmPrincipale::modeExecution(bool actif) {
     } else {
         basculer(true);
         // The focus goes back where it was when the run started, unless the user has moved it
-        // since; from the stop button, which is now disabled, always, and to the start button
-        // when the run began with nowhere better.
+        // since; from the stop button, which is now disabled, and from the gauge and the
+        // countdown, which are now hidden, always; and to the start button when the run began
+        // with nowhere better.
         QWidget* const focus = focusWidget();
-        if (focus == focusEnExecution_ || focus == btnStop) {
+        if (focus == focusEnExecution_ || focus == btnStop || focus == Gauge1 ||
+            focus == lblTempo) {
             QWidget* retour = focusAvantExecution_;
             if (!retour || retour == btnStop)
                 retour = auClavier_ ? btnExecuter : nullptr;

@@ -808,6 +808,7 @@ def basculer_d2(session, fenetre):
 
 FOCUS = "object:state-changed:focused"
 EXECUTER, ARRETER = "Exécuter", "Arrêter"
+PROGRESSION, TEMPS_RESTANT = "Progression du maintien", "Temps restant"
 DUREE = "Durée de maintien de cet état (secondes)"
 MODIFICATION_DIRECTE = "Modification directe dans les lignes du séquenceur"
 # The lines of the keyboard's case: two short steps, then one to stop.
@@ -821,10 +822,11 @@ def nom_du_panneau(sorties):
 def ordre_tab(interrupteur, panneau_, en_execution=False):
     """The Tab order that the README gives while a screen reader runs, through the controls
     enabled: out of a run every one but the disabled stop button, during a run those that running
-    mode leaves enabled. The switch bank is one stop, at the switch that last had the focus."""
+    mode leaves enabled, and after the stop button the gauge and the countdown, shown then. The
+    switch bank is one stop, at the switch that last had the focus."""
     if en_execution:
-        return ["Confirmer avant suppression", MODIFICATION_DIRECTE, interrupteur, panneau_,
-                ARRETER]
+        return [PROGRESSION, TEMPS_RESTANT, "Confirmer avant suppression", MODIFICATION_DIRECTE,
+                interrupteur, panneau_, ARRETER]
     return [LISTE_SANS_SELECTION, "Confirmer avant suppression", "Port", MODIFICATION_DIRECTE, DUREE,
             interrupteur, panneau_, "Tout à 0", "Tout à 1", "Insérer", "Ajouter", "Supprimer",
             "Déselectionner", EXECUTER]
