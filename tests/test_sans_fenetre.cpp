@@ -187,11 +187,13 @@ const QRegularExpression ControleBrut(
     QStringLiteral("[\\x{0}-\\x{9}\\x{B}-\\x{1F}\\x{7F}-\\x{9F}\\x{61C}\\x{200E}\\x{200F}"
                    "\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
 
-// What the program's standard output is.
-enum class Sortie { Fermee, Pleine, TubeSansLecteur, Lue };
+// What the program's standard output is. TubeSansLecteurSigpipe: a pipe without a reader, and
+// SIGPIPE left to its default, as most shells leave it.
+enum class Sortie { Fermee, Pleine, TubeSansLecteur, TubeSansLecteurSigpipe, Lue };
 
 struct Fin {
     int statut = -1;
+    int signal = 0; // the signal that ended the program, if one did
     QByteArray erreurs;
     // What standard output received, when it is read (Sortie::Lue).
     QByteArray sortie;
@@ -208,11 +210,12 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
     int erreurs[2];
     int tube[2] = {-1, -1};
     if (::pipe2(erreurs, O_CLOEXEC) != 0 ||
-        ((sortie == Sortie::TubeSansLecteur || sortie == Sortie::Lue) &&
+        ((sortie == Sortie::TubeSansLecteur || sortie == Sortie::TubeSansLecteurSigpipe ||
+          sortie == Sortie::Lue) &&
          ::pipe2(tube, O_CLOEXEC) != 0))
         return fin;
-    // No reader from the start: the first write meets EPIPE.
-    if (tube[0] >= 0 && sortie == Sortie::TubeSansLecteur) {
+    // No reader from the start: the first write meets EPIPE, or SIGPIPE.
+    if (tube[0] >= 0 && sortie != Sortie::Lue) {
         ::close(tube[0]);
         tube[0] = -1;
     }
@@ -227,6 +230,7 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
         break;
     case Sortie::TubeSansLecteur:
+    case Sortie::TubeSansLecteurSigpipe:
     case Sortie::Lue:
         posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
         break;
@@ -244,11 +248,21 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
     for (QByteArray& variable : texteEnvp)
         envp.append(variable.data());
     envp.append(nullptr);
+    posix_spawnattr_t attributs;
+    posix_spawnattr_init(&attributs);
+    if (sortie == Sortie::TubeSansLecteurSigpipe) {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributs, &pipe);
+        posix_spawnattr_setflags(&attributs, POSIX_SPAWN_SETSIGDEF);
+    }
     const auto avant = std::signal(SIGPIPE, SIG_IGN);
     pid_t pid = -1;
-    const int lance = ::posix_spawn(&pid, argv.constFirst(), &actions, nullptr, argv.data(),
+    const int lance = ::posix_spawn(&pid, argv.constFirst(), &actions, &attributs, argv.data(),
                                     variables ? envp.data() : environ);
     std::signal(SIGPIPE, avant);
+    posix_spawnattr_destroy(&attributs);
     posix_spawn_file_actions_destroy(&actions);
     ::close(erreurs[1]);
     if (tube[1] >= 0)
@@ -264,6 +278,8 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
         int etat = 0;
         if (::waitpid(pid, &etat, 0) == pid && WIFEXITED(etat))
             fin.statut = WEXITSTATUS(etat);
+        else if (WIFSIGNALED(etat))
+            fin.signal = WTERMSIG(etat);
     }
     ::close(erreurs[0]);
     if (tube[0] >= 0)
@@ -291,6 +307,8 @@ private Q_SLOTS:
     void portsSansLecteur();
     void sortieImpossible_data();
     void sortieImpossible();
+    void tubeSansLecteurSigpipe_data();
+    void tubeSansLecteurSigpipe();
     void sansLocale_data();
     void sansLocale();
     void portsDiagnostic_data();
@@ -805,6 +823,21 @@ void TestSansFenetre::sortieImpossible() {
     const Fin fin = lancer(arguments, sortie);
     QCOMPARE(QString::fromLocal8Bit(fin.erreurs), erreur);
     QCOMPARE(fin.statut, 1);
+}
+
+// In a shell that keeps SIGPIPE, as most do, a pipe without a reader kills the program at its first
+// write into it: the shell's status 141, and nothing said.
+void TestSansFenetre::tubeSansLecteurSigpipe_data() {
+    QTest::addColumn<QString>("option");
+    for (const char* option : {"--ports", "--help", "--version"})
+        QTest::newRow(option) << QString::fromLatin1(option);
+}
+
+void TestSansFenetre::tubeSansLecteurSigpipe() {
+    QFETCH(QString, option);
+    const Fin fin = lancer({option}, Sortie::TubeSansLecteurSigpipe);
+    QCOMPARE(fin.signal, SIGPIPE);
+    QCOMPARE(fin.erreurs, QByteArray());
 }
 
 // Started from a shell whose locale gives no UTF-8 character set (none at all, as in a root shell
