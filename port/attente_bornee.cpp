@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -13,10 +14,16 @@ namespace {
 constexpr long RelanceNs = 20'000'000;
 
 std::atomic<bool> interrompues = false;
-// The timer of the wait under way, which interrompre() sets off.
-std::atomic<timer_t> minuterieEnCours = nullptr;
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<timer_t>::is_always_lock_free,
+// The timer of the wait under way, which interrompre() sets off, plus one: the system numbers its
+// first timer 0, which must not read as none.
+std::atomic<std::intptr_t> minuterieEnCours = 0;
+static_assert(std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<std::intptr_t>::is_always_lock_free,
               "used from signal handlers");
+
+std::intptr_t numero(timer_t minuterie) {
+    return reinterpret_cast<std::intptr_t>(minuterie) + 1;
+}
 
 void rienAFaire(int) {}
 
@@ -65,7 +72,7 @@ AttenteBornee::AttenteBornee(int millisecondes) {
         quand.it_interval = {0, RelanceNs};
         armee_ = timer_settime(minuterie_, 0, &quand, nullptr) == 0;
         if (armee_)
-            minuterieEnCours.store(minuterie_);
+            minuterieEnCours.store(numero(minuterie_));
         else
             timer_delete(minuterie_);
     }
@@ -78,8 +85,8 @@ AttenteBornee::AttenteBornee(int millisecondes) {
 
 AttenteBornee::~AttenteBornee() {
     if (armee_) {
-        timer_t moi = minuterie_;
-        minuterieEnCours.compare_exchange_strong(moi, nullptr);
+        std::intptr_t moi = numero(minuterie_);
+        minuterieEnCours.compare_exchange_strong(moi, 0);
         timer_delete(minuterie_);
     }
     pthread_sigmask(SIG_SETMASK, &avant_, nullptr);
@@ -89,7 +96,8 @@ void AttenteBornee::interrompre() {
     interrompues.store(true);
     // A timer deleted meanwhile only refuses; one made meanwhile in its place belongs to a wait
     // that interrompue() ends anyway.
-    if (const timer_t minuterie = minuterieEnCours.load()) {
+    if (const std::intptr_t enCours = minuterieEnCours.load()) {
+        const auto minuterie = reinterpret_cast<timer_t>(enCours - 1);
         itimerspec maintenant{};
         maintenant.it_value = {0, 1};
         maintenant.it_interval = {0, RelanceNs};
