@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program's file dialogs, shown on a private X server and driven by its own keys: a name
-// typed in the name field never keeps the window's thread waiting on the file.
+// typed in the name field never keeps the window's thread waiting on the file, and completes in
+// the field itself.
 #include "dialogue_au_clavier.h"
 #include "dialogues_qt.h"
 #include "outils_fichiers.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,6 +47,8 @@ private Q_SLOTS:
     void initTestCase();
     void nomTapeSansAttente_data();
     void nomTapeSansAttente();
+    void completeEnLigne_data();
+    void completeEnLigne();
 };
 
 void TestDialoguesClavier::initTestCase() {
@@ -106,6 +112,84 @@ void TestDialoguesClavier::nomTapeSansAttente() {
     QVERIFY2(clavier.plusLongSilence() < SilenceAdmise,
              qPrintable(QStringLiteral("the window's thread went %1 ms without its events")
                             .arg(clavier.plusLongSilence())));
+}
+
+void TestDialoguesClavier::completeEnLigne_data() {
+    QTest::addColumn<Quel>("quel");
+    QTest::addColumn<QString>("tape");
+    QTest::addColumn<QString>("touches"); // after the text
+    QTest::addColumn<QString>("montre");
+    QTest::addColumn<QString>("propose"); // the selected rest
+    QTest::addColumn<QString>("choisi");
+
+    for (const Quel quel : {Quel::Ouvrir, Quel::EnregistrerSous}) {
+        const char* dialogue = quel == Quel::Ouvrir ? "Ouvrir" : "Enregistrer sous";
+        QTest::addRow("%s, le reste proposé", dialogue) << quel << "al"
+                                                        << ""
+                                                        << "alpha.dat"
+                                                        << "pha.dat"
+                                                        << "alpha.dat";
+        QTest::addRow("%s, la frappe remplace le reste", dialogue) << quel << "alp"
+                                                                   << ""
+                                                                   << "alpha.dat"
+                                                                   << "ha.dat"
+                                                                   << "alpha.dat";
+        // Both dialogs give a name without an extension the ".txt" of old.
+        QTest::addRow("%s, Suppr ôte le reste", dialogue) << quel << "al"
+                                                          << "Delete"
+                                                          << "al"
+                                                          << ""
+                                                          << "al.txt";
+        QTest::addRow("%s, sans rien à proposer", dialogue) << quel << "alx"
+                                                            << ""
+                                                            << "alx"
+                                                            << ""
+                                                            << "alx.txt";
+    }
+}
+
+// The name field completes in the field itself, with no popup: the proposed rest of the name
+// stands selected, typing replaces it, Delete removes it, and Enter takes the name as the field
+// shows it.
+void TestDialoguesClavier::completeEnLigne() {
+    QFETCH(Quel, quel);
+    QFETCH(QString, tape);
+    QFETCH(QString, touches);
+    QFETCH(QString, montre);
+    QFETCH(QString, propose);
+    QFETCH(QString, choisi);
+
+    QTemporaryDir dossier;
+    const QStringList noms = {QStringLiteral("alpha.dat"), QStringLiteral("beta.dat")};
+    for (const QString& nom : noms)
+        QVERIFY(ecrireBrut(dossier.filePath(nom), "000000000000, T = 1\r\n"));
+
+    DialoguesQt dialogues;
+    DialogueAuClavier clavier(dossier.path(), noms);
+    QString texte;
+    QString selection;
+    bool listeOuverte = true;
+    clavier.taper(tape);
+    if (!touches.isEmpty())
+        clavier.touche(touches);
+    clavier.puis([&](QFileDialog* d) {
+        QLineEdit* champ = DialogueAuClavier::champ(d);
+        texte = champ->text();
+        selection = champ->selectedText();
+        // Inline, the completer makes no popup at all.
+        const QAbstractItemView* liste = champ->completer() ? champ->completer()->popup() : nullptr;
+        listeOuverte = liste && liste->isVisible();
+    });
+    if (quel == Quel::EnregistrerSous && QFileInfo::exists(dossier.filePath(montre)))
+        clavier.repondre(QMessageBox::Yes);
+    clavier.touche(QStringLiteral("Return"));
+    const std::optional<QString> resultat = clavier.jouer([&] { return montrer(dialogues, quel); });
+
+    QCOMPARE(texte, montre);
+    QCOMPARE(selection, propose);
+    QVERIFY(!listeOuverte);
+    QVERIFY(!clavier.resteOuvert());
+    QCOMPARE(resultat, std::optional<QString>(dossier.filePath(choisi)));
 }
 
 QTEST_MAIN(TestDialoguesClavier)

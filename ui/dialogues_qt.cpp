@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -101,6 +102,15 @@ void montrerToutSiTous(QFileDialog& dialogue) {
         modele->setNameFilters({QStringLiteral("*")});
 }
 
+// The name completes in the field itself: the rest of a matching name stands selected, typing
+// replaces it, Delete removes it, and Enter takes what the field shows. Qt's list of names under
+// the field opens unannounced and takes Enter for itself, which leaves a screen reader nowhere.
+void completerDansLeChamp(QFileDialog& dialogue) {
+    auto* nom = dialogue.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (nom && nom->completer())
+        nom->completer()->setCompletionMode(QCompleter::InlineCompletion);
+}
+
 void preparerDialogue(QFileDialog& dialogue, const QStringList& historique, IconesParNom& icones) {
     // Qt's own dialog: its filter, its history and its icons are the program's to set.
     dialogue.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -110,6 +120,7 @@ void preparerDialogue(QFileDialog& dialogue, const QStringList& historique, Icon
     dialogue.setOption(QFileDialog::ReadOnly, false);
     if (!historique.isEmpty())
         dialogue.setHistory(historique);
+    completerDansLeChamp(dialogue);
     auto* types = dialogue.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     if (!types)
         return;
