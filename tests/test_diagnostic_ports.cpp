@@ -125,6 +125,10 @@ void preparer(const Arbre& arbre, const QString& cas) {
         arbre.retirerModule("parport_pc");
         arbre.retirerModule("ppdev");
         arbre.retirerModule("parport");
+    } else if (cas == QStringLiteral("parport_pc absent")) {
+        arbre.retirerModule("parport_pc");
+    } else if (cas == QStringLiteral("carte sans région")) {
+        arbre.pci(QStringLiteral("0000:05:00.0"), 0x070102, 0x1c00, 0x3050, {});
     } else if (cas == QStringLiteral("ppdev absent")) {
         arbre.port(0, 0x378);
         arbre.retirerModule("ppdev");
@@ -230,11 +234,33 @@ void TestDiagnosticPorts::constats_data() {
                                          "load it: sudo modprobe ppdev; to load it at every "
                                          "start: printf '%s\\n' parport_pc ppdev | sudo tee "
                                          "/etc/modules-load.d/parport.conf.")};
+    QTest::newRow("parport_pc absent")
+        << QStringLiteral("parport_pc absent")
+        << QStringList{QStringLiteral(
+               "Le module parport_pc du noyau pour le port parallèle n'est pas chargé : le noyau "
+               "n'a aucun port parallèle. Pour le charger : sudo modprobe parport_pc ; pour le "
+               "charger à chaque démarrage : printf '%s\\n' parport_pc ppdev | sudo tee "
+               "/etc/modules-load.d/parport.conf.")}
+        << QStringList{QStringLiteral(
+               "The kernel's parallel-port module parport_pc is not loaded: the kernel has no "
+               "parallel port. To load it: sudo modprobe parport_pc; to load it at every start: "
+               "printf '%s\\n' parport_pc ppdev | sudo tee /etc/modules-load.d/parport.conf.")};
     QTest::newRow("ppdev dans le noyau")
         << QStringLiteral("ppdev dans le noyau") << QStringList{} << QStringList{};
     QTest::newRow("carte sans pilote")
         << QStringLiteral("carte sans pilote") << QStringList{CarteSansPilote}
         << QStringList{CarteSansPiloteEn};
+    QTest::newRow("carte sans région")
+        << QStringLiteral("carte sans région")
+        << QStringList{QStringLiteral(
+               "Carte PCI 0000:05:00.0 (fabricant 0x1c00, modèle 0x3050, classe 0x070102 : port "
+               "parallèle) : sans pilote, aucun port du noyau ; elle n'a aucune région "
+               "d'entrées-sorties, dont parport_pc a besoin : le programme ne peut pas s'en "
+               "servir.")}
+        << QStringList{QStringLiteral(
+               "PCI card 0000:05:00.0 (vendor 0x1c00, device 0x3050, class 0x070102: parallel "
+               "port): no driver, no kernel port; it has no I/O region, which parport_pc needs: "
+               "the program cannot use it.")};
     QTest::newRow("carte sans autre port")
         << QStringLiteral("carte seule")
         << QStringList{CarteFr +
