@@ -11,12 +11,28 @@ struct Bilingue {
     QString francais;
     QString anglais;
 
-    // Each %n replaced by the same text in both languages, as QString::arg() does.
+    // The same text in both languages: a name, a path, a command.
+    static Bilingue tel(const QString& texte) { return {texte, texte}; }
+
+    // Each %n replaced in one pass, as QString::arg() with several texts does: a Bilingue by its
+    // text in the same language, anything else as it is in both.
     template <typename... Textes> Bilingue arg(const Textes&... textes) const {
-        return {francais.arg(textes...), anglais.arg(textes...)};
+        return {francais.arg(enFrancais(textes)...), anglais.arg(enAnglais(textes)...)};
     }
+
+    Bilingue operator+(const Bilingue& suite) const {
+        return {francais + suite.francais, anglais + suite.anglais};
+    }
+    Bilingue& operator+=(const Bilingue& suite) { return *this = *this + suite; }
+
     // The French line, then the English one when messagesEnAnglais(): each ends with a newline.
     QString lignes() const;
+
+private:
+    static const QString& enFrancais(const Bilingue& texte) { return texte.francais; }
+    static const QString& enAnglais(const Bilingue& texte) { return texte.anglais; }
+    template <typename Texte> static const Texte& enFrancais(const Texte& texte) { return texte; }
+    template <typename Texte> static const Texte& enAnglais(const Texte& texte) { return texte; }
 };
 
 // The text `source` of `contexte` in both languages; its English is its French where the

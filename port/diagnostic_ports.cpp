@@ -6,6 +6,7 @@
 #include "hexadecimal.h"
 #include "langue_messages.h"
 #include "ports_noyau.h"
+#include "traduction.h"
 #include "utilisateur.h"
 
 #include <QDir>
@@ -110,28 +111,23 @@ QList<ConstatPort> modules(const Chemins& chemin, const QString& dossier) {
     // Both, whichever is missing now: the file is written whole.
     const QString garder = QStringLiteral(
         "printf '%s\\n' parport_pc ppdev | sudo tee /etc/modules-load.d/parport.conf");
-    const bool un = absents.size() == 1;
-    const bool sansPort = absents.contains(QStringLiteral("parport_pc"));
-    return {
-        {ConstatPort::Sorte::Modules,
-         QStringLiteral("%1 du noyau pour le port parallèle %2 : %3. Pour %4 charger : %5 ; "
-                        "pour %4 charger à chaque démarrage : %6.")
-             .arg((un ? QStringLiteral("Le module ") : QStringLiteral("Les modules ")) +
-                      absents.join(QStringLiteral(" et ")),
-                  un ? QStringLiteral("n'est pas chargé") : QStringLiteral("ne sont pas chargés"),
-                  sansPort ? QStringLiteral("le noyau n'a aucun port parallèle")
-                           : QStringLiteral("les ports du noyau n'ont pas de périphérique "
-                                            "/dev/parportN"),
-                  un ? QStringLiteral("le") : QStringLiteral("les"), charger, garder),
-         QStringLiteral("The kernel's parallel-port %1 not loaded: %2. To load %3: %4; to load "
-                        "%3 at every start: %5.")
-             .arg((un ? QStringLiteral("module ") : QStringLiteral("modules ")) +
-                      absents.join(QStringLiteral(" and ")) +
-                      (un ? QStringLiteral(" is") : QStringLiteral(" are")),
-                  sansPort ? QStringLiteral("the kernel has no parallel port")
-                           : QStringLiteral("the kernel's ports have no /dev/parportN device"),
-                  un ? QStringLiteral("it") : QStringLiteral("them"), charger, garder),
-         {charger, garder}}};
+    const Bilingue effet =
+        absents.contains(QStringLiteral("parport_pc"))
+            ? bilingue("diagnostic", "le noyau n'a aucun port parallèle")
+            : bilingue("diagnostic", "les ports du noyau n'ont pas de périphérique /dev/parportN");
+    // At most the two of them.
+    const Bilingue constat =
+        absents.size() == 1
+            ? bilingue(
+                  "diagnostic",
+                  "Le module %1 du noyau pour le port parallèle n'est pas chargé : %2. Pour le "
+                  "charger : %3 ; pour le charger à chaque démarrage : %4.")
+                  .arg(absents[0], effet, charger, garder)
+            : bilingue("diagnostic",
+                       "Les modules %1 et %2 du noyau pour le port parallèle ne sont pas chargés : "
+                       "%3. Pour les charger : %4 ; pour les charger à chaque démarrage : %5.")
+                  .arg(absents[0], absents[1], effet, charger, garder);
+    return {{ConstatPort::Sorte::Modules, constat.francais, constat.anglais, {charger, garder}}};
 }
 
 // What parport_pc's options must name for the ports it drives now: given io, it probes only the
@@ -218,40 +214,31 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
         for (const Region& r : regions)
             plages.append(hex(r.debut, Chiffres::Minuscules) + QLatin1Char('-') +
                           hex(r.fin, Chiffres::Minuscules));
-        QString fr = QStringLiteral("Carte PCI %1 (fabricant %2, modèle %3, classe %4 : %5) : %6, "
-                                    "aucun port du noyau ; ")
-                         .arg(nomCarte, vendeur, modele,
-                              QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
-                              serie ? QStringLiteral("série et parallèle, que modules.alias donne "
-                                                     "à parport_serial")
-                                    : QStringLiteral("port parallèle"),
-                              lien.isEmpty() ? QStringLiteral("sans pilote")
-                                             : QStringLiteral("tenue par le pilote %1").arg(lien));
-        QString en = QStringLiteral("PCI card %1 (vendor %2, device %3, class %4: %5): %6, no "
-                                    "kernel port; ")
-                         .arg(nomCarte, vendeur, modele,
-                              QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
-                              serie ? QStringLiteral("serial and parallel, which modules.alias "
-                                                     "gives to parport_serial")
-                                    : QStringLiteral("parallel port"),
-                              lien.isEmpty() ? QStringLiteral("no driver")
-                                             : QStringLiteral("held by the driver %1").arg(lien));
+        Bilingue constat =
+            bilingue("diagnostic", "Carte PCI %1 (fabricant %2, modèle %3, classe %4 : %5) : %6, "
+                                   "aucun port du noyau ; ")
+                .arg(nomCarte, vendeur, modele,
+                     QStringLiteral("0x%1").arg(classe, 6, 16, QLatin1Char('0')),
+                     serie
+                         ? bilingue("diagnostic",
+                                    "série et parallèle, que modules.alias donne à parport_serial")
+                         : bilingue("diagnostic", "port parallèle"),
+                     lien.isEmpty() ? bilingue("diagnostic", "sans pilote")
+                                    : bilingue("diagnostic", "tenue par le pilote %1").arg(lien));
         QStringList commandes;
         if (serie) {
             const QString charger = QStringLiteral("sudo modprobe parport_serial");
             const QString garder = QStringLiteral(
                 "echo parport_serial | sudo tee /etc/modules-load.d/parport_serial.conf");
             commandes = {charger, garder};
-            fr += QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : %2 ; "
-                                 "pour le garder : %3.")
-                      .arg(plages.join(QStringLiteral(", ")), charger, garder);
-            en += QStringLiteral("its I/O regions: %1. To make it a port: %2; to keep it: %3.")
-                      .arg(plages.join(QStringLiteral(", ")), charger, garder);
+            constat +=
+                bilingue("diagnostic", "ses régions d'entrées-sorties : %1. Pour en faire un "
+                                       "port : %2 ; pour le garder : %3.")
+                    .arg(plages.join(QStringLiteral(", ")), charger, garder);
         } else if (regions.isEmpty()) {
-            fr += QStringLiteral("elle n'a aucune région d'entrées-sorties, dont parport_pc a "
-                                 "besoin : le programme ne peut pas s'en servir.");
-            en += QStringLiteral("it has no I/O region, which parport_pc needs: the program "
-                                 "cannot use it.");
+            constat += bilingue("diagnostic", "elle n'a aucune région d'entrées-sorties, dont "
+                                              "parport_pc a besoin : le programme ne peut pas "
+                                              "s'en servir.");
         } else {
             // The ports that work now first, so that they keep their numbers, then the card.
             // parport_pc takes io_hi as io + 0x400 unless told: wrong for a card, whose second
@@ -285,36 +272,28 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
             if (avecSerie)
                 commandes.append(recharger);
             commandes.append(garder);
-            fr +=
-                QStringLiteral("ses régions d'entrées-sorties : %1. Pour en faire un port : "
-                               "%2%3%4 ; pour le garder : %5. Avec io, parport_pc ne cherche que "
-                               "les ports nommés%6.%7")
+            constat +=
+                bilingue(
+                    "diagnostic",
+                    "ses régions d'entrées-sorties : %1. Pour en faire un port : %2%3%4 ; pour "
+                    "le garder : %5. Avec io, parport_pc ne cherche que les ports nommés%6.%7")
                     .arg(plages.join(QStringLiteral(", ")),
-                         parportPcCharge ? decharger + QStringLiteral(", puis ") : QString(),
-                         charger, avecSerie ? QStringLiteral(", puis ") + recharger : QString(),
+                         parportPcCharge ? bilingue("diagnostic", "%1, puis ").arg(decharger)
+                                         : Bilingue(),
+                         charger,
+                         avecSerie ? bilingue("diagnostic", ", puis %1").arg(recharger)
+                                   : Bilingue(),
                          garder,
                          gardes.isEmpty()
-                             ? QString()
-                             : QStringLiteral(" : la ligne garde %1, qu'il tient déjà").arg(gardes),
-                         avecSerie ? QStringLiteral(" parport_serial, qui dépend de parport_pc, "
-                                                    "est déchargé avant lui puis rechargé.")
-                                   : QString());
-            en += QStringLiteral("its I/O regions: %1. To make it a port: %2%3%4; to keep it: %5. "
-                                 "Given io, parport_pc looks for the ports named only%6.%7")
-                      .arg(plages.join(QStringLiteral(", ")),
-                           parportPcCharge ? decharger + QStringLiteral(", then ") : QString(),
-                           charger, avecSerie ? QStringLiteral(", then ") + recharger : QString(),
-                           garder,
-                           gardes.isEmpty()
-                               ? QString()
-                               : QStringLiteral(": the line keeps %1, which it already drives")
-                                     .arg(gardes),
-                           avecSerie ? QStringLiteral(" parport_serial, which depends on "
-                                                      "parport_pc, is unloaded before it and "
-                                                      "loaded again after.")
-                                     : QString());
+                             ? Bilingue()
+                             : bilingue("diagnostic", " : la ligne garde %1, qu'il tient déjà")
+                                   .arg(gardes),
+                         avecSerie ? bilingue("diagnostic",
+                                              " parport_serial, qui dépend de parport_pc, est "
+                                              "déchargé avant lui puis rechargé.")
+                                   : Bilingue());
         }
-        constats.append({ConstatPort::Sorte::Carte, fr, en, commandes});
+        constats.append({ConstatPort::Sorte::Carte, constat.francais, constat.anglais, commandes});
     }
     return constats;
 }
@@ -338,34 +317,24 @@ QList<ConstatPort> cablesUsb(const Chemins& chemin) {
         for (const QString& lp : QDir(interface + QStringLiteral("/usbmisc"))
                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             fichiers.append(QStringLiteral("/dev/usb/") + echapperControles(lp));
-        const QString appareilFr = QStringLiteral("%1:%2%3").arg(
-            fabricant, produit,
-            nomProduit.isEmpty() ? QString() : QStringLiteral(" « %1 »").arg(nomProduit));
-        const QString appareilEn = QStringLiteral("%1:%2%3").arg(
-            fabricant, produit,
-            nomProduit.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(nomProduit));
-        const QString fr =
-            QStringLiteral("Câble USB d'imprimante %1 (interface %2, %3%4) : c'est une interface "
-                           "d'imprimante, pas un port parallèle ; elle ne peut pas commander les "
-                           "broches une à une. Pour commander des broches : une carte parallèle "
-                           "PCI ou PCIe, ou une carte d'entrées-sorties USB.")
-                .arg(appareilFr, nomInterface,
-                     lien.isEmpty() ? QStringLiteral("sans pilote")
-                                    : QStringLiteral("pilote %1").arg(lien),
+        const Bilingue appareilUsb =
+            Bilingue::tel(QStringLiteral("%1:%2%3"))
+                .arg(fabricant, produit,
+                     nomProduit.isEmpty() ? Bilingue()
+                                          : bilingue("diagnostic", " « %1 »").arg(nomProduit));
+        const Bilingue constat =
+            bilingue("diagnostic",
+                     "Câble USB d'imprimante %1 (interface %2, %3%4) : c'est une interface "
+                     "d'imprimante, pas un port parallèle ; elle ne peut pas commander les broches "
+                     "une à une. Pour commander des broches : une carte parallèle PCI ou PCIe, ou "
+                     "une carte d'entrées-sorties USB.")
+                .arg(appareilUsb, nomInterface,
+                     lien.isEmpty() ? bilingue("diagnostic", "sans pilote")
+                                    : bilingue("diagnostic", "pilote %1").arg(lien),
                      fichiers.isEmpty()
                          ? QString()
                          : QStringLiteral(", ") + fichiers.join(QStringLiteral(", ")));
-        const QString en =
-            QStringLiteral("USB printer cable %1 (interface %2, %3%4): it is a printer interface, "
-                           "not a parallel port; it cannot drive the pins one by one. To drive "
-                           "pins: a PCI or PCIe parallel card, or a USB I/O board.")
-                .arg(appareilEn, nomInterface,
-                     lien.isEmpty() ? QStringLiteral("no driver")
-                                    : QStringLiteral("driver %1").arg(lien),
-                     fichiers.isEmpty()
-                         ? QString()
-                         : QStringLiteral(", ") + fichiers.join(QStringLiteral(", ")));
-        constats.append({ConstatPort::Sorte::CableUsb, fr, en});
+        constats.append({ConstatPort::Sorte::CableUsb, constat.francais, constat.anglais});
     }
     return constats;
 }
@@ -398,22 +367,18 @@ QList<ConstatPort> groupes(const Chemins& chemin, const IdentiteUtilisateur& ide
             inscrit = inscrit || QString::fromLocal8Bit(*membre) == identite.nom;
         const QString utilisateur = echapperControles(identite.nom);
         const QString ajouter = QStringLiteral("sudo adduser %1 %2").arg(utilisateur, nomGroupe);
-        constats.append(
-            {ConstatPort::Sorte::Groupe,
-             QStringLiteral("Le périphérique %1 appartient au groupe %2, dont l'utilisateur %3 "
-                            "n'est pas membre dans cette session : %4.")
-                 .arg(echapperControles(peripherique), nomGroupe, utilisateur,
-                      inscrit ? QStringLiteral("l'utilisateur y a été ajouté après l'ouverture "
-                                               "de la session ; fermez-la et reconnectez-vous")
-                              : ajouter + QStringLiteral(", puis fermez la session et "
-                                                         "reconnectez-vous")),
-             QStringLiteral("The device %1 belongs to the group %2, which the user %3 is not in "
-                            "in this session: %4.")
-                 .arg(echapperControles(peripherique), nomGroupe, utilisateur,
-                      inscrit ? QStringLiteral("the user was added after the session began; log "
-                                               "out and in again")
-                              : ajouter + QStringLiteral(", then log out and in again")),
-             inscrit ? QStringList() : QStringList{ajouter}});
+        const Bilingue constat =
+            bilingue("diagnostic", "Le périphérique %1 appartient au groupe %2, dont l'utilisateur "
+                                   "%3 n'est pas membre dans cette session : %4.")
+                .arg(echapperControles(peripherique), nomGroupe, utilisateur,
+                     inscrit
+                         ? bilingue("diagnostic", "l'utilisateur y a été ajouté après "
+                                                  "l'ouverture de la session ; fermez-la et "
+                                                  "reconnectez-vous")
+                         : bilingue("diagnostic", "%1, puis fermez la session et reconnectez-vous")
+                               .arg(ajouter));
+        constats.append({ConstatPort::Sorte::Groupe, constat.francais, constat.anglais,
+                         inscrit ? QStringList() : QStringList{ajouter}});
     }
     return constats;
 }
@@ -425,16 +390,13 @@ QList<ConstatPort> verrouillage(const Chemins& chemin) {
         lireFichierNoyau(chemin(QStringLiteral("sys/kernel/security/lockdown")))));
     if (!mode.hasMatch() || mode.captured(1) == QLatin1String("none"))
         return {};
-    return {{ConstatPort::Sorte::Verrouillage,
-             QStringLiteral("Le noyau est verrouillé (lockdown : %1, que Secure Boot met en "
-                            "place) : l'accès direct (ioperm) est refusé à tous, même à root ; "
-                            "reste le périphérique du noyau (modules parport_pc et ppdev, "
-                            "groupe lp).")
-                 .arg(mode.captured(1)),
-             QStringLiteral("The kernel is locked down (lockdown: %1, which Secure Boot sets): "
-                            "raw port access (ioperm) is refused to everyone, root too; the "
-                            "kernel's device remains (modules parport_pc and ppdev, group lp).")
-                 .arg(mode.captured(1))}};
+    const Bilingue constat =
+        bilingue("diagnostic", "Le noyau est verrouillé (lockdown : %1, que Secure Boot met en "
+                               "place) : l'accès direct (ioperm) est refusé à tous, même à root ; "
+                               "reste le périphérique du noyau (modules parport_pc et ppdev, "
+                               "groupe lp).")
+            .arg(mode.captured(1));
+    return {{ConstatPort::Sorte::Verrouillage, constat.francais, constat.anglais}};
 }
 
 QList<ConstatPort> occupants(const Chemins& chemin, const QList<PortNoyau>& noyau) {
@@ -445,14 +407,12 @@ QList<ConstatPort> occupants(const Chemins& chemin, const QList<PortNoyau>& noya
         if (actif.isEmpty() || actif == QLatin1String("none"))
             continue;
         const QString base = hex(port.base);
-        constats.append(
-            {ConstatPort::Sorte::Occupant,
-             QStringLiteral("Le port %1 (%2) est tenu : le noyau nomme « %3 » son périphérique "
-                            "actif. Fermez le programme qui le tient, ou choisissez un autre port.")
-                 .arg(port.nom(), base, actif),
-             QStringLiteral("The port %1 (%2) is held: the kernel names \"%3\" its active "
-                            "device. Close the program that holds it, or choose another port.")
-                 .arg(port.nom(), base, actif)});
+        const Bilingue constat =
+            bilingue("diagnostic", "Le port %1 (%2) est tenu : le noyau nomme « %3 » son "
+                                   "périphérique actif. Fermez le programme qui le tient, ou "
+                                   "choisissez un autre port.")
+                .arg(port.nom(), base, actif);
+        constats.append({ConstatPort::Sorte::Occupant, constat.francais, constat.anglais});
     }
     return constats;
 }
