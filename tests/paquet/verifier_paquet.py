@@ -300,14 +300,29 @@ def verifier_type_mime(racine, dossier):
         verifier(lu == attendu, f"{nom}: type {lu}, expected {attendu}")
 
 
+# What AppStream 1.0 says of a metainfo without a homepage, a warning that fails the validation
+# (Debian 12's AppStream has no such warning). Brivaune has no public address yet: that warning
+# alone is allowed, and the package overrides the lintian tag it brings (debian/rules).
+SANS_ACCUEIL = "url-homepage-missing"
+
+
+def valider_metainfo(metainfo):
+    return subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net", metainfo],
+                          capture_output=True, text=True, env=SANS_TRADUCTION)
+
+
+def sans_page_d_accueil(validation):
+    """True when the validation's only warnings and errors are the missing homepage's."""
+    graves = re.findall(r"^[EW]: \S+: (\S+)$", validation.stdout, re.M)
+    return bool(graves) and all(g == SANS_ACCUEIL for g in graves)
+
+
 def verifier_documents(racine, version):
     """Metainfo, copyright and changelog, beside what lintian checks."""
     metainfo = os.path.join(racine, METAINFO)
     if os.path.isfile(metainfo):
-        validation = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
-                                     metainfo],
-                                    capture_output=True, text=True)
-        verifier(validation.returncode == 0,
+        validation = valider_metainfo(metainfo)
+        verifier(validation.returncode == 0 or sans_page_d_accueil(validation),
                  f"appstreamcli validate: {validation.stdout.strip()} {validation.stderr.strip()}")
         composant = ET.parse(metainfo).getroot()
         versions = [r.get("version") for r in composant.iter("release")]
@@ -371,7 +386,7 @@ def verifier_lintian(debs):
     with tempfile.TemporaryDirectory(prefix="brivaune-lintian-") as temporaire:
         r = subprocess.run(["lintian", "--pedantic", "--display-info", "--no-tag-display-limit",
                             *debs], capture_output=True, text=True,
-                           env=dict(os.environ, TMPDIR=temporaire))
+                           env=dict(SANS_TRADUCTION, TMPDIR=temporaire))
     etiquettes = [l for l in r.stdout.splitlines() if re.match(r"^[A-Z]: ", l)]
     print(f"lintian: status {r.returncode}, {len(etiquettes)} tags")
     verifier(r.returncode == 0 and not etiquettes,
