@@ -873,10 +873,9 @@ void TestSansFenetre::sansLocale() {
 // ones, or no locale at all.
 void TestSansFenetre::enFrancais_data() {
     QTest::addColumn<QList<QByteArray>>("locale");
-    QTest::newRow("anglais") << QList<QByteArray>{"LANG=en_US.UTF-8", "LANGUAGE=en_US:en"};
-    QTest::newRow("anglais par LC_MESSAGES")
-        << QList<QByteArray>{"LANG=fr_FR.UTF-8", "LC_MESSAGES=en_GB.UTF-8"};
-    QTest::newRow("français") << QList<QByteArray>{"LANG=fr_FR.UTF-8", "LANGUAGE=fr"};
+    // Qt takes the messages' language from LANGUAGE first; C.UTF-8 is on every system.
+    QTest::newRow("anglais") << QList<QByteArray>{"LANG=C.UTF-8", "LANGUAGE=en_US:en"};
+    QTest::newRow("français") << QList<QByteArray>{"LANG=C.UTF-8", "LANGUAGE=fr"};
     QTest::newRow("aucune") << QList<QByteArray>{};
 }
 
@@ -887,13 +886,12 @@ void TestSansFenetre::enFrancais() {
     QCOMPARE(aide.statut, 0);
     QCOMPARE(aide.erreurs, QByteArray());
     const QString texte = QString::fromUtf8(aide.sortie);
-    QVERIFY2(texte.startsWith(QStringLiteral("Utilisation : ") +
-                              QStringLiteral(PROGRAMME_BRIVAUNE) +
-                              QStringLiteral(" [options] [fichier]\n")),
-             qPrintable(texte));
-    for (const QString& titre :
-         {QStringLiteral("\nOptions :\n"), QStringLiteral("\nArguments :\n")})
-        QVERIFY2(texte.contains(titre), qPrintable(texte));
+    // Qt's French puts a space or a no-break space before the colon, by version.
+    const QString usage = QStringLiteral("^Utilisation[ \\x{A0}]: %1 \\[options\\] \\[fichier\\]\n")
+                              .arg(QRegularExpression::escape(QStringLiteral(PROGRAMME_BRIVAUNE)));
+    for (const QString& titre : {usage, QStringLiteral("\nOptions[ \\x{A0}]:\n"),
+                                 QStringLiteral("\nArguments[ \\x{A0}]:\n")})
+        QVERIFY2(texte.contains(QRegularExpression(titre)), qPrintable(titre + texte));
 
     // Qt's error, its line in French, then the one that points to the usage.
     const Fin inconnue = lancer({QStringLiteral("--inconnue")}, Sortie::Lue, variables);
