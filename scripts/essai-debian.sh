@@ -29,7 +29,10 @@ racine=${2:-$source/build/debian$1}
 "$source/scripts/installer-dependances.sh" essai
 
 utilisateur=essai
-if [ "${ESSAI_NEUVE:-0}" = 1 ] || [ ! -f "$racine/.brivaune-racine" ]; then
+# What the root is made of; a root kept from another recipe (an older version of this script,
+# with no user or locale) is made anew.
+recette="--variant=apt git make ca-certificates sudo passwd locales; fr_FR.UTF-8; $utilisateur"
+if [ "${ESSAI_NEUVE:-0}" = 1 ] || [ "$(cat "$racine/.brivaune-racine" 2>/dev/null)" != "$recette" ]; then
     rm -rf "$racine"
     mkdir -p "$(dirname "$racine")"
     # --variant=apt: Essential and apt only, as a minimal installation has; then what getting
@@ -43,7 +46,7 @@ if [ "${ESSAI_NEUVE:-0}" = 1 ] || [ ! -f "$racine/.brivaune-racine" ]; then
     chmod 0700 "$racine/home/$utilisateur"
     echo "$utilisateur ALL=(ALL:ALL) NOPASSWD: ALL" >"$racine/etc/sudoers.d/$utilisateur"
     chmod 0440 "$racine/etc/sudoers.d/$utilisateur"
-    touch "$racine/.brivaune-racine"
+    echo "$recette" >"$racine/.brivaune-racine"
 fi
 
 # The clone as the user would make it, in their home folder.
