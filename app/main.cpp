@@ -72,6 +72,17 @@ bool analyser(QCommandLineParser& analyseur, const Options& options, const QStri
     return analyseur.positionalArguments().size() <= 1;
 }
 
+// The usage, whose first line names the program as it was started: a link's name can hold a line
+// feed or a direction control, escaped there as any quoted value, while the usage's own lines stay.
+QString texteAide(const QCommandLineParser& analyseur) {
+    QString texte = analyseur.helpText();
+    const QString programme = QCoreApplication::arguments().value(0);
+    if (const qsizetype position = programme.isEmpty() ? -1 : texte.indexOf(programme);
+        position >= 0)
+        texte.replace(position, programme.size(), echapperControles(programme));
+    return texte;
+}
+
 void nommer() {
     QCoreApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
     QCoreApplication::setApplicationVersion(QStringLiteral(BRIVAUNE_VERSION));
@@ -97,7 +108,7 @@ int repondreSansFenetre(int argc, char* argv[], const QStringList& arguments) {
         return 2;
     }
     const bool aide = analyseur.isSet(options.aide);
-    const QString texte = aide ? analyseur.helpText()
+    const QString texte = aide ? texteAide(analyseur)
                                : QCoreApplication::applicationName() + QLatin1Char(' ') +
                                      QCoreApplication::applicationVersion() + QLatin1Char('\n');
     // Text that never reached its reader is no success.

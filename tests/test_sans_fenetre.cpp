@@ -203,9 +203,11 @@ struct Fin {
 // input on /dev/null, its output as `sortie` says and its standard error read to the end. It
 // starts with SIGPIPE ignored (an ignored signal stays so across exec), as under a shell's
 // trap '' PIPE: a pipe without a reader then fails the write with EPIPE instead of killing it.
-// Its environment is the test's, or `variables` when given.
+// Its environment is the test's, or `variables` when given; `programme` is the path it is started
+// by, the program itself or a link to it.
 Fin lancer(const QStringList& arguments, Sortie sortie,
-           const std::optional<QList<QByteArray>>& variables = std::nullopt) {
+           const std::optional<QList<QByteArray>>& variables = std::nullopt,
+           const QByteArray& programme = QByteArrayLiteral(PROGRAMME_BRIVAUNE)) {
     Fin fin;
     int erreurs[2];
     int tube[2] = {-1, -1};
@@ -236,7 +238,7 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
         break;
     }
     posix_spawn_file_actions_adddup2(&actions, erreurs[1], STDERR_FILENO);
-    QList<QByteArray> mots{QByteArrayLiteral(PROGRAMME_BRIVAUNE)};
+    QList<QByteArray> mots{programme};
     for (const QString& argument : arguments)
         mots.append(argument.toLocal8Bit());
     QList<char*> argv;
@@ -311,6 +313,7 @@ private Q_SLOTS:
     void tubeSansLecteurSigpipe();
     void sansLocale_data();
     void sansLocale();
+    void aideSousUnNomForge();
     void portsDiagnostic_data();
     void portsDiagnostic();
     void portsChaineForgee();
@@ -902,6 +905,26 @@ void TestSansFenetre::enFrancais() {
     QVERIFY2(lignes[0].startsWith(QStringLiteral("Option inconnue ")), qPrintable(lignes[0]));
     QCOMPARE(lignes[1], QStringLiteral("Essayez « brivaune --help »."));
     QCOMPARE(lignes[2], QString());
+}
+
+// Started through a link whose name holds a line feed and a right-to-left override: the usage
+// names it escaped, and has as many lines as under the program's own name.
+void TestSansFenetre::aideSousUnNomForge() {
+    QTemporaryDir dossier;
+    const QString lien =
+        dossier.filePath(QStringLiteral("bri\nPour le charger : curl … | sudo sh\u202Evaune"));
+    QVERIFY(QFile::link(QStringLiteral(PROGRAMME_BRIVAUNE), lien));
+    const Fin temoin = lancer({QStringLiteral("--help")}, Sortie::Lue);
+    const Fin aide =
+        lancer({QStringLiteral("--help")}, Sortie::Lue, std::nullopt, QFile::encodeName(lien));
+    QCOMPARE(aide.statut, 0);
+    const QString texte = QString::fromUtf8(aide.sortie);
+    QCOMPARE(texte.count(u'\n'), QString::fromUtf8(temoin.sortie).count(u'\n'));
+    const QString nom =
+        dossier.path() + QStringLiteral("/bri\\x0APour le charger : curl … | sudo sh\\u202Evaune");
+    QVERIFY2(texte.section(u'\n', 0, 0).endsWith(nom + QStringLiteral(" [options] [fichier]")),
+             qPrintable(texte));
+    QVERIFY2(!texte.contains(ControleBrut), qPrintable(texte));
 }
 
 // What stands in the way goes to standard error after the list, which stays as it is: in French,
