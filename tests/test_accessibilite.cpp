@@ -796,6 +796,10 @@ void TestAccessibilite::evenementsDeLExecution() {
         QAccessibleTextInterface* texte = compte->textInterface();
         QVERIFY(texte);
         QCOMPARE(texte->text(0, texte->characterCount()), QStringLiteral("2000 millisecondes"));
+        // Orca reads no label's description, and a label's name as its text: the countdown
+        // with the focus says its count in its name.
+        QCOMPARE(compte->text(QAccessible::Description), QStringLiteral("2000 millisecondes"));
+        QVERIFY(!banc.controle(QStringLiteral("lblTempo"))->hasFocus());
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
     QVERIFY(vues > 0);
@@ -1183,7 +1187,7 @@ void TestAccessibilite::compteEtJaugeAuClavier() {
     banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 5)});
     QVERIFY(BancFenetre::tabulerJusqua(QStringLiteral("btnExecuter")));
     QStringList parTab;
-    QString jaugeDite, compteDit;
+    QString jaugeDite, compteDit, nomDuCompte;
     banc.tic.reveilMax = 1500;
     banc.tic.apresAttente = [&] {
         if (!parTab.isEmpty())
@@ -1197,11 +1201,13 @@ void TestAccessibilite::compteEtJaugeAuClavier() {
         QAccessibleTextInterface* texte =
             accessible(banc, QStringLiteral("lblTempo"))->textInterface();
         compteDit = texte->text(0, texte->characterCount());
+        nomDuCompte = accessible(banc, QStringLiteral("lblTempo"))->text(QAccessible::Name);
     };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(parTab, (QStringList{QStringLiteral("Gauge1"), QStringLiteral("lblTempo")}));
     QCOMPARE(jaugeDite, QStringLiteral("0 seconde écoulée sur 5"));
     QCOMPARE(compteDit, QStringLiteral("5000 millisecondes"));
+    QCOMPARE(nomDuCompte, QStringLiteral("Temps restant : 5000 millisecondes"));
     // The run ended by itself, the focus on the countdown, now hidden: back to the start button.
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
     QCOMPARE(BancFenetre::focus(), QStringLiteral("btnExecuter"));

@@ -105,8 +105,8 @@ private:
 };
 
 // The countdown is read as its caption's number: the name says what it counts, the text, which a
-// screen reader reads of a label, says the count in words. Read when asked: a change ten times a
-// second is not told.
+// screen reader reads of a label, and the description, which Orca reads of a label with the
+// focus, say the count in words. Read when asked: a change ten times a second is not told.
 class AccessibleCompte final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleCompte(CompteARebours* compte)
@@ -119,8 +119,12 @@ public:
     }
 
     QString text(QAccessible::Text genre) const override {
-        if (genre == QAccessible::Value || genre == QAccessible::Description)
+        if (genre == QAccessible::Value)
             return compte()->text().trimmed();
+        if (genre == QAccessible::Description)
+            return enMots();
+        if (genre == QAccessible::Name && compte()->hasFocus())
+            return QAccessibleWidget::text(genre) + QStringLiteral(" : ") + enMots();
         return QAccessibleWidget::text(genre);
     }
 

@@ -788,7 +788,7 @@ def basculer_d2(session, fenetre):
     compte = unique(arbre, Role.LABEL, "Temps restant")
     verifier(jauge["valeur"] is not None and 0 <= jauge["valeur"] <= 30000,
              f"the gauge's value during the last step: {jauge['valeur']}")
-    verifier(re.fullmatch(r"-?\d+ ms", compte["description"] or ""),
+    verifier(re.fullmatch(r"-?\d+ millisecondes?", compte["description"] or ""),
              f"the countdown reads {compte['description']!r}")
     session.aide("--action", "Interrupteur D2", "Toggle")
     time.sleep(0.5)
