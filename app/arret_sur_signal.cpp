@@ -48,7 +48,7 @@ void noter(int numero) {
 } // namespace
 
 ArretSurSignal::ArretSurSignal() {
-    recu = 0;
+    recu.store(0);
     AttenteBornee::reprendre();
     if (::pipe2(tube_, O_NONBLOCK | O_CLOEXEC) == 0) {
         ecritureReveil = tube_[1];
@@ -57,6 +57,8 @@ ArretSurSignal::ArretSurSignal() {
             char octets[16];
             while (::read(tube_[0], octets, sizeof octets) > 0) {
             }
+            if (recu.load() != 0 && surArret_)
+                surArret_();
         });
     }
     struct sigaction action {};
@@ -88,5 +90,5 @@ ArretSurSignal::~ArretSurSignal() {
 }
 
 int ArretSurSignal::signal() const {
-    return recu;
+    return recu.load();
 }

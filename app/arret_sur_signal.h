@@ -3,6 +3,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QSocketNotifier;
@@ -20,10 +21,13 @@ public:
     ArretSurSignal(const ArretSurSignal&) = delete;
     ArretSurSignal& operator=(const ArretSurSignal&) = delete;
 
-    // The first signal received, 0 while none.
+    // The first signal received, 0 while none; from any thread.
     int signal() const;
+    // Called by the event loop once a signal has come, to wake what sleeps elsewhere.
+    void siArret(std::function<void()> surArret) { surArret_ = std::move(surArret); }
 
 private:
+    std::function<void()> surArret_;
     int tube_[2] = {-1, -1};
     std::unique_ptr<QSocketNotifier> notificateur_;
 };

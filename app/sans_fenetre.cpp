@@ -10,6 +10,7 @@
 #include "ecrivain_port.h"
 #include "erreur.h"
 #include "fichier_sequence.h"
+#include "fil_deroulement.h"
 #include "flux_standard.h"
 #include "hexadecimal.h"
 #include "inventaire_ports.h"
@@ -21,8 +22,10 @@
 #include "tic.h"
 
 #include <QCommandLineParser>
+#include <QEventLoop>
 #include <QRegularExpression>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <limits>
@@ -202,62 +205,6 @@ private:
     quint32 dernier_ = 0;
 };
 
-// The file's lines, `repetitions` times over (0: until a stop), on the run's schedule.
-class Etapes final : public deroulement::Executant {
-public:
-    Etapes(const fichier::Lignes& lignes, qint64 repetitions, const Destination& destination,
-           Console& console, const ArretSurSignal& arret, LigneEtat& etat)
-        : lignes_(lignes)
-        , repetitions_(repetitions)
-        , destination_(destination)
-        , console_(console)
-        , arret_(arret)
-        , etat_(etat) {}
-
-    std::optional<QByteArray> ligne(qint64 rang) override {
-        if (repetitions_ > 0 && rang / lignes_.size() >= repetitions_)
-            return std::nullopt;
-        rang_ = rang;
-        return lignes_.at(rang % lignes_.size());
-    }
-    bool arrete() override { return arret_.signal() != 0; }
-    void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
-        if (!destination_.adresses)
-            return;
-        auPort_ = true;
-        ecrireMotif(console_.port, *destination_.adresses, motif, aLInstant);
-        auPort_ = false;
-    }
-    void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
-        if (ecrit)
-            etat_.etape(rang, motif);
-    }
-    void temporiser(qint64 duree, quint32 debut) override {
-        deroulement::attendre(
-            console_.tic, duree, debut, console_.terminal ? RafraichissementMs : 0,
-            [this] { return arrete(); },
-            [&](quint64 ecoule) { etat_.compte(console_.tic, duree - qint64(ecoule)); });
-    }
-
-    // After a failure of the run: the number in the file (from 1) of the line whose own text
-    // failed (its hold time), or nothing when the port failed.
-    std::optional<qint64> ligneFautive() const {
-        if (auPort_)
-            return std::nullopt;
-        return rang_ % lignes_.size() + 1;
-    }
-
-private:
-    const fichier::Lignes& lignes_;
-    qint64 repetitions_;
-    qint64 rang_ = 0;
-    bool auPort_ = false;
-    const Destination& destination_;
-    Console& console_;
-    const ArretSurSignal& arret_;
-    LigneEtat& etat_;
-};
-
 int executer(const QCommandLineParser& analyseur, const Options& options, Console& console) {
     if (analyseur.isSet(options.ports))
         return mauvaiseCommande(console, QStringLiteral("--executer et --ports s'excluent."));
@@ -297,25 +244,84 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
             throw Erreur(QStringLiteral("Le fichier %1 ne contient aucune étape.")
                              .arg(echapperControles(chemin)));
 
-        const ArretSurSignal arret;
+        ArretSurSignal arret;
         LigneEtat etat(console, lignes.size(), repetitions);
-        Etapes etapes(lignes, repetitions, destination, console, arret, etat);
+        // The run on a thread of its own, as in the window; this one draws the progress line
+        // and hears the signals.
+        FilDeroulement fil(console.tic);
+        TempsReelDuFil tempsReel(console.tic);
+        fil.setPriorite(&tempsReel);
+        FilDeroulement::Plan plan;
+        plan.lignes = lignes;
+        plan.repetitions = repetitions;
+        plan.periode = console.terminal ? RafraichissementMs : 0;
+        // Set while the port is written: a failure then is the port's, not the line's.
+        std::atomic<bool> auPort = false;
+        if (destination.adresses)
+            plan.envoi = [&port = console.port, adresses = *destination.adresses,
+                          &auPort](QByteArrayView motif, const std::function<void()>& aLInstant) {
+                auPort = true;
+                ecrireMotif(port, adresses, motif, aLInstant);
+                auPort = false;
+            };
+        plan.arretExterne = [&arret] {
+            return arret.signal() != 0;
+        };
+        qint64 duree = 0;
+        Chronometre chrono(0);
+        // Each connection through the loop, which lives on this thread: queued from the run's.
+        QEventLoop boucle;
+        bool prioriteDite = false;
+        QObject::connect(
+            &fil, &FilDeroulement::etape, &boucle,
+            [&](qint64 rang, qint64, const QByteArray& motif, bool ecrit) {
+                // Once, on a terminal only: scripts see nothing new.
+                if (!prioriteDite && console.terminal) {
+                    prioriteDite = true;
+                    const std::optional<PrioriteTempsReel::Octroi> octroi = tempsReel.octroi();
+                    if (octroi && octroi->voie == PrioriteTempsReel::Voie::Aucune)
+                        ecrireFlux(console.erreurs,
+                                   echapperControles(
+                                       PrioriteTempsReel::texteSansTempsReel(*octroi).lignes(),
+                                       MiseEnPage::Gardee));
+                }
+                if (ecrit)
+                    etat.etape(rang, motif);
+            });
+        QObject::connect(&fil, &FilDeroulement::maintien, &boucle, [&](quint32 debut, qint64 d) {
+            duree = d;
+            chrono = Chronometre(debut);
+        });
+        QObject::connect(&fil, &FilDeroulement::rafraichir, &boucle, [&] {
+            etat.compte(console.tic, duree - qint64(chrono.ecoule(console.tic.maintenant())));
+        });
+        QObject::connect(&fil, &FilDeroulement::fin, &boucle, &QEventLoop::quit);
+        arret.siArret([&] {
+            fil.arreter();
+            boucle.quit();
+        });
+        fil.demarrer(std::move(plan));
+        boucle.exec();
+        fil.arreter();
         // The progress line ends with the run, a failure's message below it.
-        try {
-            deroulement::derouler(etapes, console.tic);
-        } catch (const ReservationInterrompue&) {
-            // The signal cut a claim short: nothing of that step went out, as when it stops the
-            // run between two steps.
-            if (arret.signal() == 0)
+        if (const std::exception_ptr echec = fil.echec()) {
+            try {
+                std::rethrow_exception(echec);
+            } catch (const ReservationInterrompue&) {
+                // The signal cut a claim short: nothing of that step went out, as when it stops
+                // the run between two steps.
+                if (arret.signal() == 0)
+                    throw;
+            } catch (const Erreur& erreur) {
+                // A line of the file at fault: which one, before the message the window gives.
+                if (!auPort)
+                    throw Erreur(QStringLiteral("%1, ligne %2 : %3")
+                                     .arg(echapperControles(chemin),
+                                          QString::number(fil.dernierRang() % lignes.size() + 1),
+                                          erreur.message()),
+                                 erreur.detail());
                 throw;
-        } catch (const Erreur& erreur) {
-            // A line of the file at fault: which one, before the message the window gives.
-            if (const std::optional<qint64> numero = etapes.ligneFautive())
-                throw Erreur(
-                    QStringLiteral("%1, ligne %2 : %3")
-                        .arg(echapperControles(chemin), QString::number(*numero), erreur.message()),
-                    erreur.detail());
-            throw;
+            }
         }
         // The outputs keep the last pattern, as after the window's stop button.
         if (arret.signal() != 0)

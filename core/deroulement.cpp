@@ -17,8 +17,10 @@ constexpr quint64 SommeilMaximalMs = 3'600'000;
 } // namespace
 
 void derouler(Executant& executant, SourceTic& tic) {
-    tic.caler();
-    quint32 prevu = tic.maintenant();
+    // The schedule starts at the first write's own instant, not before the line is read and the
+    // port claimed: the first hold lasts as long as the others.
+    bool commence = false;
+    quint32 prevu = 0;
     for (qint64 rang = 0;; ++rang) {
         const std::optional<QByteArray> etape = executant.ligne(rang);
         if (!etape || executant.arrete())
@@ -30,6 +32,12 @@ void derouler(Executant& executant, SourceTic& tic) {
         bool instantLu = false;
         const auto aLInstant = [&] {
             instantLu = true;
+            if (!commence) {
+                commence = true;
+                tic.caler();
+                prevu = tic.maintenant();
+                return;
+            }
             // Unsigned: a write before its time, which no wait allows, also starts the schedule
             // anew.
             const quint32 maintenant = tic.maintenant();
@@ -83,7 +91,7 @@ bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
             continue;
         // Until an event, the next refresh or the deadline, which the next step's write must
         // meet closely.
-        tic.patienter(quint32(reveil - avantSommeil), reveil == fin);
+        tic.dormir(quint32(reveil - avantSommeil), reveil == fin, arrete);
     }
 }
 

@@ -42,7 +42,8 @@ public:
 // Runs the steps in order until there is no line or a stop. For each: the hold-time text
 // converted (a failure throws Erreur before anything of the step is done), the pattern written
 // first, on its instant, then shown, then held from the instant of its write, or from its place
-// on the schedule when the write came within RetardTolereMs of it; a negative hold throws
+// on the schedule when the write came within RetardTolereMs of it. The schedule starts at the
+// first write, where the tick is put on a millisecond boundary (caler()). A negative hold throws
 // Erreur("La valeur doit être comprise entre 1 et 2147483647") after the pattern has been written
 // and shown.
 void derouler(Executant& executant, SourceTic& tic);
@@ -51,7 +52,8 @@ void derouler(Executant& executant, SourceTic& tic);
 // (the result is then false). `afficher(ecoule)` shows the time elapsed: on the first pass, just
 // after the step's write, then once in every `periode` ms of the hold, never at its end (the next
 // step's write comes first); a `periode` of 0 shows the first pass only. Between passes it sleeps
-// until an event, the next display or the deadline, which it meets closely.
+// (SourceTic::dormir(), which reveiller() cuts short for `arrete()`) until the next display or the
+// deadline, which it meets closely.
 bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
               const std::function<bool()>& arrete,
               const std::function<void(quint64 ecoule)>& afficher);

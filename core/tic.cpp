@@ -5,9 +5,12 @@
 #include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
+#include <poll.h>
 #include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -55,16 +58,19 @@ void demanderTrancheCourte() {
 
 HorlogeSysteme::HorlogeSysteme() {
     demanderTrancheCourte();
+    sommeilFd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    reveilFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
 HorlogeSysteme::~HorlogeSysteme() {
     notificateur_.reset();
-    if (reveil_ >= 0)
-        ::close(reveil_);
+    for (const int fd : {reveil_, sommeilFd_, reveilFd_})
+        if (fd >= 0)
+            ::close(fd);
 }
 
 qint64 HorlogeSysteme::tic(qint64 ns) const {
-    return (ns - phaseNs_) / NsParMs;
+    return (ns - phaseNs_.load(std::memory_order_relaxed)) / NsParMs;
 }
 
 quint32 HorlogeSysteme::maintenant() {
@@ -74,7 +80,7 @@ quint32 HorlogeSysteme::maintenant() {
 void HorlogeSysteme::caler() {
     // The count with the new phase is the clock's whole milliseconds, never below the count
     // with the old one.
-    phaseNs_ = horlogeNs() % NsParMs;
+    phaseNs_.store(horlogeNs() % NsParMs, std::memory_order_relaxed);
 }
 
 bool HorlogeSysteme::armerReveil(qint64 echeanceNs) {
@@ -102,7 +108,8 @@ bool HorlogeSysteme::armerReveil(qint64 echeanceNs) {
 
 void HorlogeSysteme::patienter(quint32 ms, bool echeance) {
     const qint64 ns = horlogeNs();
-    const qint64 echeanceNs = phaseNs_ + (tic(ns) + qint64(ms)) * NsParMs;
+    const qint64 echeanceNs =
+        phaseNs_.load(std::memory_order_relaxed) + (tic(ns) + qint64(ms)) * NsParMs;
     // Whatever wakes the loop, the timer or another event, ends the wait.
     sonne_ = false;
     if (armerReveil(echeance ? echeanceNs - AvanceNs : echeanceNs)) {
@@ -116,4 +123,59 @@ void HorlogeSysteme::patienter(quint32 ms, bool echeance) {
     reveil.setTimerType(Qt::PreciseTimer);
     reveil.start(std::chrono::milliseconds((echeanceNs - ns + NsParMs - 1) / NsParMs));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void HorlogeSysteme::dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) {
+    if (sommeilFd_ < 0 || reveilFd_ < 0) {
+        SourceTic::dormir(ms, echeance, arrete);
+        return;
+    }
+    const qint64 ns = horlogeNs();
+    const qint64 echeanceNs =
+        phaseNs_.load(std::memory_order_relaxed) + (tic(ns) + qint64(ms)) * NsParMs;
+    // A wake-up left from before is spent first; one asked from now on is seen, since the stop is
+    // tested after.
+    quint64 compte = 0;
+    while (::read(reveilFd_, &compte, sizeof compte) > 0) {
+    }
+    if (arrete())
+        return;
+    // On the deadline itself, to the nanosecond of the clock, so that no computation of a
+    // remaining time adds its own delay.
+    const qint64 reveilNs = echeance ? echeanceNs - AvanceNs : echeanceNs;
+    itimerspec quand{};
+    quand.it_value.tv_sec = time_t(reveilNs / 1'000'000'000);
+    quand.it_value.tv_nsec = long(reveilNs % 1'000'000'000);
+    if (reveilNs > ns && timerfd_settime(sommeilFd_, TFD_TIMER_ABSTIME, &quand, nullptr) != 0) {
+        SourceTic::dormir(ms, echeance, arrete);
+        return;
+    }
+    if (reveilNs <= ns) {
+        while (echeance && horlogeNs() < echeanceNs) {
+        }
+        return;
+    }
+    pollfd attente[2] = {{sommeilFd_, POLLIN, 0}, {reveilFd_, POLLIN, 0}};
+    for (;;) {
+        // A signal handled on this thread cuts the sleep short; it goes on to its deadline.
+        if (::poll(attente, 2, -1) < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    if ((attente[1].revents & POLLIN) != 0)
+        return;
+    while (::read(sommeilFd_, &compte, sizeof compte) > 0) {
+    }
+    while (echeance && horlogeNs() < echeanceNs) {
+    }
+}
+
+void HorlogeSysteme::reveiller() {
+    if (reveilFd_ < 0) {
+        SourceTic::reveiller();
+        return;
+    }
+    const quint64 un = 1;
+    const ssize_t ecrit = ::write(reveilFd_, &un, sizeof un);
+    Q_UNUSED(ecrit);
 }

@@ -2,7 +2,12 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class QSocketNotifier;
 
@@ -21,6 +26,27 @@ public:
     // fraction of a millisecond before it, so that it ends without the system's wake-up delay.
     // Otherwise it never spins.
     virtual void patienter(quint32 ms, bool echeance) = 0;
+    // The sleep of a thread that handles no window event (the run's): blocks until the tick has
+    // moved on by `ms`, or until `arrete()` holds once reveiller() has been called from another
+    // thread, whichever comes first. `arrete()` is tested before the sleep, so a stop asked just
+    // before it is never missed; `echeance` as for patienter(). This default sleeps on the
+    // standard library's steady clock.
+    virtual void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) {
+        Q_UNUSED(echeance);
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        std::unique_lock verrou(sommeil_);
+        reveil_.wait_until(verrou, fin, arrete);
+    }
+    // Wakes the sleep of dormir() under way on another thread, which then tests its `arrete()`.
+    virtual void reveiller() {
+        // Taken, then let go: a sleeper that has tested its stop is then waiting, and hears this.
+        { const std::lock_guard verrou(sommeil_); }
+        reveil_.notify_all();
+    }
+
+private:
+    std::mutex sommeil_;
+    std::condition_variable reveil_;
 };
 
 // Elapsed time since a start tick. Each reading adds the unsigned 32-bit difference from the
@@ -51,16 +77,23 @@ public:
     HorlogeSysteme(const HorlogeSysteme&) = delete;
     HorlogeSysteme& operator=(const HorlogeSysteme&) = delete;
 
+    // Read from any thread; caler() may come from the run's while the window reads.
     quint32 maintenant() override;
     void caler() override;
     void patienter(quint32 ms, bool echeance) override;
+    void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override;
+    void reveiller() override;
 
 private:
     qint64 tic(qint64 ns) const;
     bool armerReveil(qint64 echeanceNs);
 
     // Offset of the millisecond boundaries from whole milliseconds of the clock, 0..999'999 ns.
-    qint64 phaseNs_ = 0;
+    std::atomic<qint64> phaseNs_ = 0;
+    // The run's sleep: a timer descriptor set to its deadline, and an event descriptor that
+    // reveiller() makes readable; -1 when the system gives none (the default sleep then).
+    int sommeilFd_ = -1;
+    int reveilFd_ = -1;
     // A timer descriptor that the event loop watches; -1 until the first wait, or when the
     // system has none (the wait falls back on a Qt timer then).
     int reveil_ = -1;

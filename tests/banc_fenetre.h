@@ -3,6 +3,7 @@
 
 #include "dialogues_scriptees.h"
 #include "ecrivain_enregistreur.h"
+#include "execution.h"
 #include "interrupteur.h"
 #include "tfmprincipale.h"
 #include "tic_controle.h"
@@ -11,12 +12,26 @@
 #include "modele_sequence.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 using Ecriture = EcrivainEnregistreur::Ecriture;
+
+// A run goes on by itself once started, on its own thread: handles the window's events, and
+// with them the run's sleeps that the controllable tick hands over, until the run's thread has
+// ended and the window has handled its end. A minute at most.
+inline void attendreFinExecution(const TfmPrincipale& fenetre) {
+    const QDeadlineTimer limite(60'000);
+    QTimer reveil;
+    reveil.start(100);
+    while (fenetre.execution().enCours() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QVERIFY2(!fenetre.execution().enCours(), "the run does not end");
+}
 
 // The real window on fakes at its three seams. The printer question is answered at construction;
 // the start-up writes are then cleared, so a test sees only what its own actions write.
@@ -37,6 +52,12 @@ struct BancFenetre {
             port.ecritures.clear();
             dialogues.questions.clear();
         }
+    }
+
+    // A click on Exécuter, and the run it starts, to its end.
+    void executer() const {
+        QTest::mouseClick(controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+        attendreFinExecution(*fenetre);
     }
 
     template <typename T = QWidget> T* controle(const QString& nom) const {

@@ -11,6 +11,7 @@
 // itself just after the data byte of its third pattern.
 #include "dialogues_scriptees.h"
 #include "ecrivain_port.h"
+#include "execution.h"
 #include "modele_sequence.h"
 #include "sans_fenetre.h"
 #include "signaux_fin.h"
@@ -122,6 +123,9 @@ int fenetre(int argc, char* argv[], EcrivainPort& port) {
     for (;;) {
         deselectionner->click();
         executer->click();
+        // The run goes on on its own thread, the window's events handled meanwhile.
+        while (f.execution().enCours())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!dialogues.erreurs.isEmpty())
             return 123;
     }

@@ -481,6 +481,7 @@ void TestAccessibilite::actionPendantUneExecution() {
         banc.port.refuser = false;
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(vues > 0);
     QVERIFY(banc.dialogues.erreurs.isEmpty());
     QCOMPARE(banc.inters(), QStringLiteral("000000000000"));
@@ -505,6 +506,7 @@ void TestAccessibilite::appuiSurExecuter() {
     QCOMPARE(banc.tic.attentes, 0);
     QVERIFY(banc.port.ecritures.isEmpty());
     QCoreApplication::processEvents();
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(banc.tic.attentes > 0);
     QCOMPARE(banc.port.ecritures, QList<Ecriture>({{0x378, 0x03}, {0x37A, 0x0B}}));
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
@@ -623,6 +625,7 @@ void TestAccessibilite::refusPendantUneExecution() {
         QVERIFY(banc.controle(QStringLiteral("btnStop"))->isEnabled());
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(vues > 0);
 
     QList<Ecriture> attendues;
@@ -663,6 +666,7 @@ void TestAccessibilite::etatsPendantUneExecution() {
             QVERIFY2(accessible(banc, QString::fromLatin1(nom))->state().disabled, nom);
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(vues > 0);
     for (const char* nom : elements)
         QVERIFY2(!elementDuMenu(banc, nom)->state().disabled, nom);
@@ -802,6 +806,7 @@ void TestAccessibilite::evenementsDeLExecution() {
         QVERIFY(!banc.controle(QStringLiteral("lblTempo"))->hasFocus());
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(vues > 0);
 
     // Running mode, on and off, is told by the controls it disables and enables.
@@ -868,6 +873,7 @@ void TestAccessibilite::annoncesDeLExecution() {
             QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(vues > 0);
     QCOMPARE(ditesPendant, annonces.mid(0, 1));
     auto* stop = banc.controle(QStringLiteral("btnStop"));
@@ -892,6 +898,7 @@ void TestAccessibilite::annonceSansPixel() {
     banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 1)});
     QWidget* annonce = banc.controle(QStringLiteral("lblAnnonce"));
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(annonce->isVisible());
     QCOMPARE(annonce->focusPolicy(), Qt::NoFocus);
     QVERIFY(annonce->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -1110,6 +1117,7 @@ void TestAccessibilite::evenementsDeFocusDUneExecution() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     else
         QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     // All three steps ran.
     QCOMPARE(banc.port.ecritures.size(), 6);
     QCOMPARE(evenements.de(QAccessible::Focus), focus);
@@ -1204,6 +1212,7 @@ void TestAccessibilite::compteEtJaugeAuClavier() {
         nomDuCompte = accessible(banc, QStringLiteral("lblTempo"))->text(QAccessible::Name);
     };
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    attendreFinExecution(*banc.fenetre);
     QCOMPARE(parTab, (QStringList{QStringLiteral("Gauge1"), QStringLiteral("lblTempo")}));
     QCOMPARE(jaugeDite, QStringLiteral("0 seconde écoulée sur 5"));
     QCOMPARE(compteDit, QStringLiteral("5000 millisecondes"));
@@ -1231,6 +1240,7 @@ void TestAccessibilite::compteEtJaugeHorsDeLaTabulation() {
         }
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(!vus.isEmpty());
     QVERIFY(!vus.contains(QStringLiteral("Gauge1")));
     QVERIFY(!vus.contains(QStringLiteral("lblTempo")));

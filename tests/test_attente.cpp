@@ -38,7 +38,7 @@ void TestAttente::affichageLent() {
             tic.t += dureeAffichage;
         });
     QVERIFY(finie);
-    QCOMPARE(tic.t, finAttendue);
+    QCOMPARE(tic.t.load(), finAttendue);
     QCOMPARE(ecoules.size(), affichages);
     // Displays stay on the refresh grid when they take less than a refresh.
     if (dureeAffichage < 100)

@@ -263,6 +263,7 @@ void TestControleDirect::clicPendantUneExecution() {
         QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(fait);
     QVERIFY(!banc.fenetre->Modifie());
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
@@ -437,6 +438,7 @@ void TestControleDirect::espacePendantUneExecution() {
         QCOMPARE(banc.inters(), QStringLiteral("110000000000"));
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(fait);
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());
     QCOMPARE(BancFenetre::focus(), QStringLiteral("Inter3"));

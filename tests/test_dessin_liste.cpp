@@ -264,6 +264,7 @@ void TestDessinListe::listeInactivePendantUneExecution() {
         }
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QVERIFY(!image.isNull());
     QVERIFY(inactive);
     const QFont police = banc.liste()->font();

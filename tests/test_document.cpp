@@ -1477,6 +1477,7 @@ void TestDocument::fermetureRefuseePendantExecution() {
         cliquer(banc, "btnStop");
     };
     cliquer(banc, "btnExecuter");
+    attendreFinExecution(*banc.fenetre);
 
     QVERIFY(attentes > 0);
     QVERIFY(!fermee);
@@ -1885,7 +1886,7 @@ void TestDocument::fichierTenuOuvert() {
     QVERIFY(banc.fenetre->menuBar()->isEnabled());
     QVERIFY(banc.controle(QStringLiteral("btnAjouterLigne"))->isEnabled());
     if (!rendu) {
-        QCOMPARE(banc.tic.t - debut, quint32(5000));
+        QCOMPARE(banc.tic.t.load() - debut, quint32(5000));
         QCOMPARE(banc.dialogues.messagesErreur(),
                  QStringList{operation == Operation::Enregistrer ? creerImpossible(f)
                                                                  : ouvrirImpossible(f)});

@@ -22,14 +22,18 @@
 #include <QSpinBox>
 #include <QThread>
 #include <QtTest>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -227,6 +231,7 @@ struct BancHoraire {
     // Left hidden: an hour of steps runs in seconds when nothing is painted.
     void executer() {
         fenetre->findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+        attendreFinExecution(*fenetre);
     }
     // When each step was written, in ms from the first.
     QList<qint64> departs() const {
@@ -315,6 +320,8 @@ private Q_SLOTS:
     void focusAutourDUneExecution();
     void tempoApresLExecution_data();
     void tempoApresLExecution();
+    void filDeLExecution();
+    void fenetreBloqueeALHeure();
 };
 
 void TestExecution::initTestCase() {
@@ -327,7 +334,7 @@ void TestExecution::listeVide() {
     banc.afficher();
     charger(banc, {});
     Journal journal(banc);
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QVERIFY(journal.entrees.isEmpty());
     QVERIFY(banc.port.ecritures.isEmpty());
     QCOMPARE(banc.tic.attentes, 0);
@@ -377,7 +384,7 @@ void TestExecution::execution() {
         QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[index]));
         QCOMPARE(champ->value(), tempoAvant);
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     QList<QByteArray> attendus;
     for (int i = premiere; i < 7; ++i)
@@ -427,7 +434,7 @@ void TestExecution::modeExecutionPendantLAttente() {
             banc.controle(QStringLiteral("Label13"))->geometry()));
     };
     verifierRepos(banc);
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QVERIFY(vues > 0);
     verifierRepos(banc);
 }
@@ -442,7 +449,7 @@ void TestExecution::ordreDuModeExecution() {
         if (pendant.isEmpty())
             pendant = journal.entrees;
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     QStringList entree, sortie;
     for (const char* nom : Lignes) {
@@ -494,7 +501,7 @@ void TestExecution::arretPendantUneAttente() {
         verifierRepos(banc);
         QCOMPARE(int(banc.port.ecritures.size()), 2 * (etape + 1));
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     QVERIFY(arrete);
     // The wait returns at its next pass, before waiting again, and no other step starts.
@@ -524,7 +531,7 @@ void TestExecution::arretALaDerniereEtapeCommeLaFin() {
             if (arreter && banc.fenetre->indexSelectionne() == 6 && ++passes == 30)
                 cliquer(banc, "btnStop");
         };
-        cliquer(banc, "btnExecuter");
+        banc.executer();
         return etat(banc);
     };
     const QStringList finNormale = executer(false);
@@ -541,7 +548,7 @@ void TestExecution::tempoNul() {
     banc.tic.apresAttente = [&] {
         parEtape.noter();
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     // Each line of 0 is applied and followed at once by the next: only the line of 1 s waits.
     QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
     QCOMPARE(int(parEtape.ms.size()), 1);
@@ -564,7 +571,7 @@ void TestExecution::compteARebours() {
         if (valeurs.last() == 1500)
             milieu = jauge(banc)->grab().toImage();
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     // The first number is the whole hold; then every refresh shows the time left, down to the
     // last one before the deadline, where the run goes on without redrawing.
@@ -596,7 +603,7 @@ void TestExecution::depassementDeLEcheance() {
         if (banc.tic.attentes == 1000 / Rafraichissement)
             banc.tic.t += 7;
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QCOMPARE(banc.tic.attentes, 1000 / Rafraichissement);
     QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1]}));
     QCOMPARE(compte(banc)->text(), QStringLiteral("-7 ms "));
@@ -708,7 +715,7 @@ void TestExecution::reservationQuiAttend() {
     banc.port.reservationMs = attente;
     banc.executer();
     QCOMPARE(banc.port.tics, tics);
-    QCOMPARE(banc.tic.t, tics.constLast() + 1000);
+    QCOMPARE(banc.tic.t.load(), tics.constLast() + 1000);
 }
 
 void TestExecution::affichageAuRythme_data() {
@@ -732,9 +739,11 @@ void TestExecution::affichageAuRythme() {
     const quint32 debut = banc.tic.t;
     constexpr quint32 Observe = 3000;
     banc.tic.apresAttente = [&] {
-        // Counted from the first wait, after the step's own redraw.
+        // Counted from the first wait, after the step's own redraw, which the window makes as its
+        // own events come: the step's lights and switches are shown after the run's thread asked
+        // for this wait.
         if (!panneau) {
-            QCoreApplication::processEvents();
+            QTest::qWait(50);
             panneau = std::make_unique<Peintures>(compte(banc));
             barre = std::make_unique<Peintures>(jauge(banc));
             cadre = std::make_unique<Peintures>(banc.controle(QStringLiteral("GroupBox1")));
@@ -748,7 +757,7 @@ void TestExecution::affichageAuRythme() {
             cliquer(banc, "btnStop");
         }
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     QVERIFY(banc.tic.attentes >= int(Observe / 7));
     const int rafraichissements = int(Observe) / Rafraichissement;
@@ -783,7 +792,7 @@ void TestExecution::compteLong() {
         if (textes.size() == 2)
             cliquer(banc, "btnStop");
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QCOMPARE(textes.first(), premier);
     // The whole count shows, within the panel's frame.
     const QLabel* panneau = compte(banc);
@@ -865,7 +874,7 @@ void TestExecution::echec() {
         banc.dialogues.erreurs.clear();
     }
     const QString intersAvant = banc.inters();
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     QCOMPARE(banc.dialogues.messagesErreur(), QStringList{message});
     QCOMPARE(banc.port.ecritures, ecrituresDe(appliques));
@@ -921,7 +930,7 @@ void TestExecution::attenteAuxGrandsTics() {
             QFAIL("the wait does not end");
         }
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     // The wait lasted the whole hold, pass after pass, and stopped at its end.
     const quint32 duree = quint32(tempo) * 1000;
     QCOMPARE(quint32(banc.tic.t - debut), duree);
@@ -969,7 +978,7 @@ void TestExecution::tempoAuDelaDe32Bits() {
         banc.tic.t += Saut;
         tPasse = banc.tic.t;
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
 
     QVERIFY(!ecartJauge);
     // The first step waited until the count reached its whole length, and not a pass longer.
@@ -995,7 +1004,7 @@ void TestExecution::fermetureRefuseePendantLExecution() {
         QVERIFY(!banc.fenetre->close());
         QVERIFY(banc.fenetre->isVisible());
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QVERIFY(essais >= 3);
     // Refused without a word; after the run the usual question comes back.
     QVERIFY(banc.dialogues.questions.isEmpty());
@@ -1068,7 +1077,7 @@ void TestExecution::gestionnairesSansEffetPendantLExecution() {
             QVERIFY2(!banc.fenetre->findChild<QAction*>(QString::fromLatin1(nom))->isEnabled(),
                      nom);
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QVERIFY(!pendant.isEmpty());
 
     QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
@@ -1123,7 +1132,7 @@ void TestExecution::menuFichierApresLExecution() {
         if (arreter)
             cliquer(banc, "btnStop");
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QVERIFY(vues > 0);
     verifierRepos(banc);
     for (const char* nom : elements)
@@ -1133,7 +1142,8 @@ void TestExecution::menuFichierApresLExecution() {
 void TestExecution::boucleSureApresDesGestionnairesImbriques() {
     // During the wait of the second of four steps: stop, delete three lines, then start a run
     // that fails at once on a refused port, which puts the window back in running mode with
-    // Arreter false. The first run's loop then goes on over a list of one line.
+    // Arreter false. The first run ended with its stop: nothing of it goes on over the list of
+    // one line, and the window stays as the failed run left it until the stop button.
     BancFenetre banc;
     banc.afficher();
     QList<QByteArray> lignes;
@@ -1148,6 +1158,7 @@ void TestExecution::boucleSureApresDesGestionnairesImbriques() {
             return;
         fait = true;
         cliquer(banc, "btnStop");
+        QVERIFY(!banc.fenetre->execution().enCours());
         for (int i = 0; i < 3; ++i) {
             banc.choisirLigne(1 < banc.fenetre->modele().nombre() ? 1 : 0);
             cliquer(banc, "btnSupprimerLigne");
@@ -1155,19 +1166,21 @@ void TestExecution::boucleSureApresDesGestionnairesImbriques() {
         QCOMPARE(banc.fenetre->modele().nombre(), 1);
         banc.port.ecritures.clear();
         banc.port.refuser = true;
-        cliquer(banc, "btnExecuter");
+        banc.executer();
         banc.port.refuser = false;
         QCOMPARE(banc.dialogues.messagesErreur(),
                  QStringList{QStringLiteral("Instruction privilégiée")});
         QVERIFY(!banc.fenetre->Arreter());
         verifierModeExecution(banc);
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QVERIFY(fait);
-    // The first run's wait went on to its end, then its loop stopped at the end of the list.
     QVERIFY(banc.port.ecritures.isEmpty());
     QCOMPARE(banc.fenetre->modele().lignes(), QList<QByteArray>{lignes[0]});
+    verifierModeExecution(banc);
+    cliquer(banc, "btnStop");
     verifierRepos(banc);
+    QVERIFY(banc.port.ecritures.isEmpty());
 }
 
 void TestExecution::portRefuseEnCoursDeRun() {
@@ -1181,7 +1194,7 @@ void TestExecution::portRefuseEnCoursDeRun() {
     banc.tic.apresAttente = [&] {
         banc.port.refuser = true;
     };
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     QCOMPARE(banc.dialogues.messagesErreur(),
              QStringList{QStringLiteral("Instruction privilégiée")});
     QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0]}));
@@ -1357,10 +1370,12 @@ void TestExecution::focusAutourDUneExecution() {
         else if (arret == 2)
             cliquer(banc, "btnStop");
     };
-    if (parEspace)
+    if (parEspace) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    else
-        cliquer(banc, "btnExecuter");
+        attendreFinExecution(*banc.fenetre);
+    } else {
+        banc.executer();
+    }
 
     QCOMPARE(vus, QStringList{pendant});
     verifierRepos(banc);
@@ -1412,7 +1427,7 @@ void TestExecution::tempoApresLExecution() {
         };
     }
     banc.port.ecritures.clear();
-    cliquer(banc, "btnExecuter");
+    banc.executer();
     if (actif(banc, "btnStop")) {
         QCOMPARE(banc.dialogues.erreurs.size(), 1);
         cliquer(banc, "btnStop");
@@ -1434,6 +1449,98 @@ void TestExecution::tempoApresLExecution() {
     QTest::mouseClick(banc.controle(QStringLiteral("Inter1")), Qt::LeftButton);
     QCOMPARE(banc.fenetre->modele().ligne(1), ligne::composer(motif, attendu));
     QCOMPARE(champ->value(), attendu);
+}
+
+// Notes the thread and the steady clock's time of each data byte.
+class PortAuFil final : public EcrivainPort {
+public:
+    void preparer(quint16) override {}
+    void ecrire(quint16 adresse, quint8) override {
+        if (adresse != Donnees)
+            return;
+        const std::lock_guard verrou(mutex);
+        instants.push_back(std::chrono::steady_clock::now());
+        fils.push_back(std::this_thread::get_id());
+    }
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> instants;
+    std::vector<std::thread::id> fils;
+};
+
+void TestExecution::filDeLExecution() {
+    // The click starts the run and returns; the run's own thread writes the steps, and has ended
+    // when the window leaves running mode.
+    BancFenetre banc;
+    banc.afficher();
+    charger(banc, {ligne::composer(Motifs[0], 1), ligne::composer(Motifs[1], 1)});
+    cliquer(banc, "btnExecuter");
+    QVERIFY(banc.fenetre->execution().enCours());
+    verifierModeExecution(banc);
+    QVERIFY(banc.port.ecritures.size() <= 2);
+    QList<int> montrees;
+    connect(&banc.fenetre->execution(), &Execution::etapeEnvoyee, this,
+            [&](int index, const QByteArray& motif) {
+                // Written first, then shown.
+                QCOMPARE(banc.port.ecritures.mid(2 * index, 2), ecrituresDe({motif}));
+                QCOMPARE(banc.leds(), QString::fromLatin1(motif));
+                QCOMPARE(banc.fenetre->indexSelectionne(), index);
+                montrees << index;
+            });
+    attendreFinExecution(*banc.fenetre);
+    QCOMPARE(montrees, (QList<int>{0, 1}));
+    QVERIFY(!banc.fenetre->execution().enCours());
+    verifierRepos(banc);
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1]}));
+
+    PortAuFil port;
+    DialoguesScriptees dialogues;
+    dialogues.reponses.enqueue(Bouton::Non);
+    TfmPrincipale fenetre(Services{port, dialogues, banc.tic});
+    fenetre.modele().remplacerTout({ligne::composer(Motifs[0], 1)});
+    // The start-up's write is the window's own.
+    QCOMPARE(int(port.fils.size()), 1);
+    QVERIFY(port.fils.front() == std::this_thread::get_id());
+    port.fils.clear();
+    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    attendreFinExecution(fenetre);
+    QCOMPARE(int(port.fils.size()), 1);
+    QVERIFY(port.fils.front() != std::this_thread::get_id());
+}
+
+void TestExecution::fenetreBloqueeALHeure() {
+    // On the system's clock: the window's thread blocked for 1.5 s from the second step on (a
+    // slow paint, a bus that answers late) holds no write back.
+    PortAuFil port;
+    DialoguesScriptees dialogues;
+    dialogues.reponses.enqueue(Bouton::Non);
+    HorlogeSysteme horloge;
+    TfmPrincipale fenetre(Services{port, dialogues, horloge});
+    QList<QByteArray> lignes;
+    for (int k = 0; k < 4; ++k)
+        lignes << ligne::composer(Motifs[k], 1);
+    fenetre.modele().remplacerTout(lignes);
+    port.instants.clear();
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    bool bloquee = false;
+    connect(&fenetre.execution(), &Execution::etapeEnvoyee, this, [&](int index) {
+        if (index == 1 && !bloquee) {
+            bloquee = true;
+            QThread::msleep(1500);
+        }
+    });
+    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    attendreFinExecution(fenetre);
+    QVERIFY(bloquee);
+    QVERIFY(dialogues.erreurs.isEmpty());
+    QCOMPARE(int(port.instants.size()), 4);
+    for (int k = 1; k < 4; ++k) {
+        const double ecart =
+            std::chrono::duration<double, std::milli>(port.instants[k] - port.instants[0]).count() -
+            1000.0 * k;
+        QVERIFY2(std::fabs(ecart) <= 50,
+                 qPrintable(QStringLiteral("step %1: %2 ms off its time").arg(k).arg(ecart)));
+    }
 }
 
 QTEST_MAIN(TestExecution)

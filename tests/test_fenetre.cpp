@@ -514,12 +514,14 @@ void TestFenetre::espaceCommeUnClic() {
     parClic.afficher();
     preparer(parClic);
     QTest::mouseClick(parClic.controle(bouton), Qt::LeftButton);
+    attendreFinExecution(*parClic.fenetre);
 
     parEspace.activer();
     preparer(parEspace);
     const QStringList avant = etatApresBouton(parEspace);
     QVERIFY(BancFenetre::tabulerJusqua(bouton));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    attendreFinExecution(*parEspace.fenetre);
     QCOMPARE(etatApresBouton(parEspace), etatApresBouton(parClic));
     QVERIFY(etatApresBouton(parEspace) != avant);
 }

@@ -114,6 +114,7 @@ void TestFinDeSession::pendantUneExecution() {
         QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
     };
     QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
     QCOMPARE(lignes, (QStringList{"interaction", "fin-interaction 1", "sauve 0"}));
     QCOMPARE(banc.dialogues.textesQuestions(), QStringList());
     QVERIFY(banc.fenetre->isVisible());

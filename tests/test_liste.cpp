@@ -268,6 +268,7 @@ void TestListe::selectionParProgrammeSansReaction() {
         champPendant << banc.champ()->value();
     };
     banc.cliquer(QStringLiteral("btnExecuter"));
+    attendreFinExecution(*banc.fenetre);
     QCOMPARE(banc.selection(), 2);
     QVERIFY(!champPendant.isEmpty());
     QCOMPARE(champPendant, QList<int>(champPendant.size(), 1));

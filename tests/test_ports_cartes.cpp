@@ -2,6 +2,7 @@
 // The port list with the ports of PCI and PCIe cards: the items after the four fixed ones come
 // from the kernel's port table, and their writes go through their ppdev device only.
 #include "arbre_ports.h"
+#include "banc_fenetre.h"
 #include "dialogues_scriptees.h"
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
@@ -523,6 +524,7 @@ void TestPortsCartes::portDisparuSousUnMotif() {
     } else {
         banc.fenetre->modele().remplacerTout(lignes);
         banc.controle<QToolButton>(QStringLiteral("btnExecuter"))->click();
+        attendreFinExecution(*banc.fenetre);
     }
     QCOMPARE(banc.dialogues.messagesErreur(), QStringList{"Instruction privilégiée"});
     const QString detail = banc.dialogues.erreurs.constFirst().detail;

@@ -493,7 +493,7 @@ void TestSansFenetre::executer() {
     if (peripherique >= 0)
         QCOMPARE(banc.port->instants, instants);
     QCOMPARE(resultat, statut);
-    QCOMPARE(banc.tic.t, ticFinal);
+    QCOMPARE(banc.tic.t.load(), ticFinal);
     const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
     if (erreur.isEmpty())
         QCOMPARE(messages, QString());
@@ -534,10 +534,10 @@ void TestSansFenetre::portPendantLeRun_data() {
     QTest::newRow("réservation qui attend 900 ms")
         << 0 << 900u << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1900, 2900} << 0
         << quint32(4900) << QString();
-    // Within what the next hold makes up: the schedule stays.
+    // The schedule starts at the first write, after the claim: the first hold is whole too.
     QTest::newRow("réservation qui attend 15 ms")
-        << 0 << 15u << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1015, 2000} << 0
-        << quint32(4000) << QString();
+        << 0 << 15u << QList<int>{0x03, 0x07, 0x0C, 0x08} << QList<quint32>{1015, 2015} << 0
+        << quint32(4015) << QString();
 }
 
 void TestSansFenetre::portPendantLeRun() {
@@ -567,7 +567,7 @@ void TestSansFenetre::portPendantLeRun() {
     QCOMPARE(banc.journal.appels, attendus);
     QCOMPARE(banc.port->instants, instants);
     QCOMPARE(resultat, statut);
-    QCOMPARE(banc.tic.t, ticFinal);
+    QCOMPARE(banc.tic.t.load(), ticFinal);
     const QString messages = QString::fromLocal8Bit(lire(banc.erreurs));
     if (erreur.isEmpty())
         QCOMPARE(messages, QString());
@@ -697,7 +697,7 @@ void TestSansFenetre::terminalBloque() {
                              QStringLiteral("--port"), QStringLiteral("test")},
                             true),
              0);
-    QCOMPARE(banc.tic.t, quint32(3000));
+    QCOMPARE(banc.tic.t.load(), quint32(3000));
     // Nothing was added to what filled it.
     QCOMPARE(::fcntl(tube[0], F_SETFL, O_NONBLOCK), 0);
     qsizetype lu = 0;
@@ -746,7 +746,7 @@ void TestSansFenetre::fichierTenuOuvert() {
                                       "l'a pas rendu en 5 s. Fermez le fichier dans cet autre "
                                       "programme, puis recommencez.\n")
                            .arg(f));
-    QCOMPARE(banc.tic.t, quint32(1000 + 5000));
+    QCOMPARE(banc.tic.t.load(), quint32(1000 + 5000));
     QVERIFY(banc.journal.appels.isEmpty());
 }
 

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sequence run: running mode, the steps and the timed wait.
+// The sequence run: running mode, the run's thread, what the window shows of its steps and
+// holds, and the window's handlers that hand their work to it.
+#include "execution.h"
+
 #include "tfmprincipale.h"
 
 #include "annonce.h"
+#include "attente_bornee.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
@@ -12,11 +16,10 @@
 #include "jauge.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
-#include "tic.h"
 #include "vue_sequence.h"
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -28,10 +31,11 @@ namespace {
 // the display server, costs processor time for nothing. A redraw that would change no text and
 // no pixel is skipped.
 constexpr quint32 RafraichissementMs = 100;
+} // namespace
 
 // The time left in milliseconds, or, when that does not fit the panel (a hold from a file can
 // last years), in whole seconds, rounded up while time is left.
-class TexteCompte {
+class Execution::TexteCompte {
 public:
     explicit TexteCompte(const QLabel& panneau)
         : panneau_(panneau) {}
@@ -61,126 +65,202 @@ private:
     const QLabel& panneau_;
     qsizetype longueurQuiTient_ = 0;
 };
-} // namespace
 
-void TfmPrincipale::modeExecution(bool actif) {
-    QWidget* const lignes[] = {cbListeActionPort, btnTousIntersOn, btnTousIntersOff,
-                               btnInsererLigne,   btnAjouterLigne, btnSupprimerLigne,
-                               btnDeselectionner, btnExecuter};
+Execution::Execution(TfmPrincipale& fenetre)
+    : f_(fenetre)
+    , tempsReel_(fenetre.services_.tic)
+    , fil_(fenetre.services_.tic)
+    , texteCompte_(std::make_unique<TexteCompte>(*fenetre.lblTempo)) {
+    // The run's thread only, never this one, which draws the window.
+    fil_.setPriorite(&tempsReel_);
+    // Queued: each comes from the run's thread, in the run's order, to this one.
+    connect(&fil_, &FilDeroulement::etape, this,
+            [this](qint64, qint64 index, const QByteArray& motif, bool ecrit) {
+                montrerEtape(index, motif, ecrit);
+            });
+    connect(&fil_, &FilDeroulement::maintien, this, [this](quint32 debut, qint64 duree) {
+        if (!arret_)
+            f_.temporiser(duree, debut);
+    });
+    connect(&fil_, &FilDeroulement::rafraichir, this, [this] {
+        if (!arret_)
+            rafraichir();
+    });
+    connect(&fil_, &FilDeroulement::fin, this, [this] { finDuFil(); });
+    // The application quits (the session ends) during a run: the run ends as on a stop, never
+    // inside a pair of writes.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { arreterFil(); });
+}
+
+Execution::~Execution() {
+    arreterFil();
+}
+
+void Execution::modeExecution(bool actif) {
+    TfmPrincipale& f = f_;
+    QWidget* const lignes[] = {f.cbListeActionPort, f.btnTousIntersOn, f.btnTousIntersOff,
+                               f.btnInsererLigne,   f.btnAjouterLigne, f.btnSupprimerLigne,
+                               f.btnDeselectionner, f.btnExecuter};
     const auto basculer = [&](bool active) {
         for (QWidget* w : lignes)
             w->setEnabled(active);
         // The menu with its title in the menu bar, and its items with it: an assistive
         // technology reaches them past the menu.
-        Fichier1->setEnabled(active);
-        for (QAction* element : {mnuNouveau, mnuOuvrir, mnuInsererFichier, mnuEnregistrer,
-                                 mnuEnregistrerSous, mnuQuitter})
+        f.Fichier1->setEnabled(active);
+        for (QAction* element : {f.mnuNouveau, f.mnuOuvrir, f.mnuInsererFichier, f.mnuEnregistrer,
+                                 f.mnuEnregistrerSous, f.mnuQuitter})
             element->setEnabled(active);
-        ListeSeq->setEnabled(active);
-        seTempo->setEnabled(active);
+        f.ListeSeq->setEnabled(active);
+        f.seTempo->setEnabled(active);
     };
     if (actif) {
-        focusAvantExecution_ = focusWidget();
-        focusRetenu_ = auClavier_;
+        focusAvantExecution_ = f.focusWidget();
+        focusRetenu_ = f.auClavier_;
         basculer(false);
         focusRetenu_ = false;
-        Gauge1->show();
-        lblTempo->show();
-        btnStop->setEnabled(true);
+        f.Gauge1->show();
+        f.lblTempo->show();
+        f.btnStop->setEnabled(true);
         // Within the keyboard's reach, the focus that the run took from a control goes to the
         // stop button, the one control that then has something to do.
-        if (auClavier_ && focusWidget() && !focusWidget()->isEnabled())
-            btnStop->setFocus(Qt::OtherFocusReason);
-        focusEnExecution_ = focusWidget();
+        if (f.auClavier_ && f.focusWidget() && !f.focusWidget()->isEnabled())
+            f.btnStop->setFocus(Qt::OtherFocusReason);
+        focusEnExecution_ = f.focusWidget();
     } else {
         basculer(true);
         // The focus goes back where it was when the run started, unless the user has moved it
         // since; from the stop button, which is now disabled, and from the gauge and the
         // countdown, which are now hidden, always; and to the start button when the run began
         // with nowhere better.
-        QWidget* const focus = focusWidget();
-        if (focus == focusEnExecution_ || focus == btnStop || focus == Gauge1 ||
-            focus == lblTempo) {
+        QWidget* const focus = f.focusWidget();
+        if (focus == focusEnExecution_ || focus == f.btnStop || focus == f.Gauge1 ||
+            focus == f.lblTempo) {
             QWidget* retour = focusAvantExecution_;
-            if (!retour || retour == btnStop)
-                retour = auClavier_ ? btnExecuter : nullptr;
+            if (!retour || retour == f.btnStop)
+                retour = f.auClavier_ ? f.btnExecuter : nullptr;
             if (retour)
                 retour->setFocus(Qt::OtherFocusReason);
         }
-        btnStop->setEnabled(false);
-        Gauge1->hide();
-        lblTempo->hide();
+        f.btnStop->setEnabled(false);
+        f.Gauge1->hide();
+        f.lblTempo->hide();
         // Save and Save As come back as the menu's opening would set them.
-        Fichier1Click();
+        f.Fichier1Click();
     }
+}
+
+void Execution::demarrer() {
+    TfmPrincipale& f = f_;
+    if (f.occupee() || f.modele_->nombre() == 0 || fil_.actif())
+        return;
+    f.Arreter_ = false;
+    modeExecution(true);
+    const int debut = std::max(f.indexSelectionne(), 0);
+    const int nombre = f.modele_->nombre() - debut;
+    f.lblAnnonce->annoncer(QStringLiteral("Séquence démarrée : ") +
+                           mots::compte(nombre, u"étape", u"étapes"));
+
+    FilDeroulement::Plan plan;
+    // The list's lines as they stand: running mode lets nothing change them, and whatever did
+    // would change its own copy, not the run's.
+    plan.lignes = f.modele_->lignes();
+    plan.debut = debut;
+    plan.periode = RafraichissementMs;
+    // The port chosen when the run starts, which running mode keeps.
+    if (f.cbListeActionPort->currentIndex() > 0)
+        plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees_,
+                      controle = f.PortControle_, racine = f.services_.racineSysteme](
+                         QByteArrayView motif, const std::function<void()>& aLInstant) {
+            TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, motif, aLInstant);
+        };
+    fil_.demarrer(std::move(plan));
+}
+
+void Execution::arreterFil() {
+    if (!fil_.actif())
+        return;
+    arret_ = true;
+    // A port's claim that waits for another program ends now, writing nothing.
+    AttenteBornee::interrompre();
+    fil_.arreter();
+    AttenteBornee::reprendre();
+    // Each step that went out shows before running mode is left.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    arret_ = false;
+    // The hold that the stop cut short shows no progress.
+    f_.Gauge1->setProgression(0);
+}
+
+void Execution::arreter(bool parLUtilisateur) {
+    TfmPrincipale& f = f_;
+    f.Arreter_ = true;
+    arreterFil();
+    modeExecution(false);
+    f.tempoDeLaLigneSelectionnee();
+    f.lblAnnonce->annoncer(parLUtilisateur ? QStringLiteral("Séquence arrêtée")
+                                           : QStringLiteral("Séquence terminée"));
+}
+
+// Selecting the line, the slowest part of the window's update, comes after the write; the window
+// shows the line selected with its pattern, as if selected first, also when the write fails.
+void Execution::montrerEtape(qint64 index, const QByteArray& motif, bool ecrit) {
+    f_.selectionnerLigne(int(index));
+    if (!ecrit)
+        return;
+    f_.AfficherInters(motif);
+    f_.AfficherLeds(motif);
+    Q_EMIT etapeEnvoyee(int(index), motif);
+}
+
+void Execution::temporiser(qint64 duree, quint32 debut) {
+    Q_ASSERT(duree >= 0);
+    duree_ = duree;
+    chrono_ = Chronometre(debut);
+    // Emptied before its new range, so that it never shows the last hold's progress against it.
+    f_.Gauge1->setProgression(0);
+    f_.Gauge1->setMaximum(duree);
+}
+
+void Execution::rafraichir() {
+    // Elapsed time from the step's place on the schedule, read now: a window that lagged shows
+    // where the hold is, not where it was.
+    const quint64 ecoule = chrono_.ecoule(f_.services_.tic.maintenant());
+    // The gauge repaints at once when its bar gains a pixel, and with it whatever else is due:
+    // the count set first goes to the display in the same flush, not in one of its own.
+    f_.lblTempo->setText((*texteCompte_)(duree_ - qint64(ecoule)));
+    f_.Gauge1->setProgression(qint64(ecoule));
+}
+
+void Execution::finDuFil() {
+    // A stop waits for the thread itself.
+    if (arret_)
+        return;
+    fil_.attendre();
+    const std::exception_ptr echec = fil_.echec();
+    f_.proteger([&] {
+        // A failed step leaves the window in running mode, until the stop button.
+        if (echec)
+            std::rethrow_exception(echec);
+        f_.Gauge1->setProgression(0);
+        if (f_.btnStop->isEnabled())
+            f_.btnStopClick(nullptr);
+    });
 }
 
 bool TfmPrincipale::focusNextPrevChild(bool suivant) {
     // Qt hands the focus of a control being disabled to the next one in the Tab order; each would
     // be announced on the way to the stop button.
-    if (focusRetenu_)
+    if (execution_ && execution_->retientLeFocus())
         return true;
     return QMainWindow::focusNextPrevChild(suivant);
 }
 
 void TfmPrincipale::btnExecuterClick() {
-    if (occupee() || modele_->nombre() == 0)
-        return;
-    Arreter_ = false;
-    modeExecution(true);
-    const int debut = std::max(indexSelectionne(), 0);
-    const int nombre = modele_->nombre() - debut;
-    lblAnnonce->annoncer(QStringLiteral("Séquence démarrée : ") +
-                         mots::compte(nombre, u"étape", u"étapes"));
-
-    // The list's lines from the selected one, on the run's schedule.
-    class Etapes final : public deroulement::Executant {
-    public:
-        Etapes(TfmPrincipale& fenetre, int debut, int nombre)
-            : f_(fenetre)
-            , debut_(debut)
-            , nombre_(nombre) {}
-        std::optional<QByteArray> ligne(qint64 rang) override {
-            // The bound is read again at every step: nothing may read past the end of the list,
-            // whatever ran nested in a wait.
-            if (rang >= nombre_ || debut_ + rang >= f_.modele_->nombre())
-                return std::nullopt;
-            return f_.modele_->ligne(int(debut_ + rang));
-        }
-        bool arrete() override { return f_.Arreter_; }
-        void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
-            f_.EnvoyerSurPort(motif, aLInstant);
-        }
-        // Selecting the line, the slowest part of the window's update, comes just after the
-        // write. No message is handled in between, so the window shows the line selected with
-        // its pattern, as if selected first, also when the write fails.
-        void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
-            f_.selectionnerLigne(int(debut_ + rang));
-            if (!ecrit)
-                return;
-            f_.AfficherInters(motif);
-            f_.AfficherLeds(motif);
-        }
-        void temporiser(qint64 duree, quint32 debut) override { f_.temporiser(duree, debut); }
-
-    private:
-        TfmPrincipale& f_;
-        qint64 debut_;
-        qint64 nombre_;
-    } etapes(*this, debut, nombre);
-    deroulement::derouler(etapes, services_.tic);
-
-    Gauge1->setProgression(0);
-    if (btnStop->isEnabled())
-        btnStopClick(nullptr);
+    execution_->demarrer();
 }
 
 void TfmPrincipale::btnStopClick(QObject* sender) {
-    Arreter_ = true;
-    modeExecution(false);
-    tempoDeLaLigneSelectionnee();
-    lblAnnonce->annoncer(sender ? QStringLiteral("Séquence arrêtée")
-                                : QStringLiteral("Séquence terminée"));
+    execution_->arreter(sender != nullptr);
 }
 
 void TfmPrincipale::tempoDeLaLigneSelectionnee() {
@@ -201,23 +281,5 @@ void TfmPrincipale::tempoDeLaLigneSelectionnee() {
 }
 
 void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
-    Q_ASSERT(duree >= 0);
-    // Emptied before its new range, so that it never shows the last hold's progress against it.
-    Gauge1->setProgression(0);
-    Gauge1->setMaximum(duree);
-    TexteCompte texteCompte(*lblTempo);
-    // Each pass handles the window's pending messages: the first at once, the others as the
-    // sleep before them ends.
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    const bool finie = deroulement::attendre(
-        services_.tic, duree, debut, RafraichissementMs, [this] { return !btnStop->isEnabled(); },
-        [&](quint64 ecoule) {
-            // The gauge repaints at once when its bar gains a pixel, and with it whatever else is
-            // due: the count set first goes to the display in the same flush, not in one of its
-            // own.
-            lblTempo->setText(texteCompte(duree - qint64(ecoule)));
-            Gauge1->setProgression(qint64(ecoule));
-        });
-    if (!finie)
-        Gauge1->setProgression(0);
+    execution_->temporiser(duree, debut);
 }

@@ -95,17 +95,24 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif, const std::function<voi
     // Test mode, or no port chosen yet.
     if (cbListeActionPort->currentIndex() <= 0)
         return;
+    ecrireSurPort(services_.port, {PortDonnees_, PortControle_}, services_.racineSysteme, motif,
+                  aLInstant);
+}
+
+void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
+                                  const QString& racine, QByteArrayView motif,
+                                  const std::function<void()>& aLInstant) {
     try {
-        ecrireMotif(services_.port, {PortDonnees_, PortControle_}, motif, aLInstant);
+        ecrireMotif(port, adresses, motif, aLInstant);
     } catch (const RefusSansDetour& erreur) {
         // A port gone under the program: what became of the pattern comes first.
-        const QString explication = explicationDuRefus(services_.racineSysteme, PortDonnees_);
+        const QString explication = explicationDuRefus(racine, adresses.donnees);
         if (explication.isEmpty())
             throw;
         throw RefusSansDetour(erreur.detail() + QLatin1Char('\n') + explication);
     } catch (const RefusPort&) {
         // A port that the kernel lacks: why it lacks it says more than each route's refusal.
-        const QString explication = explicationDuRefus(services_.racineSysteme, PortDonnees_);
+        const QString explication = explicationDuRefus(racine, adresses.donnees);
         if (explication.isEmpty())
             throw;
         throw RefusPort(explication);

@@ -12,6 +12,7 @@
 #include "delegue_sequence.h"
 #include "dialogues.h"
 #include "erreur.h"
+#include "execution.h"
 #include "image_pixels.h"
 #include "interrupteur.h"
 #include "jauge.h"
@@ -85,6 +86,7 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     , services_(services) {
     installerAccessibles();
     construire();
+    execution_ = std::make_unique<Execution>(*this);
     relier();
     veille_ = std::make_unique<VeilleAccessibilite>([this] { ouvrirAuClavier(); });
     garde([this] { FormCreate(); });
@@ -107,6 +109,10 @@ template <typename Gestionnaire> bool TfmPrincipale::garde(Gestionnaire&& gestio
         services_.dialogues.erreur(QString::fromLocal8Bit(erreur.what()), {});
     }
     return false;
+}
+
+bool TfmPrincipale::proteger(const std::function<void()>& gestionnaire) {
+    return garde(gestionnaire);
 }
 
 bool TfmPrincipale::occupee() const {

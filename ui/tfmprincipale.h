@@ -3,6 +3,7 @@
 
 #include "enregistrement.h"
 #include "ports_noyau.h"
+#include "registres.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,6 +29,7 @@ class ChoixPort;
 class DelegueSequence;
 class Dialogues;
 class EcrivainPort;
+class Execution;
 class Interrupteur;
 class Jauge;
 class ModeleSequence;
@@ -65,6 +67,8 @@ public:
     quint16 PortDonnees() const { return PortDonnees_; }
     quint16 PortControle() const { return PortControle_; }
     ModeleSequence& modele() const { return *modele_; }
+    // The part that runs sequences: what a run is doing, and the steps it sends.
+    Execution& execution() const { return *execution_; }
 
     // Start-up.
     void FormCreate();
@@ -75,6 +79,11 @@ public:
     void cbListeActionPortChange();
     // `aLInstant` runs just before the pair goes out, once the port is ready (see ecrireMotif).
     void EnvoyerSurPort(QByteArrayView motif, const std::function<void()>& aLInstant = {});
+    // EnvoyerSurPort's write to a port, on any thread: a refusal says why the port does not
+    // answer, as the files under `racine` tell.
+    static void ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
+                              const QString& racine, QByteArrayView motif,
+                              const std::function<void()>& aLInstant = {});
     void AfficherLeds(QByteArrayView texte);
     void AfficherInters(QByteArrayView texte);
 
@@ -134,6 +143,8 @@ protected:
     bool focusNextPrevChild(bool suivant) override;
 
 private:
+    friend class Execution;
+
     void construire();
     void construirePanneau(QWidget* client);
     void construireControleDirect(QWidget* client);
@@ -143,6 +154,8 @@ private:
 
     // Runs a handler; a failure ends it and reaches the error box. Returns false on failure.
     template <typename Gestionnaire> bool garde(Gestionnaire&& gestionnaire);
+    // garde() for the window's parts.
+    bool proteger(const std::function<void()>& gestionnaire);
     // The close query's answer; a failure in it (a save that fails) refuses.
     bool fermeturePermise();
 
@@ -151,7 +164,6 @@ private:
     // A run, or a file operation waiting for another program to let go: no command acts then,
     // whatever calls its handler.
     bool occupee() const;
-    void modeExecution(bool actif);
     void tempoDeLaLigneSelectionnee();
     bool sauverSiModifie(const QString& question);
     class AttenteFichier;
@@ -179,12 +191,6 @@ private:
     bool fermetureAccordee_ = false;
     bool finDeSession_ = false;
     bool auClavier_ = false;
-    // Where the focus was when the run started, and where the start left it.
-    QPointer<QWidget> focusAvantExecution_;
-    QPointer<QWidget> focusEnExecution_;
-    // While running mode disables the controls, a disabled control keeps the focus for the stop
-    // button instead of handing it down the Tab order.
-    bool focusRetenu_ = false;
     // A file operation waits for another program to let go of its file.
     bool attenteFichier_ = false;
 
@@ -231,4 +237,6 @@ private:
     QAction* mnuQuitter = nullptr;
 
     std::unique_ptr<VeilleAccessibilite> veille_;
+    // Last, so that it goes first: a run still under way ends while the controls are there.
+    std::unique_ptr<Execution> execution_;
 };

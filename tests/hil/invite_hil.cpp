@@ -11,6 +11,7 @@
 #include "droits_port.h"
 #include "ecrivain_linux.h"
 #include "ecrivain_ppdev.h"
+#include "execution.h"
 #include "tfmprincipale.h"
 #include "tic.h"
 
@@ -242,9 +243,12 @@ public:
         marque(vu ? QStringLiteral("fenetre vivante") : QStringLiteral("fenetre figee"));
     }
 
-    // The run is a loop inside the start button's handler: the click returns when it has ended.
+    // The run goes on on its own thread once the click has started it: the window's events are
+    // handled until it has ended.
     void executer() {
         cliquer("btnExecuter");
+        while (fenetre_->execution().enCours())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (controle<QToolButton>("btnStop")->isEnabled())
             abandon(QStringLiteral("execution non terminee"));
     }

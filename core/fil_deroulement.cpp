@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fil_deroulement.h"
+
+#include "deroulement.h"
+#include "tic.h"
+
+namespace {
+
+// The run's tick, which tells the priority of each sleep before it begins.
+class TicDuFil final : public SourceTic {
+public:
+    TicDuFil(SourceTic& tic, PrioriteDuFil* priorite)
+        : tic_(tic)
+        , priorite_(priorite) {}
+
+    quint32 maintenant() override { return tic_.maintenant(); }
+    void caler() override { tic_.caler(); }
+    void patienter(quint32 ms, bool echeance) override { tic_.patienter(ms, echeance); }
+    void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override {
+        dormi = true;
+        if (priorite_)
+            priorite_->avantSommeil();
+        tic_.dormir(ms, echeance, arrete);
+    }
+
+    bool dormi = false;
+
+private:
+    SourceTic& tic_;
+    PrioriteDuFil* priorite_;
+};
+
+} // namespace
+
+void TempsReelDuFil::debut() {
+    priorite_ = std::make_unique<PrioriteTempsReel>(tic_);
+    const PrioriteTempsReel::Octroi octroi = priorite_->demander();
+    const std::lock_guard verrou(mutex_);
+    octroi_ = octroi;
+}
+
+void TempsReelDuFil::avantSommeil() {
+    if (priorite_)
+        priorite_->avantSommeil();
+}
+
+void TempsReelDuFil::sansSommeil() {
+    if (priorite_)
+        priorite_->sansSommeil();
+}
+
+void TempsReelDuFil::fin() {
+    priorite_.reset();
+}
+
+std::optional<PrioriteTempsReel::Octroi> TempsReelDuFil::octroi() const {
+    const std::lock_guard verrou(mutex_);
+    return octroi_;
+}
+
+FilDeroulement::FilDeroulement(SourceTic& tic, QObject* parent)
+    : QObject(parent)
+    , tic_(tic) {}
+
+FilDeroulement::~FilDeroulement() {
+    arreter();
+}
+
+void FilDeroulement::demarrer(Plan plan) {
+    Q_ASSERT(!fil_.joinable());
+    arret_.store(false);
+    dernierRang_.store(0);
+    echec_ = nullptr;
+    fil_ = std::thread([this, plan = std::move(plan)] { executer(plan); });
+}
+
+void FilDeroulement::arreter() {
+    if (!fil_.joinable())
+        return;
+    arret_.store(true);
+    tic_.reveiller();
+    fil_.join();
+}
+
+void FilDeroulement::attendre() {
+    if (fil_.joinable())
+        fil_.join();
+}
+
+void FilDeroulement::executer(const Plan& plan) {
+    if (priorite_)
+        priorite_->debut();
+    TicDuFil tic(tic_, priorite_);
+
+    class Etapes final : public deroulement::Executant {
+    public:
+        Etapes(FilDeroulement& f, const Plan& plan, TicDuFil& tic)
+            : f_(f)
+            , plan_(plan)
+            , tic_(tic)
+            , nombre_(plan.lignes.size() - plan.debut) {}
+
+        std::optional<QByteArray> ligne(qint64 rang) override {
+            if (nombre_ <= 0 || (plan_.repetitions > 0 && rang / nombre_ >= plan_.repetitions))
+                return std::nullopt;
+            f_.dernierRang_.store(rang);
+            return plan_.lignes.at(index(rang));
+        }
+        bool arrete() override {
+            return f_.arret_.load() || (plan_.arretExterne && plan_.arretExterne());
+        }
+        void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
+            if (plan_.envoi)
+                plan_.envoi(motif, aLInstant);
+        }
+        void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
+            Q_EMIT f_.etape(rang, index(rang), motif.toByteArray(), ecrit);
+        }
+        void temporiser(qint64 duree, quint32 debut) override {
+            Q_EMIT f_.maintien(debut, duree);
+            tic_.dormi = false;
+            deroulement::attendre(
+                tic_, duree, debut, plan_.periode, [this] { return arrete(); },
+                [this](quint64) { Q_EMIT f_.rafraichir(); });
+            // Up to the next sleep, the thread runs without blocking.
+            if (!tic_.dormi && f_.priorite_)
+                f_.priorite_->sansSommeil();
+        }
+
+    private:
+        qint64 index(qint64 rang) const { return plan_.debut + rang % nombre_; }
+
+        FilDeroulement& f_;
+        const Plan& plan_;
+        TicDuFil& tic_;
+        qint64 nombre_;
+    } etapes(*this, plan, tic);
+
+    try {
+        deroulement::derouler(etapes, tic);
+    } catch (...) {
+        echec_ = std::current_exception();
+    }
+    if (priorite_)
+        priorite_->fin();
+    Q_EMIT fin();
+}

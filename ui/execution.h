@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "fil_deroulement.h"
+#include "tic.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class QWidget;
+class TfmPrincipale;
+
+// The window's part that runs a sequence: running mode and the focus around it, the run's thread,
+// and what the window shows of each step and hold. The run's thread writes the patterns on their
+// schedule; the window shows each step once it went out, and draws the hold's gauge and countdown
+// from the step's instant and hold at each refresh, so that nothing the window's thread does or
+// waits for moves a step. The window's handlers btnExecuterClick, btnStopClick and temporiser hand
+// their work to it.
+class Execution : public QObject {
+    Q_OBJECT
+public:
+    explicit Execution(TfmPrincipale& fenetre);
+    // A run still under way is stopped, as by the stop button, before the window goes.
+    ~Execution() override;
+    Execution(const Execution&) = delete;
+    Execution& operator=(const Execution&) = delete;
+
+    // Enters running mode and starts the run from the selected line, or the first, on a thread of
+    // its own; returns at once. Nothing when the list is empty or the window is busy.
+    void demarrer();
+    // Stops the run: its thread is woken wherever it sleeps (a hold, a port claim's wait) and
+    // waited for, a pair of writes under way going out whole; the step it wrote last shows; then
+    // running mode is left. `parLUtilisateur`: the stop button, not the run's own end.
+    void arreter(bool parLUtilisateur);
+    // The gauge and the countdown of a hold due at tick `debut`, for `duree` ms.
+    void temporiser(qint64 duree, quint32 debut);
+
+    // The run's thread lives, or its end is yet to be handled by the window.
+    bool enCours() const { return fil_.actif(); }
+    // While running mode disables the controls, a disabled control keeps the focus for the stop
+    // button instead of handing it down the Tab order.
+    bool retientLeFocus() const { return focusRetenu_; }
+
+Q_SIGNALS:
+    // A step's pattern went out to the port (or, in test mode, would have) and the window now
+    // shows it: its line `index` selected, its pattern on the switches and the lights.
+    void etapeEnvoyee(int index, const QByteArray& motif);
+
+private:
+    class TexteCompte;
+
+    void modeExecution(bool actif);
+    void montrerEtape(qint64 index, const QByteArray& motif, bool ecrit);
+    void rafraichir();
+    void finDuFil();
+    // Ends the thread as a stop does and shows what it sent before its end.
+    void arreterFil();
+
+    TfmPrincipale& f_;
+    TempsReelDuFil tempsReel_;
+    FilDeroulement fil_;
+    // A stop is under way: what the thread sent before it ended only shows its steps.
+    bool arret_ = false;
+    // The hold on show.
+    qint64 duree_ = 0;
+    Chronometre chrono_{0};
+    std::unique_ptr<TexteCompte> texteCompte_;
+    // Where the focus was when the run started, and where the start left it.
+    QPointer<QWidget> focusAvantExecution_;
+    QPointer<QWidget> focusEnExecution_;
+    bool focusRetenu_ = false;
+};
