@@ -204,6 +204,7 @@ private Q_SLOTS:
     void reclamationRefuseeReessayee();
     void portTenuAilleurs_data();
     void portTenuAilleurs();
+    void occupantNomme_data();
     void occupantNomme();
     void autreSignalPendantLaReservation();
     void portTenuJamaisEnAccesDirect();
@@ -628,7 +629,18 @@ void TestPort::portTenuAilleurs() {
     QVERIFY(ouvertIci(lpt2));
 }
 
+void TestPort::occupantNomme_data() {
+    QTest::addColumn<QByteArray>("nom"); // the holder's name for itself
+    QTest::addColumn<QString>("nomDit"); // as the detail says it
+    QTest::newRow("nom ordinaire") << QByteArray("autre_banc") << QStringLiteral("autre_banc");
+    // Any program may name itself: its name starts no line of the detail, turns nothing around.
+    QTest::newRow("nom qui ouvre une ligne")
+        << QByteArray("a\nsudo sh\xe2\x80\xae") << QStringLiteral("a\\x0Asudo sh\\u202E");
+}
+
 void TestPort::occupantNomme() {
+    QFETCH(QByteArray, nom);
+    QFETCH(QString, nomDit);
     Arbre arbre;
     arbre.deuxPorts();
     const QString lpt2 = arbre.peripherique(1);
@@ -639,7 +651,7 @@ void TestPort::occupantNomme() {
     const pid_t autre = ::fork();
     QVERIFY(autre >= 0);
     if (autre == 0) {
-        ::prctl(PR_SET_NAME, "autre_banc", 0, 0, 0);
+        ::prctl(PR_SET_NAME, nom.constData(), 0, 0, 0);
         const int fd = ::open(QFile::encodeName(lpt2).constData(), O_RDWR);
         ::close(fin[1]);
         const char un = 1;
@@ -672,7 +684,7 @@ void TestPort::occupantNomme() {
     QVERIFY(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
     QVERIFY2(
         detail.contains(
-            QStringLiteral("%1 est ouvert par autre_banc (processus %2).").arg(lpt2).arg(autre)),
+            QStringLiteral("%1 est ouvert par %2 (processus %3).").arg(lpt2, nomDit).arg(autre)),
         qPrintable(detail));
     // No device named active by the kernel: nothing is said of it.
     QVERIFY2(!detail.contains(QLatin1String("périphérique actif")), qPrintable(detail));
