@@ -184,6 +184,8 @@ private Q_SLOTS:
     void annoncesDeLExecution_data();
     void annoncesDeLExecution();
     void annonceSansPixel();
+    void annoncesDesEtapes();
+    void annonceDeLAbandon();
     void annoncesAuPlusParSeconde();
     void annoncesDesGestes_data();
     void annoncesDesGestes();
@@ -838,16 +840,27 @@ void TestAccessibilite::annoncesDeLExecution_data() {
     QTest::addColumn<bool>("arreter");
     QTest::addColumn<QStringList>("annonces");
     const QList<QByteArray> deux = {"110000000000, T = 2", "001100000000, T = 1"};
+    const QString premiere = QStringLiteral(
+        "Séquence démarrée : 2 étapes à partir de la ligne 1. Étape 1 sur 2 : D0, D1 à 1 ; 2 "
+        "secondes");
+    const QString seconde = QStringLiteral("Étape 2 sur 2 : D2, D3 à 1 ; 1 seconde");
     QTest::newRow("to the end") << deux << -1 << false
-                                << QStringList{"Séquence démarrée : 2 étapes", "Séquence terminée"};
-    QTest::newRow("stopped") << deux << -1 << true
-                             << QStringList{"Séquence démarrée : 2 étapes", "Séquence arrêtée"};
+                                << QStringList{premiere, seconde, "Séquence terminée"};
+    QTest::newRow("stopped") << deux << -1 << true << QStringList{premiere, "Séquence arrêtée"};
     QTest::newRow("from the last line")
-        << deux << 1 << false << QStringList{"Séquence démarrée : 1 étape", "Séquence terminée"};
-    // The error box tells the failure; the stop that ends running mode then is told.
+        << deux << 1 << false
+        << QStringList{"Séquence démarrée : 1 étape à partir de la ligne 2. Étape 1 sur 1 : D2, "
+                       "D3 à 1 ; 1 seconde",
+                       "Séquence terminée"};
+    // The error box tells the failure, then what to do is told; the stop that ends running mode
+    // then is told.
     QTest::newRow("failed, then stopped")
         << QList<QByteArray>{"110000000000, T = 1", "001100000000, T = abc"} << -1 << false
-        << QStringList{"Séquence démarrée : 2 étapes", "Séquence arrêtée"};
+        << QStringList{"Séquence démarrée : 2 étapes à partir de la ligne 1. Étape 1 sur 2 : D0, "
+                       "D1 à 1 ; 1 seconde",
+                       "Séquence interrompue par l'erreur ; pour revenir à l'édition, appuyez "
+                       "sur Arrêter",
+                       "Séquence arrêtée"};
 }
 
 void TestAccessibilite::annoncesDeLExecution() {
@@ -879,7 +892,7 @@ void TestAccessibilite::annoncesDeLExecution() {
     auto* stop = banc.controle(QStringLiteral("btnStop"));
     if (stop->isEnabled()) {
         QCOMPARE(banc.dialogues.erreurs.size(), 1);
-        QCOMPARE(evenements.noms(QAccessible::ObjectShow, annonce), annonces.mid(0, 1));
+        QCOMPARE(evenements.noms(QAccessible::ObjectShow, annonce), annonces.mid(0, 2));
         QTest::mouseClick(stop, Qt::LeftButton);
     }
     // Each announcement shows the notification once with its words, hidden again before the next.
@@ -908,6 +921,50 @@ void TestAccessibilite::annonceSansPixel() {
     const QImage cachee = banc.fenetre->grab().toImage();
     QCOMPARE(montree, cachee);
     QVERIFY(!annonce->isVisible());
+}
+
+void TestAccessibilite::annoncesDesEtapes() {
+    // Three steps of no hold come at once: the first is said with the run's start, the third,
+    // the latest, waits for its second, and the fourth, which comes before that second is up,
+    // takes its place and is said once the second is up, during its own hold.
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout(
+        {ligne::composer("100000000000", 0), ligne::composer("010000000000", 0),
+         ligne::composer("001000000000", 0), ligne::composer("000100000000", 3)});
+    banc.choisirLigne(0);
+    QWidget* annonce = banc.controle(QStringLiteral("lblAnnonce"));
+    Evenements evenements;
+    banc.tic.reveilMax = 100;
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
+    QCOMPARE(banc.port.ecritures.size(), 8);
+    QCOMPARE(evenements.noms(QAccessible::ObjectShow, annonce),
+             (QStringList{"Séquence démarrée : 4 étapes à partir de la ligne 1. Étape 1 sur 4 : "
+                          "D0 à 1 ; 0 seconde",
+                          "Étape 4 sur 4 : D3 à 1 ; 3 secondes", "Séquence terminée"}));
+}
+
+void TestAccessibilite::annonceDeLAbandon() {
+    // A step that fails leaves the window in running mode: once the error box is closed, what to
+    // do is told, and the stop button still ends it.
+    BancFenetre banc;
+    banc.afficher();
+    banc.fenetre->modele().remplacerTout({ligne::composer("110000000000", 1), "x"});
+    QWidget* annonce = banc.controle(QStringLiteral("lblAnnonce"));
+    Evenements evenements;
+    QTest::mouseClick(banc.controle(QStringLiteral("btnExecuter")), Qt::LeftButton);
+    attendreFinExecution(*banc.fenetre);
+    QCOMPARE(banc.dialogues.messagesErreur(),
+             QStringList{QStringLiteral("'' n'est pas une valeur entière correcte")});
+    QVERIFY(banc.controle(QStringLiteral("btnStop"))->isEnabled());
+    const QStringList dites = evenements.noms(QAccessible::ObjectShow, annonce);
+    QCOMPARE(dites.size(), 2);
+    QCOMPARE(dites.last(), QStringLiteral("Séquence interrompue par l'erreur ; pour revenir à "
+                                          "l'édition, appuyez sur Arrêter"));
+    QTest::mouseClick(banc.controle(QStringLiteral("btnStop")), Qt::LeftButton);
+    QCOMPARE(evenements.noms(QAccessible::ObjectShow, annonce).last(),
+             QStringLiteral("Séquence arrêtée"));
 }
 
 void TestAccessibilite::annoncesAuPlusParSeconde() {

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The countdown and the gauge are redrawn ten times a second: a person reads a count that
@@ -75,8 +76,8 @@ Execution::Execution(TfmPrincipale& fenetre)
     fil_.setPriorite(&tempsReel_);
     // Queued: each comes from the run's thread, in the run's order, to this one.
     connect(&fil_, &FilDeroulement::etape, this,
-            [this](qint64, qint64 index, const QByteArray& motif, bool ecrit) {
-                montrerEtape(index, motif, ecrit);
+            [this](qint64 rang, qint64 index, const QByteArray& motif, bool ecrit) {
+                montrerEtape(rang, index, motif, ecrit);
             });
     connect(&fil_, &FilDeroulement::maintien, this, [this](quint32 debut, qint64 duree) {
         if (!arret_)
@@ -157,8 +158,13 @@ void Execution::demarrer() {
     modeExecution(true);
     const int debut = std::max(f.indexSelectionne(), 0);
     const int nombre = f.modele_->nombre() - debut;
-    f.lblAnnonce->annoncer(QStringLiteral("Séquence démarrée : ") +
-                           mots::compte(nombre, u"étape", u"étapes"));
+    nombre_ = nombre;
+    // Said with the first step, which follows at once: a screen reader would cut one off with
+    // the other. Where it starts is said too: after a run the last line stays selected, and the
+    // next run plays that one alone.
+    debutAnnonce_ = QStringLiteral("Séquence démarrée : ") +
+                    mots::compte(nombre, u"étape", u"étapes") +
+                    QStringLiteral(" à partir de la ligne %1").arg(debut + 1);
 
     FilDeroulement::Plan plan;
     // The list's lines as they stand: running mode lets nothing change them, and whatever did
@@ -203,13 +209,23 @@ void Execution::arreter(bool parLUtilisateur) {
 
 // Selecting the line, the slowest part of the window's update, comes after the write; the window
 // shows the line selected with its pattern, as if selected first, also when the write fails.
-void Execution::montrerEtape(qint64 index, const QByteArray& motif, bool ecrit) {
+void Execution::montrerEtape(qint64 rang, qint64 index, const QByteArray& motif, bool ecrit) {
     f_.selectionnerLigne(int(index));
     if (!ecrit)
         return;
     f_.AfficherInters(motif);
     f_.AfficherLeds(motif);
+    annoncerEtape(rang, f_.modele_->ligne(int(index)));
     Q_EMIT etapeEnvoyee(int(index), motif);
+}
+
+void Execution::annoncerEtape(qint64 rang, const QByteArray& ligneEtape) {
+    // The run's start ended whatever was said before it: its first step is said at once, with
+    // it; the others at most one a second, the latest waiting for its second (rafraichir).
+    QString texte = mots::etape(rang, nombre_, ligneEtape);
+    if (rang == 0)
+        texte = std::exchange(debutAnnonce_, QString()) + QStringLiteral(". ") + texte;
+    f_.lblAnnonce->annoncerAuPlusParSeconde(texte, f_.services_.tic.maintenant());
 }
 
 void Execution::temporiser(qint64 duree, quint32 debut) {
@@ -229,6 +245,7 @@ void Execution::rafraichir() {
     // the count set first goes to the display in the same flush, not in one of its own.
     f_.lblTempo->setText((*texteCompte_)(duree_ - qint64(ecoule)));
     f_.Gauge1->setProgression(qint64(ecoule));
+    f_.lblAnnonce->direEnAttente(f_.services_.tic.maintenant());
 }
 
 void Execution::finDuFil() {
@@ -237,7 +254,7 @@ void Execution::finDuFil() {
         return;
     fil_.attendre();
     const std::exception_ptr echec = fil_.echec();
-    f_.proteger([&] {
+    const bool fini = f_.proteger([&] {
         // A failed step leaves the window in running mode, until the stop button.
         if (echec)
             std::rethrow_exception(echec);
@@ -245,6 +262,10 @@ void Execution::finDuFil() {
         if (f_.btnStop->isEnabled())
             f_.btnStopClick(nullptr);
     });
+    // Once the error box is closed: what is left to do is not on the screen.
+    if (!fini && f_.btnStop->isEnabled())
+        f_.lblAnnonce->annoncer(QStringLiteral(
+            "Séquence interrompue par l'erreur ; pour revenir à l'édition, appuyez sur Arrêter"));
 }
 
 bool TfmPrincipale::focusNextPrevChild(bool suivant) {

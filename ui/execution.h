@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <memory>
 
 class QWidget;
@@ -52,7 +53,10 @@ private:
     class TexteCompte;
 
     void modeExecution(bool actif);
-    void montrerEtape(qint64 index, const QByteArray& motif, bool ecrit);
+    void montrerEtape(qint64 rang, qint64 index, const QByteArray& motif, bool ecrit);
+    // Tells a screen reader the step now shown: the run's start with the first, then at most one
+    // a second.
+    void annoncerEtape(qint64 rang, const QByteArray& ligneEtape);
     void rafraichir();
     void finDuFil();
     // Ends the thread as a stop does and shows what it sent before its end.
@@ -63,6 +67,9 @@ private:
     FilDeroulement fil_;
     // A stop is under way: what the thread sent before it ended only shows its steps.
     bool arret_ = false;
+    // The run's steps, and its start, said with the first.
+    qint64 nombre_ = 0;
+    QString debutAnnonce_;
     // The hold on show.
     qint64 duree_ = 0;
     Chronometre chrono_{0};

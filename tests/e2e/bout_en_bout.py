@@ -21,7 +21,8 @@ Cases:
            accessibility tree as a screen reader works it: the toggle action of "Interrupteur D2"
            does what a click on it does, its switch, its light and the light panel's name telling
            the change on the bus, and during a run, while the gauge and the countdown give their
-           values, it changes nothing; the run's start and stop are told by a notification.
+           values, it changes nothing; the run's start (where it starts), each step as it
+           starts and the stop are told by a notification.
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
@@ -778,10 +779,17 @@ def basculer_d2(session, fenetre):
                      e["D4"][1] == "Sortie D4 : activée") else None
 
     avant = attendre(derniere_etape, "the run's last step, named by the light panel")
-    # The run's start, told by a notification shown wherever the focus is.
-    demarree = {"type": "object:state-changed:showing", "nom": "Séquence démarrée : 3 étapes"}
+    # The run's start with where it starts and its first step, then each step as it starts, told
+    # by a notification shown wherever the focus is.
+    dites = [
+        "Séquence démarrée : 3 étapes à partir de la ligne 1. Étape 1 sur 3 : D0, D1, Init, "
+        "Select à 1 ; 2 secondes",
+        "Étape 2 sur 3 : D2, D3, Strobe, A.Feed à 1 ; 1 seconde",
+        "Étape 3 sur 3 : D4, D5, D6, D7 à 1 ; 30 secondes"]
     entendus = session.entendus(ecouteur)
-    verifier(demarree in entendus, f"no {demarree} on the bus; heard {entendus}")
+    for dite in dites:
+        annonce = {"type": "object:state-changed:showing", "nom": dite}
+        verifier(annonce in entendus, f"no {annonce} on the bus; heard {entendus}")
     # The gauge and the countdown, shown over the hold-time field, give their values by name.
     arbre = session.accessibles()
     jauge = unique(arbre, Role.PROGRESS_BAR, "Progression du maintien")

@@ -8,6 +8,11 @@ voice is made, and heard by no one. Each case starts its own X server, session b
 bus, window manager, speech server and Orca (bout_en_bout.py's session), then the program.
 
 Cases:
+  execution  "brivaune ecoute.dat", answered Oui: Shift+Tab from the list to "Exécuter", Space;
+             Orca says where the run starts and each step as it starts, with its outputs and
+             hold, at most once a second ("Étape 2 sur 3 : D1 à 1 ; 1 seconde"); Tab from
+             "Arrêter" reaches the gauge and the countdown, which Orca reads in words; Space on
+             "Arrêter" ends the run, which Orca says.
   refus      the program as nobody without any right to the ports, answered Non: Orca reads the
              error box "Instruction privilégiée.", Tab and Space on "Montrer les détails..."
              bring the details, whose name and first line Orca reads, and Down the next line,
@@ -207,6 +212,44 @@ def demarrer_programme(session, orca, programme, cas):
     attendre(lambda: session.visibles("^" + re.escape(titre) + "$"), f"the window \"{titre}\"")
 
 
+def etape_dite(rang, ligne):
+    sorties = ", ".join(n for n, c in zip(e2e.SORTIES, ligne[:12]) if c == "1")
+    tempo = int(ligne[18:])
+    unite = "seconde" if tempo < 2 else "secondes"
+    return f"Étape {rang + 1} sur {len(ECOUTE)} : {sorties} à 1 ; {tempo} {unite}"
+
+
+def execution(session, orca):
+    # The list has the focus; Shift+Tab goes to the start button past the disabled stop button.
+    orca.dire("Séquence")
+    touche(session, "shift+Tab")
+    orca.dire("Exécuter")
+    touche(session, "space")
+    debut, _ = orca.dire("Séquence démarrée : 3 étapes à partir de la ligne 1")
+    verifier(etape_dite(0, ECOUTE[0]) in debut, f"the first step not said with the start: {debut!r}")
+    for rang in (1, 2):
+        orca.dire(etape_dite(rang, ECOUTE[rang]), delai=10)
+    print("a run followed by ear: the start, then each step as it starts")
+    # The last step holds 8 s: Tab reaches the gauge and the countdown, read in words.
+    attendre(lambda: "focused" in [e for n in e2e.trouver(session.accessibles(), e2e.Role.PUSH_BUTTON,
+                                                        e2e.ARRETER) for e in n["etats"]],
+             "the focus on Arrêter")
+    touche(session, "Tab")
+    jauge, _ = orca.dire("Progression du maintien")
+    verifier(re.search(r"seconde", jauge) or re.search(r"\d+ ?%|pour cent", jauge),
+             f"the gauge read without its value: {jauge!r}")
+    touche(session, "Tab")
+    compte, _ = orca.dire("Temps restant")
+    verifier(re.search(r"\d+ millisecondes?", compte), f"the countdown not in words: {compte!r}")
+    print(f"during the run, Tab: {jauge!r}, then {compte!r}")
+    touche(session, "shift+Tab")
+    touche(session, "shift+Tab")
+    orca.dire("Arrêter")
+    touche(session, "space")
+    orca.dire("Séquence arrêtée")
+    print("Space on Arrêter: the stop said")
+
+
 def refus(session, orca):
     dit, _ = orca.dire("Instruction privilégiée.")
     erreur, noeud = e2e.boite(session, "Brivaune")
@@ -271,7 +314,7 @@ def edition(session, orca):
 def main():
     arguments = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     arguments.add_argument("--programme", required=True)
-    arguments.add_argument("--cas", required=True, choices=["refus", "edition"])
+    arguments.add_argument("--cas", required=True, choices=["execution", "refus", "edition"])
     arguments.add_argument("--artefacts")
     a = arguments.parse_args()
     outils = ["Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv", "metacity", "xprop",
@@ -298,7 +341,7 @@ def main():
             programme = copie
         orca.demarrer()
         demarrer_programme(session, orca, programme, a.cas)
-        {"refus": refus, "edition": edition}[a.cas](session, orca)
+        {"execution": execution, "refus": refus, "edition": edition}[a.cas](session, orca)
     except (Echec, subprocess.SubprocessError, OSError) as e:
         print(f"FAIL ({a.cas}): {e}", file=sys.stderr)
         orca.garder_trace(a.artefacts)
