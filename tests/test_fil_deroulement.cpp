@@ -94,11 +94,18 @@ FilDeroulement::Plan plan(const fichier::Lignes& lignes, EcrivainPort& port) {
     return p;
 }
 
-// Handles this thread's events until the run's thread has ended by itself; a minute at most.
-bool attendreFin(FilDeroulement& fil) {
+// Starts the run and handles this thread's events until its thread has ended by itself; a
+// minute at most. Listening before the start: a run that sleeps nowhere (a negative hold, a loop
+// of holds of 0) may end before the next line of the test, and its end would then go unheard.
+// `apresDemarrage` looks at the run just after its start.
+bool executerJusquAuBout(FilDeroulement& fil, FilDeroulement::Plan plan,
+                         const std::function<void()>& apresDemarrage = {}) {
     bool fini = false;
     const QMetaObject::Connection c =
         QObject::connect(&fil, &FilDeroulement::fin, &fil, [&] { fini = true; });
+    fil.demarrer(std::move(plan));
+    if (apresDemarrage)
+        apresDemarrage();
     QTimer reveil;
     reveil.start(100);
     const QDeadlineTimer limite(60'000);
@@ -143,9 +150,11 @@ void TestFilDeroulement::filAutourDUneExecution() {
     FilDeroulement fil(tic);
     fil.setPriorite(&priorite);
     QVERIFY(!fil.actif());
-    fil.demarrer(plan(lignes({1, 1, 1}), port));
-    QVERIFY(fil.actif());
-    QVERIFY(attendreFin(fil));
+    // Its holds are served by this thread, so it is still under way here.
+    bool actifAuDemarrage = false;
+    QVERIFY(executerJusquAuBout(fil, plan(lignes({1, 1, 1}), port),
+                                [&] { actifAuDemarrage = fil.actif(); }));
+    QVERIFY(actifAuDemarrage);
     QVERIFY(!fil.actif());
     QVERIFY(!fil.echec());
     QCOMPARE(port.tics, (QList<quint32>{1000, 2000, 3000}));
@@ -160,8 +169,7 @@ void TestFilDeroulement::filAutourDUneExecution() {
     QCOMPARE(priorite.suite().last(), QStringLiteral("fin"));
 
     // A second run, on a thread of its own again.
-    fil.demarrer(plan(lignes({1}), port));
-    QVERIFY(attendreFin(fil));
+    QVERIFY(executerJusquAuBout(fil, plan(lignes({1}), port)));
     QCOMPARE(int(port.fils.size()), 4);
     QVERIFY(port.fils.back() != std::this_thread::get_id());
 }
@@ -186,8 +194,7 @@ void TestFilDeroulement::horaireDepuisLaPremiereEcriture() {
             tic.t += reservation;
     };
     FilDeroulement fil(tic);
-    fil.demarrer(plan(lignes({1, 1, 1}), port));
-    QVERIFY(attendreFin(fil));
+    QVERIFY(executerJusquAuBout(fil, plan(lignes({1, 1, 1}), port)));
     QCOMPARE(port.tics, tics);
     QCOMPARE(tic.t.load(), tics.last() + 1000);
 }
@@ -215,8 +222,7 @@ void TestFilDeroulement::signauxDansLOrdre() {
     FilDeroulement::Plan p = plan(lignes({2, 1, 0}), port);
     p.debut = 1;
     p.periode = 500;
-    fil.demarrer(std::move(p));
-    QVERIFY(attendreFin(fil));
+    QVERIFY(executerJusquAuBout(fil, std::move(p)));
     QCOMPARE(vus, (QStringList{"etape 0 1 110000000011 1", "maintien 1000 1000", "rafraichir",
                                "rafraichir", "etape 1 2 001100001100 1", "maintien 2000 0",
                                "rafraichir", "fin"}));
@@ -307,8 +313,7 @@ void TestFilDeroulement::echec() {
             [&](qint64 rang, qint64, const QByteArray& m, bool e) {
                 vus << QStringLiteral("%1 %2 %3").arg(rang).arg(QString::fromLatin1(m)).arg(e);
             });
-    fil.demarrer(plan(lignes, port));
-    QVERIFY(attendreFin(fil));
+    QVERIFY(executerJusquAuBout(fil, plan(lignes, port)));
     QCOMPARE(vus, etapes);
     QVERIFY(fil.echec());
     try {
@@ -352,8 +357,7 @@ void TestFilDeroulement::sommeilsPourLaPriorite() {
     FilDeroulement::Plan p = plan(l, port);
     p.repetitions = repetitions;
     p.periode = 100;
-    fil.demarrer(std::move(p));
-    QVERIFY(attendreFin(fil));
+    QVERIFY(executerJusquAuBout(fil, std::move(p)));
     QCOMPARE(priorite.suite(), suite);
 }
 
@@ -371,8 +375,7 @@ void TestFilDeroulement::copieDesLignes() {
     };
     FilDeroulement::Plan p = plan(liste, port);
     QVERIFY(p.lignes.constData() == liste.constData());
-    fil.demarrer(std::move(p));
-    QVERIFY(attendreFin(fil));
+    QVERIFY(executerJusquAuBout(fil, std::move(p)));
     QList<quint8> attendus;
     for (const QByteArray& l : avant)
         attendus << registres::octetDonnees(ligne::motif(l))
