@@ -9,6 +9,7 @@
 #include "registres.h"
 #include "tic.h"
 #include "voyant.h"
+#include "vue_sequence.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -307,6 +308,8 @@ private Q_SLOTS:
     void fermetureRefuseePendantLExecution();
     void gestionnairesSansEffetPendantLExecution_data();
     void gestionnairesSansEffetPendantLExecution();
+    void commandesRefuseesPendantLExecution_data();
+    void commandesRefuseesPendantLExecution();
     void menuFichierApresLExecution_data();
     void menuFichierApresLExecution();
     void boucleSureApresDesGestionnairesImbriques();
@@ -1086,6 +1089,99 @@ void TestExecution::gestionnairesSansEffetPendantLExecution() {
     QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
     // The field shows the last line's hold, as after any run.
     QCOMPARE(champ->value(), 2);
+    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QVERIFY(banc.fenetre->isVisible());
+    verifierRepos(banc);
+}
+
+// The window's controls that give a command, found by their kind rather than listed, so that one
+// added later is among them: each menu and its items, each button but the stop button, each
+// switch, the port list, the hold-time field and the sequence list. Qt's own have names that
+// begin with "qt_".
+void TestExecution::commandesRefuseesPendantLExecution_data() {
+    QTest::addColumn<QString>("nom");
+    BancFenetre banc;
+    QStringList noms;
+    for (QObject* objet : banc.fenetre->findChildren<QObject*>()) {
+        const QString nom = objet->objectName();
+        const bool commande =
+            qobject_cast<QMenu*>(objet) || qobject_cast<QAbstractButton*>(objet) ||
+            qobject_cast<Interrupteur*>(objet) || qobject_cast<QComboBox*>(objet) ||
+            qobject_cast<QSpinBox*>(objet) || qobject_cast<VueSequence*>(objet) ||
+            (qobject_cast<QAction*>(objet) && !qobject_cast<QAction*>(objet)->isSeparator() &&
+             qobject_cast<QMenu*>(objet->parent()) &&
+             qobject_cast<QMenu*>(objet->parent())->actions().contains(objet));
+        if (!commande || nom.startsWith(QLatin1String("qt_")) || nom == QLatin1String("btnStop"))
+            continue;
+        QVERIFY2(!nom.isEmpty(), objet->metaObject()->className());
+        noms.append(nom);
+    }
+    // Every kind is there, so that the enumeration itself cannot come up empty.
+    for (const char* attendu :
+         {"Fichier1", "mnuNouveau", "mnuQuitter", "btnExecuter", "btnDeselectionner", "Inter12",
+          "cbListeActionPort", "seTempo", "ListeSeq"})
+        QVERIFY2(noms.contains(QLatin1String(attendu)), attendu);
+    for (const QString& nom : noms)
+        QTest::addRow("%s", qPrintable(nom)) << nom;
+}
+
+// During a run, the signal by which each of those controls gives its command, sent past the
+// control's disabled state as an assistive technology or a shortcut could, does nothing.
+void TestExecution::commandesRefuseesPendantLExecution() {
+    QFETCH(QString, nom);
+    BancFenetre banc;
+    banc.afficher();
+    QList<QByteArray> lignes;
+    for (int i = 0; i < 3; ++i)
+        lignes << ligne::composer(Motifs[i], 2);
+    charger(banc, lignes);
+    // A hold-time change would rewrite the selected line.
+    cliquer(banc, "cbModifDirecteSeq");
+    cliquer(banc, "cbModifDirecteSeq");
+    QObject* objet = banc.fenetre->findChild<QObject*>(nom);
+    QVERIFY(objet);
+    QStringList pendant;
+    banc.tic.apresAttente = [&] {
+        if (!pendant.isEmpty())
+            return;
+        pendant = etat(banc);
+        if (auto* menu = qobject_cast<QMenu*>(objet)) {
+            Q_EMIT menu->aboutToShow();
+        } else if (auto* action = qobject_cast<QAction*>(objet)) {
+            Q_EMIT action->triggered(false);
+        } else if (auto* bouton = qobject_cast<QAbstractButton*>(objet)) {
+            Q_EMIT bouton->clicked(false);
+        } else if (auto* inter = qobject_cast<Interrupteur*>(objet)) {
+            Q_EMIT inter->clique();
+        } else if (auto* choix = qobject_cast<QComboBox*>(objet)) {
+            const QSignalBlocker silence(choix);
+            choix->setCurrentIndex(3);
+            Q_EMIT choix->activated(3);
+            choix->setCurrentIndex(2);
+        } else if (auto* champ = qobject_cast<QSpinBox*>(objet)) {
+            const int avant = champ->value();
+            const QSignalBlocker silence(champ);
+            champ->setValue(avant + 7);
+            Q_EMIT champ->valueChanged(avant + 7);
+            champ->setValue(avant);
+        } else if (auto* liste = qobject_cast<VueSequence*>(objet)) {
+            Q_EMIT liste->selectionChoisie();
+        } else {
+            QFAIL("kind of control not sent");
+        }
+        QCOMPARE(etat(banc), pendant);
+    };
+    banc.executer();
+    QVERIFY(!pendant.isEmpty());
+
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+    QVERIFY(!banc.fenetre->Modifie());
+    QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
     QCOMPARE(banc.fenetre->indexSelectionne(), 2);
     QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
     QVERIFY(banc.dialogues.nomsProposes.isEmpty());

@@ -111,6 +111,12 @@ template <typename Gestionnaire> bool TfmPrincipale::garde(Gestionnaire&& gestio
     return false;
 }
 
+template <typename Gestionnaire> bool TfmPrincipale::commande(Gestionnaire&& gestionnaire) {
+    if (occupee())
+        return false;
+    return garde(std::forward<Gestionnaire>(gestionnaire));
+}
+
 bool TfmPrincipale::proteger(const std::function<void()>& gestionnaire) {
     return garde(gestionnaire);
 }
@@ -335,47 +341,51 @@ void TfmPrincipale::construireMenu() {
 void TfmPrincipale::relier() {
     // The arrows change the port with the list closed, and Qt tells no one: the choice is said.
     connect(cbListeActionPort, &QComboBox::activated, this, [this] {
-        if (garde([this] { cbListeActionPortChange(); }) && !occupee())
+        if (commande([this] { cbListeActionPortChange(); }))
             lblAnnonce->annoncer(QStringLiteral("Port : ") + cbListeActionPort->currentText());
     });
+    // Not a command: the list shows the kernel's ports as they are now whenever it opens, which
+    // changes neither the choice nor the outputs.
     connect(cbListeActionPort, &ChoixPort::ouverture, this,
             [this] { garde([this] { actualiserPorts(); }); });
     for (Interrupteur* inter : Inter)
         connect(inter, &Interrupteur::clique, this,
-                [this, inter] { garde([&] { SetPositionInter(inter); }); });
+                [this, inter] { commande([&] { SetPositionInter(inter); }); });
     for (BoutonSouris* b : {btnTousIntersOff, btnTousIntersOn})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { garde([&] { btnTousIntersOnClick(b); }); });
-    connect(seTempo, &QSpinBox::valueChanged, this, [this] { garde([this] { seTempoChange(); }); });
+                [this, b] { commande([&] { btnTousIntersOnClick(b); }); });
+    connect(seTempo, &QSpinBox::valueChanged, this,
+            [this] { commande([this] { seTempoChange(); }); });
 
     connect(ListeSeq, &VueSequence::selectionChoisie, this, [this] {
         if (!selectionParProgramme_ && indexSelectionne() >= 0)
-            garde([this] { ListeSeqClick(); });
+            commande([this] { ListeSeqClick(); });
     });
     for (BoutonSouris* b : {btnInsererLigne, btnAjouterLigne})
         connect(b, &QToolButton::clicked, this,
-                [this, b] { garde([&] { btnInsererLigneClick(b); }); });
+                [this, b] { commande([&] { btnInsererLigneClick(b); }); });
     connect(btnSupprimerLigne, &QToolButton::clicked, this,
-            [this] { garde([this] { btnSupprimerLigneClick(); }); });
+            [this] { commande([this] { btnSupprimerLigneClick(); }); });
     connect(btnDeselectionner, &QToolButton::clicked, this,
-            [this] { garde([this] { btnDeselectionnerClick(); }); });
+            [this] { commande([this] { btnDeselectionnerClick(); }); });
     connect(btnExecuter, &QToolButton::clicked, this,
-            [this] { garde([this] { btnExecuterClick(); }); });
+            [this] { commande([this] { btnExecuterClick(); }); });
     connect(btnStop, &QToolButton::clicked, this,
             [this] { garde([this] { btnStopClick(btnStop); }); });
 
-    connect(Fichier1, &QMenu::aboutToShow, this, [this] { garde([this] { Fichier1Click(); }); });
+    connect(Fichier1, &QMenu::aboutToShow, this, [this] { commande([this] { Fichier1Click(); }); });
     connect(mnuNouveau, &QAction::triggered, this,
-            [this] { garde([this] { mnuNouveauClick(); }); });
-    connect(mnuOuvrir, &QAction::triggered, this, [this] { garde([this] { mnuOuvrirClick(); }); });
+            [this] { commande([this] { mnuNouveauClick(); }); });
+    connect(mnuOuvrir, &QAction::triggered, this,
+            [this] { commande([this] { mnuOuvrirClick(); }); });
     connect(mnuInsererFichier, &QAction::triggered, this,
-            [this] { garde([this] { mnuInsererFichierClick(); }); });
+            [this] { commande([this] { mnuInsererFichierClick(); }); });
     connect(mnuEnregistrer, &QAction::triggered, this,
-            [this] { garde([this] { mnuEnregistrerClick(); }); });
+            [this] { commande([this] { mnuEnregistrerClick(); }); });
     connect(mnuEnregistrerSous, &QAction::triggered, this,
-            [this] { garde([this] { mnuEnregistrerSousClick(); }); });
+            [this] { commande([this] { mnuEnregistrerSousClick(); }); });
     connect(mnuQuitter, &QAction::triggered, this,
-            [this] { garde([this] { mnuQuitterClick(); }); });
+            [this] { commande([this] { mnuQuitterClick(); }); });
 
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TfmPrincipale::demandeFinDeSession);
     qApp->installEventFilter(this);

@@ -156,6 +156,11 @@ private:
     template <typename Gestionnaire> bool garde(Gestionnaire&& gestionnaire);
     // garde() for the window's parts.
     bool proteger(const std::function<void()>& gestionnaire);
+    // The one way from a control to a command: refused while occupee(), else run by garde().
+    // Every control's command reaches its handler through it, but the stop button's, which ends
+    // a run.
+    // Returns whether the command ran and did not fail.
+    template <typename Gestionnaire> bool commande(Gestionnaire&& gestionnaire);
     // The close query's answer; a failure in it (a save that fails) refuses.
     bool fermeturePermise();
 
