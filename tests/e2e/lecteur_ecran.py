@@ -28,6 +28,7 @@ Exit status: 0 when the case holds, 1 when it does not, 77 when it cannot run he
 """
 
 import argparse
+import fcntl
 import os
 import pty
 import re
@@ -62,7 +63,7 @@ class Orca:
     def __init__(self, session):
         self.session = session
         self.journal = os.path.join(session.dossier, "orca.log")
-        self.serveur = self.processus = None
+        self.serveur = self.processus = self.tour = None
         self.lus = 0
         # Orca writes its debug log through Python's buffered file, which holds the last lines
         # back until some 8 KiB have come; to a terminal it writes each line as it ends. Its
@@ -121,12 +122,31 @@ class Orca:
                  "speech-dispatcher's socket")
         if self.serveur.poll() is not None:
             raise Echec(f"speech-dispatcher ended with status {self.serveur.returncode}")
+        # Orca refuses to start while another Orca runs for the same user, whatever its session,
+        # and --replace would kill that one: the cases of every checkout of this user take turns
+        # through a lock, and a user's own Orca keeps this one from starting (the case skips).
+        self.tour = open(f"/tmp/brivaune-orca-{e2e.NOBODY if s.en_nobody else os.geteuid()}.lock",
+                         "a")
+        fin = time.monotonic() + 4 * DELAI
+        while True:
+            try:
+                fcntl.flock(self.tour, fcntl.LOCK_EX | fcntl.LOCK_NB)
+                break
+            except BlockingIOError:
+                if time.monotonic() > fin:
+                    raise Echec("another checkout's Orca case held its turn for too long")
+                time.sleep(0.2)
         self.processus = subprocess.Popen(
-            s.comme_utilisateur(["orca", "--replace", "--debug-file", terminal]),
+            s.comme_utilisateur(["orca", "--debug-file", terminal]),
             env=env, stdin=subprocess.DEVNULL,
             stdout=open(os.path.join(s.dossier, "orca.out"), "w"), stderr=subprocess.STDOUT)
         # Its first words say it is on: from then on it listens to the bus.
-        self.entendre(lambda t: True, "Orca's first words")
+        try:
+            self.entendre(lambda t: True, "Orca's first words")
+        except Echec:
+            if self.processus.poll() == 1:
+                e2e.sauter("another Orca runs for this user")
+            raise
         if "SPEECH: Not available" in self.texte():
             raise Echec("Orca found no speech server (see orca.log)")
 
@@ -176,6 +196,9 @@ class Orca:
         os.close(self.esclave)
         self.lecteur.join(timeout=5)
         os.close(self.maitre)
+        # The turn goes with the file.
+        if self.tour is not None:
+            self.tour.close()
 
     def garder_trace(self, artefacts):
         dits = self.dits()
