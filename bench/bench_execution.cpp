@@ -5,16 +5,26 @@
 // server. The window runs under its own Xvfb, under weston nested in that Xvfb (Qt's Wayland
 // platform), offscreen, and under Xvfb with the accessibility bus on and a screen reader
 // listening; the run without a window (--executer) is measured the same way. Each case runs on
-// a quiet machine and with every core kept busy; the figures are printed beside their goals.
+// a quiet machine, with one spinning loop a core, and with a machine really busy (stress-ng, two
+// workers a core), each with the run's thread granted real-time priority and without it; the
+// window's thread is also stalled for 1.5 s mid-run. The figures are printed beside their goals.
+//
+// Real-time priority is granted as the program meets it: as root (CAP_SYS_NICE), or where
+// RLIMIT_RTPRIO allows (its soft limit raised to the hard one), or by rtkit on the system bus. It
+// is refused by running the case without CAP_SYS_NICE (dropped from the bounding set), with
+// RLIMIT_RTPRIO at 0 and no system bus.
 //
 // It also times the look-up that the ppdev writer makes before each pattern, that its port's
 // device is still the one it opened, and measures the watch of the five inputs
 // (--entrees --surveiller): its processor share and how often it reads, through the ppdev reader
 // over a port tree in a temporary folder, so that no real port is touched.
 //
-// bench_execution [steps]              every case (default 60 steps of 1 s)
-// bench_execution --mesurer N [PID]    the window on the current platform (used by the above);
-//                                      PID is the display server's
+// bench_execution [steps] [filter]     every case (default 30 steps of 1 s; 6 under stress-ng),
+//                                      or those whose name holds `filter`
+// bench_execution --mesurer N [PID] [--bloquer]
+//                                      the window on the current platform (used by the above);
+//                                      PID is the display server's; --bloquer stalls the window's
+//                                      thread for 1.5 s at the middle step
 // bench_execution --console N          the run without a window (used by the above)
 // bench_execution --verification       the look-up before each pattern only
 // bench_execution --entrees [S]        the watch of the inputs only, for S seconds (default 5)
@@ -23,6 +33,7 @@
 #include "ecrivain_port.h"
 #include "ecrivain_ppdev.h"
 #include "erreur.h"
+#include "execution.h"
 #include "lecteur_etat.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
@@ -43,6 +54,7 @@
 #include <QThread>
 #include <QWindow>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -51,7 +63,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <optional>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,17 +79,22 @@ namespace {
 using Horloge = std::chrono::steady_clock;
 constexpr double HoldMs = 1000;
 
-// Keeps the steady-clock time of every write to the data register: one per step.
+// Keeps the steady-clock time of every write to the data register: one per step; and how many
+// went out from a thread at real-time priority. Read once the run has ended.
 class EcrivainHorodate final : public EcrivainPort {
 public:
     explicit EcrivainHorodate(quint16 donnees)
         : donnees_(donnees) {}
     void preparer(quint16) override {}
     void ecrire(quint16 adresse, quint8) override {
-        if (adresse == donnees_)
-            debuts.push_back(Horloge::now());
+        if (adresse != donnees_)
+            return;
+        debuts.push_back(Horloge::now());
+        if ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_FIFO)
+            ++enTempsReel;
     }
     std::vector<Horloge::time_point> debuts;
+    int enTempsReel = 0;
 
 private:
     quint16 donnees_;
@@ -90,7 +110,13 @@ public:
         ++passes;
         horloge_.patienter(ms, echeance);
     }
-    long passes = 0;
+    void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override {
+        ++passes;
+        horloge_.dormir(ms, echeance, arrete);
+    }
+    void reveiller() override { horloge_.reveiller(); }
+    // Counted on the run's thread, read once it has ended.
+    std::atomic<long> passes = 0;
 
 private:
     HorlogeSysteme horloge_;
@@ -149,10 +175,22 @@ double ms(Horloge::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// How the run's thread could be at real-time priority here.
+QString voieTempsReel() {
+    rlimit rtprio{};
+    getrlimit(RLIMIT_RTPRIO, &rtprio);
+    if (rtprio.rlim_cur > 0)
+        return QStringLiteral("RLIMIT_RTPRIO=%1").arg(qulonglong(rtprio.rlim_cur));
+    if (prctl(PR_CAPBSET_READ, CAP_SYS_NICE, 0, 0, 0) == 1 && geteuid() == 0)
+        return QStringLiteral("root");
+    return QStringLiteral("rtkit?");
+}
+
 // Prints one line of figures for the driver, then the per-step errors; false when a step is
 // missing.
 bool rapporter(const std::vector<Horloge::time_point>& debuts, int etapes, double cpu,
-               double cpuServeur, bool serveur, Horloge::duration duree, long passes) {
+               double cpuServeur, bool serveur, Horloge::duration duree, long passes,
+               int enTempsReel) {
     if (debuts.size() != size_t(etapes)) {
         std::fprintf(stderr, "%zu steps started instead of %d\n", debuts.size(), etapes);
         return false;
@@ -164,9 +202,11 @@ bool rapporter(const std::vector<Horloge::time_point>& debuts, int etapes, doubl
     }
     // The run ends with the last hold; its lateness is that of the last write.
     const double secondes = std::chrono::duration<double>(duree).count();
-    std::printf("FIGURES %.6f %.6f %.6f %.6f %.6f %.6f %.6f\n", centile(erreurs, 99),
+    std::printf("FIGURES %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %d %s\n", centile(erreurs, 99),
                 erreurs.back(), centile(ecarts, 99), centile(erreurs, 100), 100 * cpu / secondes,
-                serveur ? 100 * cpuServeur / secondes : NAN, double(passes) / secondes);
+                serveur ? 100 * cpuServeur / secondes : NAN, double(passes) / secondes,
+                ms(debuts[1] - debuts[0]), enTempsReel,
+                enTempsReel > 0 ? qPrintable(voieTempsReel()) : "-");
     std::printf("per step (ms from schedule):");
     for (size_t k = 0; k < erreurs.size(); ++k)
         std::printf("%s%+.3f", k % 10 ? " " : "\n  ", erreurs[k]);
@@ -174,8 +214,9 @@ bool rapporter(const std::vector<Horloge::time_point>& debuts, int etapes, doubl
     return true;
 }
 
-// The window's run in this process.
-int mesurer(int etapes, qint64 serveurX) {
+// The window's run in this process; `bloquer`: the window's thread stalls for 1.5 s once the
+// middle step is shown, as a slow paint or a bus that answers late would stall it.
+int mesurer(int etapes, qint64 serveurX, bool bloquer) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     constexpr quint16 Lpt2 = 0x378;
     EcrivainHorodate port(Lpt2);
@@ -202,15 +243,26 @@ int mesurer(int etapes, qint64 serveurX) {
     QApplication::processEvents();
     port.debuts.clear();
 
+    if (bloquer)
+        QObject::connect(&fenetre.execution(), &Execution::etapeEnvoyee, &fenetre,
+                         [etapes](int index) {
+                             if (index == etapes / 2)
+                                 QThread::msleep(1500);
+                         });
+
     const double cpu0 = cpuSecondes();
     const double x0 = cpuSecondesDe(serveurX);
     const auto t0 = Horloge::now();
     fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    // The run goes on on its own thread; the window handles its events meanwhile.
+    while (fenetre.execution().enCours())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const auto t1 = Horloge::now();
     const double cpu = cpuSecondes() - cpu0;
     const double x = cpuSecondesDe(serveurX) - x0;
 
-    return rapporter(port.debuts, etapes, cpu, x, serveurX > 0, t1 - t0, horloge.passes) &&
+    return rapporter(port.debuts, etapes, cpu, x, serveurX > 0, t1 - t0, horloge.passes,
+                     port.enTempsReel) &&
                    dialogues.erreurs == 0
                ? 0
                : 1;
@@ -252,23 +304,49 @@ int mesurerConsole(int etapes) {
         std::fprintf(stderr, "status %d\n", statut);
         return 1;
     }
-    return rapporter(port.debuts, etapes, cpu, 0, false, t1 - t0, horloge.passes) ? 0 : 1;
+    return rapporter(port.debuts, etapes, cpu, 0, false, t1 - t0, horloge.passes, port.enTempsReel)
+               ? 0
+               : 1;
 }
 
 struct Resultat {
     bool ok = false;
     double p99 = NAN, dernier = NAN, ecart99 = NAN, max = NAN, cpu = NAN, cpuServeur = NAN,
-           passes = NAN;
+           passes = NAN, premier = NAN;
+    int enTempsReel = 0;
+    QString voie;
     QString detail;
 };
 
-// One child: `arguments` after the program, with these variables added to its environment.
+// In the child, before it starts: no way to real-time priority. Only system calls here.
+void refuserTempsReel() {
+    const rlimit zero{0, 0};
+    setrlimit(RLIMIT_RTPRIO, &zero);
+    // Out of the bounding set, CAP_SYS_NICE is gone from the program that the child runs.
+    prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0);
+}
+
+// In the child: the soft RLIMIT_RTPRIO up to its hard limit, for a user that may have it.
+void permettreTempsReel() {
+    rlimit rtprio{};
+    if (getrlimit(RLIMIT_RTPRIO, &rtprio) == 0 && rtprio.rlim_cur < rtprio.rlim_max) {
+        rtprio.rlim_cur = rtprio.rlim_max;
+        setrlimit(RLIMIT_RTPRIO, &rtprio);
+    }
+}
+
+// One child: `arguments` after the program, with these variables added to its environment;
+// `tempsReel`: whether it may take real-time priority.
 Resultat lancer(const QStringList& arguments, const QList<QPair<QString, QString>>& variables,
-                int etapes) {
+                int etapes, bool tempsReel = true) {
     QProcess mesure;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const auto& [nom, valeur] : variables)
         env.insert(nom, valeur);
+    if (!tempsReel)
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=/nonexistent/brivaune-banc"));
+    mesure.setChildProcessModifier(tempsReel ? permettreTempsReel : refuserTempsReel);
     mesure.setProcessEnvironment(env);
     mesure.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mesure.start(QCoreApplication::applicationFilePath(), arguments);
@@ -281,7 +359,7 @@ Resultat lancer(const QStringList& arguments, const QList<QPair<QString, QString
         return r;
     const QStringList champs =
         r.detail.mid(debut + 8, r.detail.indexOf(u'\n', debut) - debut - 8).split(u' ');
-    if (champs.size() != 7)
+    if (champs.size() != 10)
         return r;
     r.p99 = champs[0].toDouble();
     r.dernier = champs[1].toDouble();
@@ -290,6 +368,9 @@ Resultat lancer(const QStringList& arguments, const QList<QPair<QString, QString
     r.cpu = champs[4].toDouble();
     r.cpuServeur = champs[5].toDouble();
     r.passes = champs[6].toDouble();
+    r.premier = champs[7].toDouble();
+    r.enTempsReel = champs[8].toInt();
+    r.voie = champs[9];
     r.ok = true;
     return r;
 }
@@ -711,9 +792,39 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     return ok;
 }
 
-int piloter(int etapes) {
-    mesurerVerification();
-    const bool entrees = mesurerEntrees(5);
+// stress-ng's CPU workers, two a core, for `secondes` at most: a machine really busy, where one
+// spinning loop a core lets a waking thread in at once.
+struct StressNg {
+    QProcess processus;
+    bool demarrer(int coeurs, int secondes) {
+        processus.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        processus.setStandardOutputFile(QProcess::nullDevice());
+        processus.start(QStringLiteral("stress-ng"),
+                        {QStringLiteral("--cpu"), QString::number(2 * coeurs),
+                         QStringLiteral("--timeout"), QStringLiteral("%1s").arg(secondes),
+                         QStringLiteral("--quiet")});
+        if (!processus.waitForStarted(5000))
+            return false;
+        // Its workers started.
+        QThread::msleep(300);
+        return processus.state() == QProcess::Running;
+    }
+    ~StressNg() {
+        if (processus.state() != QProcess::NotRunning) {
+            processus.terminate();
+            if (!processus.waitForFinished(5000)) {
+                processus.kill();
+                processus.waitForFinished(5000);
+            }
+        }
+    }
+};
+
+int piloter(int etapes, const QString& filtre) {
+    if (filtre.isEmpty()) {
+        mesurerVerification();
+    }
+    const bool entrees = !filtre.isEmpty() || mesurerEntrees(5);
     const int coeurs = QThread::idealThreadCount();
     ServeurX serveur;
     const bool x = serveur.demarrer();
@@ -725,108 +836,175 @@ int piloter(int etapes) {
         std::printf("weston could not be started in Xvfb: no Wayland case\n");
 
     enum class Ou { X, Wayland, Offscreen, Console };
+    enum class Occupation { Calme, Boucles, Stress };
     struct Cas {
-        const char* nom;
+        QString nom;
         Ou ou;
-        bool charge;
+        Occupation occupation;
+        bool tempsReel;
+        bool bloquer;
+        int etapes;
         Resultat r;
     };
-    std::vector<Cas> cas = {{"Xvfb", Ou::X, false, {}},
-                            {"weston", Ou::Wayland, false, {}},
-                            {"offscreen", Ou::Offscreen, false, {}},
-                            {"command line", Ou::Console, false, {}},
-                            {"Xvfb, busy", Ou::X, true, {}},
-                            {"weston, busy", Ou::Wayland, true, {}},
-                            {"offscreen, busy", Ou::Offscreen, true, {}},
-                            {"command line, busy", Ou::Console, true, {}}};
+    // Under stress-ng a few seconds only: the machine is shared.
+    constexpr int EtapesStress = 6;
+    constexpr int EtapesBloquees = 8;
+    const std::pair<Ou, const char*> ous[] = {{Ou::X, "Xvfb"},
+                                              {Ou::Wayland, "weston"},
+                                              {Ou::Offscreen, "offscreen"},
+                                              {Ou::Console, "command line"}};
+    std::vector<Cas> cas;
+    for (const auto& [ou, nom] : ous)
+        for (const Occupation occupation :
+             {Occupation::Calme, Occupation::Boucles, Occupation::Stress})
+            for (const bool tempsReel : {true, false}) {
+                const char* const quoi = occupation == Occupation::Calme     ? "quiet"
+                                         : occupation == Occupation::Boucles ? "loops"
+                                                                             : "stress-ng";
+                cas.push_back({QStringLiteral("%1, %2, %3")
+                                   .arg(QLatin1String(nom), QLatin1String(quoi),
+                                        tempsReel ? QStringLiteral("RT") : QStringLiteral("no RT")),
+                               ou,
+                               occupation,
+                               tempsReel,
+                               false,
+                               occupation == Occupation::Stress ? EtapesStress : etapes,
+                               {}});
+            }
+    for (const auto& [ou, nom] : ous)
+        if (ou != Ou::Console)
+            cas.push_back({QStringLiteral("%1, window stalled 1.5 s, RT").arg(QLatin1String(nom)),
+                           ou,
+                           Occupation::Calme,
+                           true,
+                           true,
+                           EtapesBloquees,
+                           {}});
     const auto disponible = [&](const Cas& c) {
         return (c.ou != Ou::X || x) && (c.ou != Ou::Wayland || w);
     };
+    const auto choisi = [&](const Cas& c) {
+        return filtre.isEmpty() || c.nom.contains(filtre, Qt::CaseInsensitive);
+    };
+    bool sansStress = false;
     for (Cas& c : cas) {
-        if (!disponible(c))
+        if (!disponible(c) || !choisi(c))
             continue;
-        std::printf("running: %s (%d s)...\n", c.nom, etapes);
+        std::printf("running: %s (%d s)...\n", qPrintable(c.nom), c.etapes);
         std::fflush(stdout);
         std::optional<Charge> charge;
-        if (c.charge)
+        std::optional<StressNg> stress;
+        if (c.occupation == Occupation::Boucles)
             charge.emplace(coeurs);
-        const QString n = QString::number(etapes);
+        if (c.occupation == Occupation::Stress) {
+            stress.emplace();
+            // The child's start-up and a margin besides its steps.
+            if (!stress->demarrer(coeurs, c.etapes + 6)) {
+                sansStress = true;
+                std::printf("  not run: stress-ng could not be started\n");
+                continue;
+            }
+        }
+        const QString n = QString::number(c.etapes);
         switch (c.ou) {
         case Ou::X:
-            c.r = lancer(
-                {QStringLiteral("--mesurer"), n, QString::number(serveur.processus.processId())},
-                {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
-                 {QStringLiteral("DISPLAY"), serveur.affichage}},
-                etapes);
+            c.r = lancer(QStringList{QStringLiteral("--mesurer"), n,
+                                     QString::number(serveur.processus.processId())} +
+                             (c.bloquer ? QStringList{QStringLiteral("--bloquer")} : QStringList()),
+                         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                          {QStringLiteral("DISPLAY"), serveur.affichage}},
+                         c.etapes, c.tempsReel);
             break;
         case Ou::Wayland:
-            c.r = lancer(
-                {QStringLiteral("--mesurer"), n, QString::number(wayland.processus.processId())},
-                wayland.variables(), etapes);
+            c.r = lancer(QStringList{QStringLiteral("--mesurer"), n,
+                                     QString::number(wayland.processus.processId())} +
+                             (c.bloquer ? QStringList{QStringLiteral("--bloquer")} : QStringList()),
+                         wayland.variables(), c.etapes, c.tempsReel);
             break;
         case Ou::Offscreen:
-            c.r =
-                lancer({QStringLiteral("--mesurer"), n, QStringLiteral("0")},
-                       {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}}, etapes);
+            c.r = lancer(QStringList{QStringLiteral("--mesurer"), n, QStringLiteral("0")} +
+                             (c.bloquer ? QStringList{QStringLiteral("--bloquer")} : QStringList()),
+                         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}},
+                         c.etapes, c.tempsReel);
             break;
         case Ou::Console:
-            c.r = lancer({QStringLiteral("--console"), n}, {}, etapes);
+            c.r = lancer({QStringLiteral("--console"), n}, {}, c.etapes, c.tempsReel);
             break;
         }
         if (!c.r.ok)
             std::printf("  failed:\n%s\n", qPrintable(c.r.detail));
     }
 
-    std::printf("\n%d steps of 1 s, real clock, %d cores\n\n", etapes, coeurs);
-    std::printf("%-38s %-10s", "", "goal");
-    for (const Cas& c : cas)
-        std::printf(" %18s", c.nom);
-    std::printf("\n");
-    const auto ligne = [&](const char* nom, const char* but, auto valeur, const char* unite) {
-        std::printf("%-38s %-10s", nom, but);
-        for (const Cas& c : cas)
-            std::printf(" %18s", qPrintable(chiffre(c.r.ok ? valeur(c.r) : NAN, unite)));
-        std::printf("\n");
+    // The goals, by case.
+    const auto butCpu = [](Ou ou) {
+        return ou == Ou::X ? 0.5 : ou == Ou::Wayland ? 0.7 : ou == Ou::Console ? 0.1 : 1.0;
     };
-    ligne(
-        "start error against schedule, p99", "<= 0.1 ms", [](const Resultat& r) { return r.p99; },
-        "ms");
-    ligne(
-        "start error against schedule, max", "", [](const Resultat& r) { return r.max; }, "ms");
-    ligne(
-        "lateness of the last step", "<= 0.1 ms", [](const Resultat& r) { return r.dernier; },
-        "ms");
-    ligne(
-        "gap between writes minus hold, p99", "<= 0.1 ms",
-        [](const Resultat& r) { return r.ecart99; }, "ms");
-    ligne(
-        "program CPU during the run", "<= 1 %", [](const Resultat& r) { return r.cpu; }, "%");
-    ligne(
-        "display server CPU during the run", "", [](const Resultat& r) { return r.cpuServeur; },
-        "%");
-    ligne(
-        "wake-ups of the wait", "", [](const Resultat& r) { return r.passes; }, "/s");
-    std::printf(
-        "\ngoals with all cores busy: p99 <= 2 ms, last step's lateness <= 2 ms (no drift)\n");
+    const auto verdict = [&](const Cas& c) -> QString {
+        const Resultat& r = c.r;
+        const bool accorde = r.enTempsReel == c.etapes;
+        if (c.bloquer)
+            return r.max <= 0.1 ? QStringLiteral("met") : QStringLiteral("MISSED");
+        switch (c.occupation) {
+        case Occupation::Calme: {
+            const bool ok = r.p99 <= 0.1 && std::fabs(r.dernier) <= 0.1 && r.ecart99 <= 0.1 &&
+                            std::fabs(r.premier - HoldMs) <= 0.05 && r.cpu <= butCpu(c.ou);
+            return ok ? QStringLiteral("met") : QStringLiteral("MISSED");
+        }
+        case Occupation::Boucles:
+            return r.p99 <= 2.0 && std::fabs(r.dernier) <= 2.0 ? QStringLiteral("met")
+                                                               : QStringLiteral("MISSED");
+        case Occupation::Stress:
+            if (!c.tempsReel)
+                return QStringLiteral("(no goal)");
+            if (!accorde)
+                return QStringLiteral("RT NOT GRANTED");
+            return r.p99 <= 0.05 && r.max <= 0.25 ? QStringLiteral("met")
+                                                  : QStringLiteral("MISSED");
+        }
+        return {};
+    };
 
-    bool atteint = true, echec = false;
+    std::printf("\nsteps of 1 s, real clock, %d cores; stress-ng: %d CPU workers\n", coeurs,
+                2 * coeurs);
+    std::printf(
+        "goals (ms against the schedule, the first write plus the holds before):\n"
+        "  quiet:            p99, last step, gap-minus-hold p99 <= 0.1; first hold of T = 1 "
+        "1000 +- 0.05;\n"
+        "                    program CPU <= 0.5 %% (X), 0.7 %% (Wayland), 0.1 %% (command "
+        "line), 1 %% (offscreen)\n"
+        "  loops (1 a core): p99 and last step <= 2\n"
+        "  stress-ng, RT:    p99 <= 0.05, max <= 0.25 (window and without)\n"
+        "  window stalled:   every step <= 0.1 (max)\n"
+        "RT: steps written at SCHED_FIFO / steps, and how it was granted\n\n");
+    std::printf("%-38s %-18s %9s %9s %9s %11s %7s %8s %8s  %s\n", "case", "RT", "p99 ms", "max ms",
+                "last ms", "1st hold ms", "CPU %", "srv CPU%", "wakes/s", "verdict");
+    bool atteint = true, echec = sansStress;
     for (const Cas& c : cas) {
+        if (!disponible(c) || !choisi(c))
+            continue;
         if (!c.r.ok) {
-            echec = echec || disponible(c);
+            echec = true;
+            std::printf("%-38s failed\n", qPrintable(c.nom));
             continue;
         }
-        const double borne = c.charge ? 2.0 : 0.1;
-        bool ok = c.r.p99 <= borne && std::fabs(c.r.dernier) <= borne;
-        if (!c.charge)
-            ok = ok && c.r.ecart99 <= borne && c.r.cpu <= 1.0;
-        std::printf("%-24s %s\n", c.nom, ok ? "met" : "MISSED");
-        atteint = atteint && ok;
+        const Resultat& r = c.r;
+        const QString tr = QStringLiteral("%1/%2 %3").arg(r.enTempsReel).arg(c.etapes).arg(r.voie);
+        const QString v = verdict(c);
+        std::printf("%-38s %-18s %9.3f %9.3f %+9.3f %11.3f %7.3f %8s %8.1f  %s\n",
+                    qPrintable(c.nom), qPrintable(tr), r.p99, r.max, r.dernier, r.premier, r.cpu,
+                    qPrintable(std::isnan(r.cpuServeur) ? QStringLiteral("-")
+                                                        : QString::number(r.cpuServeur, 'f', 3)),
+                    r.passes, qPrintable(v));
+        atteint = atteint && !v.contains(QLatin1String("MISSED")) &&
+                  !v.contains(QLatin1String("NOT GRANTED"));
     }
     for (const Cas& c : cas)
         if (c.r.ok)
-            std::printf("\n%s, %s", c.nom,
+            std::printf("\n%s, %s", qPrintable(c.nom),
                         qPrintable(c.r.detail.mid(c.r.detail.indexOf(u'\n') + 1)));
-    atteint = casAccessibilite(etapes, serveur, x) && atteint && entrees;
+    if (filtre.isEmpty() || filtre.contains(QLatin1String("access"), Qt::CaseInsensitive))
+        atteint = casAccessibilite(etapes, serveur, x) && atteint;
+    atteint = atteint && entrees;
     std::printf("\nall goals: %s\n", atteint ? "met" : "MISSED");
     return echec ? 1 : 0;
 }
@@ -839,7 +1017,8 @@ int main(int argc, char* argv[]) {
         preparerAffichageX();
         QApplication application(argc, argv);
         QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
-        return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0);
+        return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0,
+                       argc > 4 && qstrcmp(argv[4], "--bloquer") == 0);
     }
     if (argc >= 3 && qstrcmp(argv[1], "--console") == 0) {
         QCoreApplication application(argc, argv);
@@ -852,5 +1031,6 @@ int main(int argc, char* argv[]) {
     }
     if (argc >= 2 && qstrcmp(argv[1], "--entrees") == 0)
         return mesurerEntrees(argc > 2 ? std::max(1, std::atoi(argv[2])) : 5) ? 0 : 1;
-    return piloter(argc > 1 ? std::max(2, std::atoi(argv[1])) : 60);
+    return piloter(argc > 1 ? std::max(2, std::atoi(argv[1])) : 30,
+                   argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
 }

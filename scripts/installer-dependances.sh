@@ -25,7 +25,7 @@ programme=(
 paquet=(build-essential dpkg-dev debhelper)
 # make bench: the run's benchmark starts its own X server, weston nested in it (Wayland), and its
 # own accessibility bus with a screen reader's listener.
-banc=(xvfb xauth weston dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+banc=(xvfb xauth weston dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0 stress-ng)
 # make test-debian12 and make test-debian13: a minimal root of that release.
 essai=(mmdebstrap)
 # The tests: clang for the fuzz target; Xvfb, metacity, xdotool, ImageMagick and AT-SPI for the
