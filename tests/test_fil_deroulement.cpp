@@ -16,6 +16,7 @@
 #include <atomic>
 #include <mutex>
 #include <poll.h>
+#include <sched.h>
 #include <thread>
 
 namespace {
@@ -39,12 +40,15 @@ public:
         if (adresse == Lpt2.donnees) {
             tics << tic_.maintenant();
             fils.push_back(std::this_thread::get_id());
+            tempsReel << ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_FIFO);
         }
     }
     std::mutex mutex;
     QList<quint8> octets;
     QList<quint32> tics;
     std::vector<std::thread::id> fils;
+    // Whether each data byte went out at real-time priority.
+    QList<bool> tempsReel;
     std::atomic<bool> refuser = false;
     // Before the n-th pattern (from 1), on the run's thread.
     std::function<void(int)> avantMotif;
@@ -139,6 +143,7 @@ private Q_SLOTS:
     void echec();
     void sommeilsPourLaPriorite_data();
     void sommeilsPourLaPriorite();
+    void boucleSansSommeilSansTempsReel();
     void copieDesLignes();
 };
 
@@ -359,6 +364,36 @@ void TestFilDeroulement::sommeilsPourLaPriorite() {
     p.periode = 100;
     QVERIFY(executerJusquAuBout(fil, std::move(p)));
     QCOMPARE(priorite.suite(), suite);
+}
+
+void TestFilDeroulement::boucleSansSommeilSansTempsReel() {
+    // With real-time priority granted, a run of holds of 0 drops it after a few steps and goes on
+    // at the normal priority, never spinning at real-time; the next hold's sleep takes it back.
+    TicControle tic;
+    PortObserve port(tic);
+    TempsReelDuFil tempsReel(tic);
+    FilDeroulement fil(tic);
+    fil.setPriorite(&tempsReel);
+    QList<int> tempos(40, 0);
+    tempos << 1 << 0;
+    fichier::Lignes l;
+    for (const int tempo : tempos)
+        l << ligne::composer("110000000011", tempo);
+    QVERIFY(executerJusquAuBout(fil, plan(l, port)));
+    QVERIFY(tempsReel.octroi());
+    if (tempsReel.octroi()->voie == PrioriteTempsReel::Voie::Aucune)
+        QSKIP("no real-time priority granted here");
+    const QList<bool>& rt = port.tempsReel;
+    QCOMPARE(rt.size(), tempos.size());
+    QVERIFY(rt.first());
+    const qsizetype chute = rt.indexOf(false);
+    QVERIFY(chute > 0);
+    QVERIFY2(chute <= PrioriteTempsReel::EtapesSansSommeilMax + 1,
+             qPrintable(QString::number(chute)));
+    // Normal from there to the hold of 1 s, whose sleep takes it back for the last step.
+    for (qsizetype k = chute; k <= 40; ++k)
+        QVERIFY2(!rt[k], qPrintable(QString::number(k)));
+    QVERIFY(rt.last());
 }
 
 void TestFilDeroulement::copieDesLignes() {
