@@ -2,6 +2,7 @@
 #include "annonce.h"
 
 #include <QAccessible>
+#include <utility>
 
 Annonce::Annonce(QWidget* parent)
     : QWidget(parent) {
