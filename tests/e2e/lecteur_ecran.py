@@ -12,7 +12,9 @@ Cases:
              Orca says where the run starts and each step as it starts, with its outputs and
              hold, at most once a second ("Étape 2 sur 3 : D1 à 1 ; 1 seconde"); Tab from
              "Arrêter" reaches the gauge and the countdown, which Orca reads in words; Space on
-             "Arrêter" ends the run, which Orca says.
+             "Arrêter" ends the run, which Orca says. Then a run from the last line, whose hold a
+             run refuses: Orca reads the error box, and once it is closed says to press
+             "Arrêter", which ends it.
   refus      the program as nobody without any right to the ports, answered Non: Orca reads the
              error box "Instruction privilégiée.", Tab and Space on "Montrer les détails..."
              bring the details, whose name and first line Orca reads, and Down the next line,
@@ -44,7 +46,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bout_en_bout as e2e  # noqa: E402
 from bout_en_bout import Echec, attendre, verifier  # noqa: E402
 
-ECOUTE = ["010000000000, T = 1", "001000000000, T = 1", "000100000000, T = 8"]
+# Three steps for the run followed by ear, the last long enough to read the gauge and the countdown;
+# a fourth, whose negative hold a run refuses, for the run that fails.
+ECOUTE = ["010000000000, T = 1", "001000000000, T = 1", "000100000000, T = 8",
+          "000000000000, T = -1"]
 # Orca's own words are French where the system has the French locale; the program's are French
 # anyway.
 LOCALE_FR = "fr_FR.UTF-8"
@@ -235,6 +240,12 @@ def demarrer_programme(session, orca, programme, cas):
     attendre(lambda: session.visibles("^" + re.escape(titre) + "$"), f"the window \"{titre}\"")
 
 
+def focus_sur(session, bouton):
+    attendre(lambda: any("focused" in n["etats"] for n in
+                         e2e.trouver(session.accessibles(), e2e.Role.PUSH_BUTTON, bouton)),
+             f"the focus on {bouton}")
+
+
 def etape_dite(rang, ligne):
     sorties = ", ".join(n for n, c in zip(e2e.SORTIES, ligne[:12]) if c == "1")
     tempo = int(ligne[18:])
@@ -248,15 +259,13 @@ def execution(session, orca):
     touche(session, "shift+Tab")
     orca.dire("Exécuter")
     touche(session, "space")
-    debut, _ = orca.dire("Séquence démarrée : 3 étapes à partir de la ligne 1")
+    debut, _ = orca.dire("Séquence démarrée : 4 étapes à partir de la ligne 1")
     verifier(etape_dite(0, ECOUTE[0]) in debut, f"the first step not said with the start: {debut!r}")
     for rang in (1, 2):
         orca.dire(etape_dite(rang, ECOUTE[rang]), delai=10)
     print("a run followed by ear: the start, then each step as it starts")
     # The last step holds 8 s: Tab reaches the gauge and the countdown, read in words.
-    attendre(lambda: "focused" in [e for n in e2e.trouver(session.accessibles(), e2e.Role.PUSH_BUTTON,
-                                                        e2e.ARRETER) for e in n["etats"]],
-             "the focus on Arrêter")
+    focus_sur(session, e2e.ARRETER)
     touche(session, "Tab")
     jauge, _ = orca.dire("Progression du maintien")
     verifier(re.search(r"seconde", jauge) or re.search(r"\d+ ?%|pour cent", jauge),
@@ -271,6 +280,28 @@ def execution(session, orca):
     touche(session, "space")
     orca.dire("Séquence arrêtée")
     print("Space on Arrêter: the stop said")
+
+    # The focus is back on Exécuter, said before the stop. Tab to the list, Down to the last line,
+    # Shift+Tab back to Exécuter: the run from there fails on its negative hold; once its box is
+    # closed, what to do is said, and Arrêter ends it.
+    focus_sur(session, e2e.EXECUTER)
+    touche(session, "Tab")
+    orca.dire("Ligne 3 sur 4")
+    touche(session, "Down")
+    orca.dire("Ligne 4 sur 4")
+    touche(session, "shift+Tab")
+    orca.dire("Exécuter")
+    touche(session, "space")
+    orca.dire("Séquence démarrée : 1 étape à partir de la ligne 4")
+    orca.dire("La valeur doit être comprise entre 1 et 2147483647.")
+    erreur, _ = e2e.boite(session, "Brivaune")
+    session.touche(erreur, "Return")
+    # The focus is back on Arrêter, said as the window is active again, before the notification.
+    abandon, _ = orca.dire("appuyez sur Arrêter")
+    focus_sur(session, e2e.ARRETER)
+    touche(session, "space")
+    orca.dire("Séquence arrêtée")
+    print(f"a run that fails: the box, then {abandon!r}; Space on Arrêter ends it")
 
 
 def refus(session, orca):
@@ -304,10 +335,10 @@ def refus(session, orca):
 
 def edition(session, orca):
     debut, entre = orca.dire("Séquence, aucune ligne sélectionnée")
-    verifier(not any(t.startswith("Ligne 1 sur 3") for t in entre),
+    verifier(not any(t.startswith("Ligne 1 sur") for t in entre),
              f"a line told at the start as if selected: {entre!r}")
     touche(session, "Down")
-    orca.dire("Ligne 2 sur 3")
+    orca.dire("Ligne 2 sur 4")
     # From the list: the two check boxes, the port, the hold time, the switch bank, the light
     # panel, "Tout à 0", then "Tout à 1".
     for _ in range(8):
