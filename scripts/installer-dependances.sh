@@ -55,6 +55,11 @@ for besoin in "$@"; do
     esac
 done
 
+# One install at a time from this checkout (make -j runs its install steps side by side): the
+# second waits for the first, on a lock held on this script, and then finds what it installed.
+exec 9<"$0"
+flock 9
+
 manquants=()
 for p in "${paquets[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -61,7 +61,7 @@ PAS_PERMIS = "sudo ne vous permet pas de lancer apt-get."
 SANS_MOT_DE_PASSE = "sudo n'a pas eu votre mot de passe"
 LIGNE_SU = ("su -c 'apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y "
             "--no-install-recommends cmake ")
-OUTILS = ("bash", "env", "id", "grep", "basename", "dirname", "cat", "mktemp", "rm")
+OUTILS = ("bash", "env", "id", "grep", "basename", "dirname", "cat", "mktemp", "rm", "flock")
 
 
 def ecrire(chemin, texte):
