@@ -1,17 +1,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Set-up, build, run and test in one place. Every target installs what is missing first: make run
 # only what building and running the program need, make package also Debian's package tools,
-# make test also the test tools.
-BUILD      ?= build
-BUILD_ASAN ?= build-asan
-BUILD_TSAN ?= build-tsan
-JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+# make bench also the benchmarks' tools, make test also the test tools.
+#
+# Each folder under build/ has one meaning, given once by its preset in CMakePresets.json and
+# never changed: build/programme the program alone (make run), build/essais the release build
+# with the tests, build/asan the tests under the address and undefined-behaviour sanitizers,
+# build/tsan the run's suites under the thread sanitizer, build/fuzz the sequence file reader
+# under libFuzzer (clang), build/banc the benchmarks. A folder that needs the test tools is
+# configured only after they are installed.
+JOBS ?= $(shell nproc)
 
-.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release test-asan test-tsan bench package capture clean test-debian12 test-debian13
+.PHONY: all deps deps-paquet deps-banc deps-test build build-asan run test test-release \
+        test-asan test-tsan test-fuzz bench package capture clean test-debian12 test-debian13
 
 all: build
 
+# One target per install step, so that make runs each once; the script holds a lock while it
+# installs, so that two steps of one make -j (make -j run test) never call apt-get at once.
 deps:
 	@scripts/installer-dependances.sh programme
 
@@ -27,75 +33,69 @@ deps-test:
 	@scripts/installer-dependances.sh programme paquet tests
 	@scripts/hil/telecharger-noyau.sh
 
-# A first configuration leaves the tests, benchmarks and fuzz target out; make test and make
-# bench configure again with them.
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRIVAUNE_WERROR=ON \
-	    -DBRIVAUNE_TESTS=OFF
+build/programme/build.ninja: | deps
+	cmake --preset programme
+build/banc/build.ninja: | deps-banc
+	cmake --preset banc
+build/essais/build.ninja: | deps-test
+	cmake --preset essais
+build/asan/build.ninja: | deps-test
+	cmake --preset asan
+build/tsan/build.ninja: | deps-test
+	cmake --preset tsan
+build/fuzz/build.ninja: | deps-test
+	cmake --preset fuzz
 
-$(BUILD_ASAN)/build.ninja: | deps
-	cmake -S . -B $(BUILD_ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DBRIVAUNE_WERROR=ON -DBRIVAUNE_SANITIZE=ON
+build: deps build/programme/build.ninja
+	cmake --build --preset programme -j $(JOBS)
 
-# The thread sanitizer's build holds only the run's suites that need no widgets (CTest label tsan).
-$(BUILD_TSAN)/build.ninja: | deps
-	cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DBRIVAUNE_WERROR=ON -DBRIVAUNE_TSAN=ON
+build-asan: deps-test build/asan/build.ninja
+	cmake --build --preset asan -j $(JOBS)
 
-build: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS)
+run: build
+	build/programme/app/brivaune
 
-build-asan: deps $(BUILD_ASAN)/build.ninja
-	cmake --build $(BUILD_ASAN) -j $(JOBS)
+test-release: deps-test build/essais/build.ninja
+	cmake --build --preset essais -j $(JOBS)
+	ctest --preset essais -j $(JOBS)
 
-# The program alone, whatever else the build folder was configured for.
-run: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target brivaune
-	$(BUILD)/app/brivaune
+test-asan: deps-test build/asan/build.ninja
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
-# The configuration runs again before the build, so that a build made by make run or make
-# build-asan finds the test tools installed since, and builds what they allow.
-test-release: deps-test $(BUILD)/build.ninja
-	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+test-tsan: deps-test build/tsan/build.ninja
+	cmake --build --preset tsan -j $(JOBS)
+	ctest --preset tsan -j $(JOBS)
 
-test-asan: deps-test $(BUILD_ASAN)/build.ninja
-	cmake -S . -B $(BUILD_ASAN) >/dev/null
-	cmake --build $(BUILD_ASAN) -j $(JOBS)
-	cd $(BUILD_ASAN) && ctest --output-on-failure -j $(JOBS) -LE sans-asan
+test-fuzz: deps-test build/fuzz/build.ninja
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --preset fuzz
 
-test-tsan: deps-test $(BUILD_TSAN)/build.ninja
-	cmake -S . -B $(BUILD_TSAN) >/dev/null
-	cmake --build $(BUILD_TSAN) -j $(JOBS) --target tests_tsan
-	cd $(BUILD_TSAN) && ctest --output-on-failure -j $(JOBS) -L tsan
-
-test: test-release test-asan test-tsan
+test: test-release test-asan test-tsan test-fuzz
 
 # Each benchmark chooses its own display: bench_execution starts its own Xvfb for some of its
 # children and runs others offscreen.
-bench: deps-banc $(BUILD)/build.ninja
-	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-	cmake --build $(BUILD) -j $(JOBS) --target benchs
-	@for b in $(BUILD)/bench/bench_*; do \
+bench: deps-banc build/banc/build.ninja
+	cmake --build --preset banc -j $(JOBS)
+	@for b in build/banc/bench/bench_*; do \
 	    [ -f "$$b" ] && [ -x "$$b" ] || continue; \
 	    echo "== $$b"; "$$b" || exit 1; \
 	done
 
-# The Debian package, in $(BUILD)/deb, built by dpkg-buildpackage from a copy of the tree.
+# The Debian package, in build/deb, built by dpkg-buildpackage from a copy of the tree.
 package: deps-paquet
-	scripts/construire-paquet.sh $(BUILD)/deb $(JOBS)
+	scripts/construire-paquet.sh build/deb $(JOBS)
 
 # make test and make package on a minimal root of Debian 12 or 13, from a clone of HEAD (as root).
 test-debian12 test-debian13:
 	scripts/essai-debian.sh $(subst test-debian,,$@)
 
-# Refreshes the picture of the window in docs/ for the release it runs on, from the end-to-end
-# test.
-capture: deps-test $(BUILD)/build.ninja
-	cmake -S . -B $(BUILD) -DBRIVAUNE_TESTS=ON >/dev/null
-	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -R '^e2e_oui$$'
-	tests/e2e/capture_a_jour.py --copier docs $(BUILD)/artefacts/fenetre.png
+# Takes the window's picture with the end-to-end test, says whether the one in docs/ for the
+# release it runs on still matches it, and makes it that picture.
+capture: deps-test build/essais/build.ninja
+	cmake --build --preset essais -j $(JOBS) --target brivaune
+	ctest --preset essais -R '^e2e_oui$$'
+	tests/e2e/capture_a_jour.py --copier docs build/essais/artefacts/fenetre.png
 
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_TSAN)
+	rm -rf build
