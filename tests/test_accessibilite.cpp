@@ -8,6 +8,7 @@
 #include "jauge.h"
 #include "ligne_etape.h"
 #include "pendant_dialogue.h"
+#include "principal_test.h"
 #include "registres.h"
 #include "tic_controle.h"
 
@@ -155,6 +156,9 @@ Q_DECLARE_METATYPE(Geste)
 
 class TestAccessibilite : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void initTestCase();
     void nomsEtRoles_data();

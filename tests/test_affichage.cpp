@@ -4,6 +4,7 @@
 // not, a compositor without Qt's Wayland plugin does not either, and a chosen platform is Qt's to
 // answer for. Then the messages said when none is.
 #include "affichage.h"
+#include "principal_test.h"
 
 #include <QLocalServer>
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ using Valeurs = QMap<QByteArray, QByteArray>;
 
 class TestAffichage : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void joignable_data() {

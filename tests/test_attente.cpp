@@ -2,12 +2,16 @@
 // The run's wait on the controllable tick: a display that takes time, or a thread held back while
 // it draws, never moves the deadline or the next refresh.
 #include "deroulement.h"
+#include "principal_test.h"
 #include "tic_controle.h"
 
 #include <QtTest>
 
 class TestAttente : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void affichageLent_data();
     void affichageLent();

@@ -8,6 +8,7 @@
 // and without one.
 #include "dialogues_qt.h"
 #include "ecrivain_enregistreur.h"
+#include "principal_test.h"
 #include "session_xsmp.h"
 #include "tfmprincipale.h"
 #include "tic.h"
@@ -256,6 +257,7 @@ void TestBoitesCentrees::fermeture() {
 
 // The session manager is started before the application, which connects to it as it starts.
 int main(int argc, char* argv[]) {
+    principal_test::preparer();
     int resultat = 1;
     if (session::demarrer()) {
         QApplication application(argc, argv);

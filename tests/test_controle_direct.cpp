@@ -5,6 +5,7 @@
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
+#include "principal_test.h"
 #include "registres.h"
 #include "voyant.h"
 
@@ -35,6 +36,9 @@ QPoint centreFleche(QSpinBox* champ, QStyle::SubControl fleche) {
 
 class TestControleDirect : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void clicSurInterrupteur();
     void reecritureDeLaLigne_data();

@@ -2,6 +2,7 @@
 // Start-up, the indicator lights and the switch pictures.
 #include "banc_fenetre.h"
 #include "interrupteur.h"
+#include "principal_test.h"
 #include "voyant.h"
 
 #include <QCheckBox>
@@ -24,6 +25,9 @@ bool memeImage(const QPixmap& a, const QString& ressource) {
 
 class TestDemarrage : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void reponses_data();
     void reponses();

@@ -3,6 +3,7 @@
 // line, a disabled list during a run, and the group box caption that counts the lines.
 #include "banc_fenetre.h"
 #include "modele_sequence.h"
+#include "principal_test.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -170,6 +171,9 @@ QString verifierRangee(const QImage& image, int haut, const QByteArray& ligne, b
 
 class TestDessinListe : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void rangee_data();
     void rangee();

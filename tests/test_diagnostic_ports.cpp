@@ -4,6 +4,7 @@
 // each finding's words and remedy in both languages.
 #include "arbre_ports.h"
 #include "diagnostic_ports.h"
+#include "principal_test.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -210,6 +211,9 @@ void preparer(const Arbre& arbre, const QString& cas) {
 
 class TestDiagnosticPorts : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void constats_data();
     void constats();

@@ -5,6 +5,7 @@
 #include "dialogue_au_clavier.h"
 #include "dialogues_qt.h"
 #include "outils_fichiers.h"
+#include "principal_test.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -43,6 +44,9 @@ Q_DECLARE_METATYPE(Fichier)
 
 class TestDialoguesClavier : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void initTestCase();
     void nomTapeSansAttente_data();

@@ -6,6 +6,7 @@
 #include "nom_dans_dialogue.h"
 #include "outils_fichiers.h"
 #include "pendant_dialogue.h"
+#include "principal_test.h"
 #include "tfmprincipale.h"
 #include "tic_controle.h"
 
@@ -245,6 +246,7 @@ void TestDialoguesFichiers::maisonSansTrace() {
 
 // The user's folders are a fresh home of the test's own, set before anything reads them.
 int main(int argc, char* argv[]) {
+    principal_test::preparer();
     QTemporaryDir maison;
     if (!maison.isValid())
         return 1;

@@ -5,6 +5,7 @@
 #include "icones_par_nom.h"
 #include "nom_dans_dialogue.h"
 #include "pendant_dialogue.h"
+#include "principal_test.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,6 +44,9 @@ Q_DECLARE_METATYPE(Bouton)
 
 class TestDialoguesQt : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void apparence_data();
     void apparence();

@@ -4,6 +4,7 @@
 #include "banc_fenetre.h"
 #include "modele_sequence.h"
 #include "outils_fichiers.h"
+#include "principal_test.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -2104,6 +2105,7 @@ int enfant(int argc, char* argv[]) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    principal_test::preparer();
     if (argc > 1 && qstrcmp(argv[1], OptionEnfant) == 0)
         return enfant(argc, argv);
     if (argc == 5 && qstrcmp(argv[1], OptionDetenteur) == 0)

@@ -4,6 +4,7 @@
 // screen pixels, the largest that fits, with the picture centred in its place.
 #include "banc_fenetre.h"
 #include "bouton_souris.h"
+#include "principal_test.h"
 
 #include <QApplication>
 #include <QImage>
@@ -55,6 +56,9 @@ class TestEchelle : public QObject {
 
     qreal echelle = 1;
     int facteur = 1;
+
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void initTestCase() {

@@ -4,6 +4,7 @@
 // port list and the hold-time field, a drag over the sequence list, the other mouse buttons and
 // Ctrl+click, the field's arrows and Ctrl+Up/Down. Run against a private X server.
 #include "banc_fenetre.h"
+#include "principal_test.h"
 #include "registres.h"
 
 #include <QAbstractItemView>
@@ -107,6 +108,9 @@ void agir(QWidget* cible, QEvent::Type genre, const QStringList& arguments, int 
 
 class TestEntreeReelle : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void initTestCase();
     void cleanup();

@@ -6,6 +6,7 @@
 #include "jauge.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
+#include "principal_test.h"
 #include "registres.h"
 #include "tic.h"
 #include "voyant.h"
@@ -276,6 +277,9 @@ Q_DECLARE_METATYPE(Appel)
 
 class TestExecution : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void initTestCase();
     void listeVide();

@@ -3,6 +3,7 @@
 #include "banc_fenetre.h"
 #include "jauge.h"
 #include "modele_sequence.h"
+#include "principal_test.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -18,6 +19,9 @@
 
 class TestFenetre : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void geometrie_data();
     void geometrie();

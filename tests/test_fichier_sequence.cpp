@@ -3,6 +3,7 @@
 #include "erreur.h"
 #include "fichier_sequence.h"
 #include "outils_fichiers.h"
+#include "principal_test.h"
 #include "raison_systeme.h"
 
 #include <QDir>
@@ -310,6 +311,8 @@ Q_DECLARE_METATYPE(Retouche)
 
 class TestFichierSequence : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void initTestCase();

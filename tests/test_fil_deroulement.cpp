@@ -7,6 +7,7 @@
 #include "ecrivain_port.h"
 #include "fil_deroulement.h"
 #include "ligne_etape.h"
+#include "principal_test.h"
 #include "registres.h"
 #include "tic.h"
 #include "tic_controle.h"
@@ -132,6 +133,9 @@ fichier::Lignes lignes(std::initializer_list<int> tempos) {
 
 class TestFilDeroulement : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void filAutourDUneExecution();
     void horaireDepuisLaPremiereEcriture_data();

@@ -4,6 +4,7 @@
 // drives: a log-off with or without leave to interact, the question and its answers, a run in
 // progress, and the end of the session once the log-off goes on.
 #include "banc_fenetre.h"
+#include "principal_test.h"
 #include "session_xsmp.h"
 
 #include <QAbstractButton>
@@ -137,6 +138,7 @@ void TestFinDeSession::finDeSessionSansSecondeQuestion() {
 
 // The session manager is started before the application, which connects to it as it starts.
 int main(int argc, char** argv) {
+    principal_test::preparer();
     int resultat = 1;
     if (session::demarrer()) {
         QApplication application(argc, argv);

@@ -2,6 +2,8 @@
 // The pictures built into the program: the two switch pictures pixel by pixel against their
 // drawing rules, the button pictures and the icon by what the window relies on.
 
+#include "principal_test.h"
+
 #include <QImage>
 #include <QSet>
 #include <QTest>
@@ -77,6 +79,8 @@ QByteArray nomCouleur(QRgb c) {
 
 class TestImages : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void inter_data() {

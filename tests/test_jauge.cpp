@@ -2,6 +2,7 @@
 // The run's gauge on its own: its flat colours, where the bar ends, its range, and a repaint only
 // when the bar gains a pixel, late in a long hold as early.
 #include "jauge.h"
+#include "principal_test.h"
 #include "tic_controle.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ protected:
 
 class TestJauge : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void initTestCase() { QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion"))); }
     void couleurs_data();

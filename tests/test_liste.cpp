@@ -9,6 +9,7 @@
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "pendant_dialogue.h"
+#include "principal_test.h"
 #include "registres.h"
 #include "voyant.h"
 
@@ -135,6 +136,9 @@ const QString ErreurInsertion = QStringLiteral("Impossible d'insérer une ligne"
 
 class TestListe : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void selectionEcritLeBancEtLePort_data();
     void selectionEcritLeBancEtLePort();

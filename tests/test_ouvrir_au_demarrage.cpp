@@ -3,6 +3,7 @@
 // Open reads the file it is given, with the same failure and the same state afterwards.
 #include "banc_fenetre.h"
 #include "outils_fichiers.h"
+#include "principal_test.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +20,8 @@ const Lignes Initiales = {"000000000000, T = 1", "110000000011, T = 1", "0011000
 
 class TestOuvrirAuDemarrage : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void fichierLu_data() {

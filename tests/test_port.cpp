@@ -9,6 +9,7 @@
 #include "erreur.h"
 #include "lecteur_etat.h"
 #include "ports_noyau.h"
+#include "principal_test.h"
 #include "raison_systeme.h"
 
 #include <QFile>
@@ -184,6 +185,8 @@ Issue dansUnEnfant(const std::function<QByteArray()>& corps) {
 
 class TestPort : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void cibleDe_data();

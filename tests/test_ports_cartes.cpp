@@ -7,6 +7,7 @@
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_linux.h"
 #include "modele_sequence.h"
+#include "principal_test.h"
 #include "tfmprincipale.h"
 #include "tic_controle.h"
 
@@ -133,6 +134,9 @@ Q_DECLARE_METATYPE(QList<PortArbre>)
 
 class TestPortsCartes : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void items_data();
     void items();

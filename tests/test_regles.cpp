@@ -7,6 +7,7 @@
 #include "en_mots.h"
 #include "erreur.h"
 #include "ligne_etape.h"
+#include "principal_test.h"
 #include "registres.h"
 #include "sortie.h"
 
@@ -14,6 +15,9 @@
 
 class TestRegles : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void conversion_data();
     void conversion();

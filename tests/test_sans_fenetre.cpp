@@ -10,6 +10,7 @@
 #include "ecrivain_linux.h"
 #include "lecteur_etat.h"
 #include "outils_fichiers.h"
+#include "principal_test.h"
 #include "sans_fenetre.h"
 #include "tic_controle.h"
 
@@ -293,6 +294,9 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
 
 class TestSansFenetre : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void executer_data();
     void executer();

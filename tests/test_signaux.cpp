@@ -9,6 +9,7 @@
 #include "ecrivain_enregistreur.h"
 #include "ecrivain_port.h"
 #include "outils_fichiers.h"
+#include "principal_test.h"
 #include "signaux_fin.h"
 #include "tfmprincipale.h"
 #include "tic.h"
@@ -259,6 +260,9 @@ QByteArray queue(const QByteArray& journal) {
 
 class TestSignaux : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void motifJamaisCoupe_data();
     void motifJamaisCoupe();

@@ -3,6 +3,7 @@
 // on a private bus (realtimekit_factice.py) that the program finds as the system bus: what it
 // calls, with which thread and limits, where a refusal leads, and that a thread with no sleep
 // ahead does not keep the priority.
+#include "principal_test.h"
 #include "realtimekit_factice.h"
 #include "temps_reel.h"
 #include "tic_controle.h"
@@ -63,6 +64,9 @@ rlimit limite(int ressource) {
 
 class TestTempsReel : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
+
 private Q_SLOTS:
     void init();
     void accordParRealtimeKit_data();

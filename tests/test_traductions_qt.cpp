@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts: in the system's language when Qt has it, otherwise in French.
+#include "principal_test.h"
 #include "traductions_qt.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 
 class TestTraductionsQt : public QObject {
     Q_OBJECT
+public:
+    static void initMain() { principal_test::preparer(); }
 
 private Q_SLOTS:
     void langues_data() {
