@@ -24,6 +24,7 @@
 #include <QSpinBox>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -318,6 +319,7 @@ private Q_SLOTS:
     void menuFichierApresLExecution();
     void boucleSureApresDesGestionnairesImbriques();
     void portRefuseEnCoursDeRun();
+    void arretApresUnEchec();
     void chronometre_data();
     void chronometre();
     void horlogeSystemeReveilleeParUnEvenement();
@@ -1302,6 +1304,46 @@ void TestExecution::portRefuseEnCoursDeRun() {
     QCOMPARE(banc.inters(), QString::fromLatin1(Motifs[0]));
     QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[0]));
     verifierModeExecution(banc);
+}
+
+// Counts the bytes written, for a test that must see the run's thread write without handling an
+// event of the window's.
+class PortCompte final : public EcrivainPort {
+public:
+    void preparer(quint16) override {}
+    void ecrire(quint16, quint8) override { ++octets; }
+    std::atomic<int> octets = 0;
+};
+
+void TestExecution::arretApresUnEchec() {
+    // The step fails on the run's thread while the window is busy, and Arrêter is clicked before
+    // the window has heard of it: the failure's box all the same, and running mode kept until the
+    // next Arrêter, as when the window saw the failure first.
+    PortCompte port;
+    DialoguesScriptees dialogues;
+    dialogues.reponses.enqueue(Bouton::Non);
+    TicControle tic;
+    TfmPrincipale fenetre(Services{port, dialogues, tic});
+    fenetre.modele().remplacerTout({"000000000001, T = -1"});
+    const int avant = port.octets;
+    auto* const stop = fenetre.findChild<QAbstractButton*>(QStringLiteral("btnStop"));
+    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    // The pattern goes out, then the negative hold fails with no further test of the stop.
+    const QDeadlineTimer limite(60'000);
+    while (port.octets < avant + 2 && !limite.hasExpired())
+        std::this_thread::yield();
+    QCOMPARE(port.octets.load(), avant + 2);
+    stop->click();
+    QCOMPARE(dialogues.messagesErreur(),
+             QStringList{QStringLiteral("La valeur doit être comprise entre 1 et 2147483647")});
+    QVERIFY(stop->isEnabled());
+    QCOMPARE(fenetre.indexSelectionne(), 0);
+    QVERIFY(!fenetre.findChild<QWidget*>(QStringLiteral("Gauge1"))->isHidden());
+    QVERIFY(!fenetre.findChild<QWidget*>(QStringLiteral("btnExecuter"))->isEnabled());
+    stop->click();
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("btnExecuter"))->isEnabled());
+    QCOMPARE(dialogues.messagesErreur().size(), 1);
 }
 
 void TestExecution::chronometre_data() {

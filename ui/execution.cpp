@@ -12,6 +12,7 @@
 #include "choix_port.h"
 #include "conversion.h"
 #include "deroulement.h"
+#include "ecrivain_port.h"
 #include "en_mots.h"
 #include "jauge.h"
 #include "ligne_etape.h"
@@ -182,9 +183,9 @@ void Execution::demarrer() {
     fil_.demarrer(std::move(plan));
 }
 
-void Execution::arreterFil() {
+std::exception_ptr Execution::arreterFil() {
     if (!fil_.actif())
-        return;
+        return nullptr;
     arret_ = true;
     // A port's claim that waits for another program ends now, writing nothing.
     AttenteBornee::interrompre();
@@ -193,14 +194,30 @@ void Execution::arreterFil() {
     // Each step that went out shows before running mode is left.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     arret_ = false;
-    // The hold that the stop cut short shows no progress.
-    f_.Gauge1->setProgression(0);
+    // A step that failed before the stop was heard (the window was busy when the run's thread
+    // ended) is told as if the window had seen it first; the claim that the stop itself cut
+    // short is no failure.
+    std::exception_ptr echec = fil_.echec();
+    if (echec) {
+        try {
+            std::rethrow_exception(echec);
+        } catch (const ReservationInterrompue&) {
+            echec = nullptr;
+        } catch (...) {
+        }
+    }
+    // The hold that the stop cut short shows no progress; a failed step's shows where it was.
+    if (!echec)
+        f_.Gauge1->setProgression(0);
+    return echec;
 }
 
 void Execution::arreter(bool parLUtilisateur) {
     TfmPrincipale& f = f_;
     f.Arreter_ = true;
-    arreterFil();
+    // The failure's box, and running mode kept until the next stop, as after any failed step.
+    if (const std::exception_ptr echec = arreterFil())
+        std::rethrow_exception(echec);
     modeExecution(false);
     f.tempoDeLaLigneSelectionnee();
     f.lblAnnonce->annoncer(parLUtilisateur ? QStringLiteral("Séquence arrêtée")

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <exception>
 #include <memory>
 
 class QWidget;
@@ -59,8 +60,9 @@ private:
     void annoncerEtape(qint64 rang, const QByteArray& ligneEtape);
     void rafraichir();
     void finDuFil();
-    // Ends the thread as a stop does and shows what it sent before its end.
-    void arreterFil();
+    // Ends the thread as a stop does and shows what it sent before its end. The result: what
+    // ended the run by failure before the stop, or null.
+    std::exception_ptr arreterFil();
 
     TfmPrincipale& f_;
     TempsReelDuFil tempsReel_;

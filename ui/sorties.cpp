@@ -104,6 +104,9 @@ void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort ad
                                   const std::function<void()>& aLInstant) {
     try {
         ecrireMotif(port, adresses, motif, aLInstant);
+    } catch (const ReservationInterrompue&) {
+        // A stop, not a port at fault: the run ends as between two steps.
+        throw;
     } catch (const RefusSansDetour& erreur) {
         // A port gone under the program: what became of the pattern comes first.
         const QString explication = explicationDuRefus(racine, adresses.donnees);
