@@ -11,6 +11,7 @@
 #include "lecteur_etat.h"
 #include "outils_fichiers.h"
 #include "principal_test.h"
+#include "realtimekit_factice.h"
 #include "sans_fenetre.h"
 #include "tic_controle.h"
 
@@ -27,6 +28,7 @@
 #include <optional>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -307,6 +309,8 @@ private Q_SLOTS:
     void ligneEtat_data();
     void ligneEtat();
     void terminalBloque();
+    void sansTempsReel_data();
+    void sansTempsReel();
     void fichierTenuOuvert_data();
     void fichierTenuOuvert();
     void ports();
@@ -710,6 +714,76 @@ void TestSansFenetre::terminalBloque() {
         lu += n;
     ::close(tube[0]);
     QCOMPARE(lu, rempli);
+}
+
+// Without real-time priority, the run says so once, on a terminal only, before its progress
+// line, and why: here RealtimeKit refuses and the thread has neither RLIMIT_RTPRIO nor
+// CAP_SYS_NICE. Each row: whether RealtimeKit refuses, whether standard error is a terminal, the
+// messages' language, and the lines that come before the progress line.
+void TestSansFenetre::sansTempsReel_data() {
+    QTest::addColumn<bool>("refus");
+    QTest::addColumn<bool>("terminal");
+    QTest::addColumn<QByteArray>("langue");
+    QTest::addColumn<QString>("avant");
+    const QString francais = QStringLiteral(
+        "brivaune : exécution sans priorité temps réel : RealtimeKit a refusé "
+        "(org.freedesktop.DBus.Error.AccessDenied: Operation not permitted) ; SCHED_FIFO refusé, "
+        "RLIMIT_RTPRIO vaut 0 : opération non permise (EPERM). Voir PRIORITÉ TEMPS RÉEL dans man "
+        "brivaune.\n");
+    const QString anglais = QStringLiteral(
+        "brivaune: running without real-time priority: RealtimeKit refused "
+        "(org.freedesktop.DBus.Error.AccessDenied: Operation not permitted); SCHED_FIFO refused, "
+        "RLIMIT_RTPRIO is 0: Operation not permitted (EPERM). See REAL-TIME PRIORITY in man "
+        "brivaune.\n");
+    QTest::newRow("refusée, sur un terminal")
+        << true << true << QByteArray("fr_FR.UTF-8") << francais;
+    QTest::newRow("refusée, en anglais")
+        << true << true << QByteArray("en_GB.UTF-8") << francais + anglais;
+    QTest::newRow("refusée, pas un terminal")
+        << true << false << QByteArray("fr_FR.UTF-8") << QString();
+    QTest::newRow("accordée") << false << true << QByteArray("fr_FR.UTF-8") << QString();
+}
+
+void TestSansFenetre::sansTempsReel() {
+    QFETCH(bool, refus);
+    QFETCH(bool, terminal);
+    QFETCH(QByteArray, langue);
+    QFETCH(QString, avant);
+    rlimit rtprio{0, 0};
+    if (refus && ::setrlimit(RLIMIT_RTPRIO, &rtprio) != 0)
+        QSKIP("RLIMIT_RTPRIO cannot be set to 0 here");
+    ServiceFactice service(refus ? QStringList{QStringLiteral("--refuser")} : QStringList());
+    QVERIFY(!service.adresse.isEmpty());
+    const QByteArray busAvant = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", service.adresse);
+    const QByteArray langueAvant = qgetenv("LC_ALL");
+    qputenv("LC_ALL", langue);
+    // The run's thread starts with this thread's capabilities.
+    const bool sansNice = !refus || sansCapNice();
+    Banc banc;
+    const int statut = banc.commander(
+        {QStringLiteral("--executer"),
+         banc.fichier("110000000011, T = 1\r\n001100001100, T = 0\r\n"), QStringLiteral("--port"),
+         QStringLiteral("test"), QStringLiteral("--repetitions"), QStringLiteral("3")},
+        terminal);
+    sansCapNice(true);
+    qputenv("LC_ALL", langueAvant);
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", busAvant);
+    QVERIFY(sansNice);
+    QCOMPARE(statut, 0);
+    QCOMPARE(service.appels().size(), 1);
+    const QString erreurs = QString::fromLocal8Bit(lire(banc.erreurs));
+    if (!terminal) {
+        QCOMPARE(erreurs, QString());
+        return;
+    }
+    QVERIFY2(erreurs.startsWith(avant + QStringLiteral("\rÉtape 1/2, répétition 1/3 : ")),
+             qPrintable(erreurs));
+    // Once for the whole run, whatever its repetitions.
+    QCOMPARE(erreurs.count(QStringLiteral("temps réel")), avant.isEmpty() ? 0 : 1);
+    QVERIFY2(erreurs.endsWith(QStringLiteral("\rSéquence terminée : 2 étapes, jouée 3 fois."
+                                             "\x1b[K\n")),
+             qPrintable(erreurs));
 }
 
 void TestSansFenetre::fichierTenuOuvert_data() {
