@@ -4,6 +4,8 @@
 #include "deroulement.h"
 #include "tic.h"
 
+#include <utility>
+
 namespace {
 
 // The run's tick, which tells the priority of each sleep before it begins.
@@ -80,6 +82,43 @@ void FilDeroulement::arreter() {
     arret_.store(true);
     tic_.reveiller();
     fil_.join();
+    livrer();
+}
+
+void FilDeroulement::annoncer(bool nouvelle, const std::function<void(Nouvelles&)>& changer) {
+    bool demander = false;
+    {
+        const std::lock_guard verrou(mutex_);
+        if (nouvelle || nouvelles_.empty())
+            nouvelles_.emplace_back();
+        if (nouvelles_.size() > EtapesEnAttenteMax)
+            nouvelles_.pop_front();
+        changer(nouvelles_.back());
+        demander = !livraisonDemandee_;
+        livraisonDemandee_ = true;
+    }
+    if (demander)
+        QMetaObject::invokeMethod(
+            this, [this] { livrer(); }, Qt::QueuedConnection);
+}
+
+void FilDeroulement::livrer() {
+    std::deque<Nouvelles> toutes;
+    {
+        const std::lock_guard verrou(mutex_);
+        toutes = std::exchange(nouvelles_, {});
+        livraisonDemandee_ = false;
+    }
+    for (const Nouvelles& n : toutes) {
+        if (n.etape)
+            Q_EMIT etape(n.rang, n.index, n.motif, n.ecrit);
+        if (n.maintien)
+            Q_EMIT maintien(n.debut, n.duree);
+        if (n.rafraichir)
+            Q_EMIT rafraichir();
+        if (n.fin)
+            Q_EMIT fin();
+    }
 }
 
 void FilDeroulement::attendre() {
@@ -114,14 +153,25 @@ void FilDeroulement::executer(const Plan& plan) {
                 plan_.envoi(motif, aLInstant);
         }
         void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
-            Q_EMIT f_.etape(rang, index(rang), motif.toByteArray(), ecrit);
+            const qint64 ligne = index(rang);
+            f_.annoncer(true, [&](Nouvelles& n) {
+                n.etape = true;
+                n.rang = rang;
+                n.index = ligne;
+                n.motif = motif.toByteArray();
+                n.ecrit = ecrit;
+            });
         }
         void temporiser(qint64 duree, quint32 debut) override {
-            Q_EMIT f_.maintien(debut, duree);
+            f_.annoncer(false, [&](Nouvelles& n) {
+                n.maintien = true;
+                n.debut = debut;
+                n.duree = duree;
+            });
             tic_.dormi = false;
             deroulement::attendre(
                 tic_, duree, debut, plan_.periode, [this] { return arrete(); },
-                [this](quint64) { Q_EMIT f_.rafraichir(); });
+                [this](quint64) { f_.annoncer(false, [](Nouvelles& n) { n.rafraichir = true; }); });
             // Up to the next sleep, the thread runs without blocking.
             if (!tic_.dormi && f_.priorite_)
                 f_.priorite_->sansSommeil();
@@ -143,5 +193,5 @@ void FilDeroulement::executer(const Plan& plan) {
     }
     if (priorite_)
         priorite_->fin();
-    Q_EMIT fin();
+    annoncer(false, [](Nouvelles& n) { n.fin = true; });
 }

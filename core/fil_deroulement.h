@@ -8,6 +8,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <atomic>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -60,15 +61,19 @@ private:
 
 // The run of a sequence on a thread of its own, shared by the window and the run without a
 // window, on the rules of deroulement::derouler(). The thread owns the pattern writes and the
-// schedule; what it does is told to this object's own thread through queued signals, in order,
-// so that a busy or stalled window never delays a step. Nothing else is shared with the thread
-// but the stop flag: it reads its own implicitly shared copy of the lines.
+// schedule; what it does is told to this object's own thread, in order, so that a busy or stalled
+// window never delays a step. What comes faster than that thread takes it (holds of 0, a window
+// stalled) waits for it, up to the last EtapesEnAttenteMax steps: older ones are left untold, so
+// that nothing piles up however long the run. The thread reads its own implicitly shared copy of
+// the lines.
 class FilDeroulement : public QObject {
     Q_OBJECT
 public:
     // Writes a pattern on the run's thread, calling `aLInstant` just before the pair goes out
     // (see ecrireMotif()); may throw.
     using Envoi = std::function<void(QByteArrayView motif, const std::function<void()>& aLInstant)>;
+
+    static constexpr std::size_t EtapesEnAttenteMax = 256;
 
     struct Plan {
         // Shared, not copied: whoever holds the list may change it meanwhile and detaches.
@@ -100,7 +105,7 @@ public:
     void demarrer(Plan plan);
     // Asks the run to stop, wakes its thread wherever it sleeps (a hold; a port claim's wait is
     // for the caller to cut short) and waits for its end. A pair of writes under way goes out
-    // whole first. Signals already sent stay queued.
+    // whole first. What the thread did before its end is told then, before this returns.
     void arreter();
     // Waits for the end of a run that has ended by itself (after fin()).
     void attendre();
@@ -112,8 +117,9 @@ public:
     qint64 dernierRang() const { return dernierRang_.load(); }
 
 Q_SIGNALS:
-    // Right after the write of the step `rang` (0 for the first), of the list's line `index`, or
-    // after its failure (`ecrit` false): what the step shows.
+    // On this object's thread, in this order. After the write of the step `rang` (0 for the
+    // first), of the list's line `index`, or after its failure (`ecrit` false): what the step
+    // shows.
     void etape(qint64 rang, qint64 index, const QByteArray& motif, bool ecrit);
     // The step's hold begins: due at tick `debut` on the schedule, for `duree` ms.
     void maintien(quint32 debut, qint64 duree);
@@ -123,7 +129,26 @@ Q_SIGNALS:
     void fin();
 
 private:
+    // What the thread has to tell of one step.
+    struct Nouvelles {
+        bool etape = false;
+        qint64 rang = 0;
+        qint64 index = 0;
+        QByteArray motif;
+        bool ecrit = false;
+        bool maintien = false;
+        quint32 debut = 0;
+        qint64 duree = 0;
+        bool rafraichir = false;
+        bool fin = false;
+    };
+
     void executer(const Plan& plan);
+    // On the run's thread: notes what changed, of a new step (`nouvelle`) or of the last, and asks
+    // this object's thread to tell it unless it has yet to tell what came before.
+    void annoncer(bool nouvelle, const std::function<void(Nouvelles&)>& changer);
+    // On this object's thread: tells what the thread noted.
+    void livrer();
 
     SourceTic& tic_;
     PrioriteDuFil* priorite_ = nullptr;
@@ -131,4 +156,7 @@ private:
     std::atomic<bool> arret_ = false;
     std::atomic<qint64> dernierRang_ = 0;
     std::exception_ptr echec_;
+    std::mutex mutex_;
+    std::deque<Nouvelles> nouvelles_;
+    bool livraisonDemandee_ = false;
 };

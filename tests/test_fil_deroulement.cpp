@@ -148,6 +148,7 @@ private Q_SLOTS:
     void sommeilsPourLaPriorite_data();
     void sommeilsPourLaPriorite();
     void boucleSansSommeilSansTempsReel();
+    void rienNeSEntasse();
     void copieDesLignes();
 };
 
@@ -398,6 +399,34 @@ void TestFilDeroulement::boucleSansSommeilSansTempsReel() {
     for (qsizetype k = chute; k <= 40; ++k)
         QVERIFY2(!rt[k], qPrintable(QString::number(k)));
     QVERIFY(rt.last());
+}
+
+void TestFilDeroulement::rienNeSEntasse() {
+    // A thread that writes far faster than its owner's thread takes the news (holds of 0, that
+    // thread stalled) leaves untold all but the last steps: nothing piles up, the last step and
+    // the end are told, in order.
+    TicControle tic;
+    PortObserve port(tic);
+    FilDeroulement fil(tic);
+    QList<qint64> rangs;
+    bool fini = false;
+    connect(&fil, &FilDeroulement::etape, this, [&](qint64 rang) {
+        QVERIFY(!fini);
+        rangs << rang;
+    });
+    connect(&fil, &FilDeroulement::fin, this, [&] { fini = true; });
+    FilDeroulement::Plan p = plan(lignes({0, 0}), port);
+    p.repetitions = 5000;
+    fil.demarrer(std::move(p));
+    // This thread stalls until the run has ended.
+    fil.attendre();
+    QCOMPARE(int(port.tics.size()), 10'000);
+    QCoreApplication::processEvents();
+    QVERIFY(fini);
+    QCOMPARE(rangs.size(), qsizetype(FilDeroulement::EtapesEnAttenteMax));
+    QCOMPARE(rangs.last(), qint64(9999));
+    for (qsizetype k = 1; k < rangs.size(); ++k)
+        QCOMPARE(rangs[k], rangs[k - 1] + 1);
 }
 
 void TestFilDeroulement::copieDesLignes() {

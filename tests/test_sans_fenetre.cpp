@@ -642,11 +642,12 @@ void TestSansFenetre::ligneEtat_data() {
     QTest::newRow("dix fois par seconde, puis la fin")
         << QByteArray("11000000001\x1b, T = 1\r\n") << QStringList{} << true << 0 << 0
         << uneSeconde + QStringLiteral("\rSéquence terminée : 1 étape.\x1b[K\n");
+    // Fewer steps than the run's thread keeps for the line while it draws: each is told.
     QTest::newRow("tempos nuls : une fois tant que le tic n'avance pas")
         << QByteArray("110000000011, T = 0\r\n001100001100, T = 0\r\n")
-        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("2000")} << true << 0 << 0
-        << QStringLiteral("\rÉtape 1/2, répétition 1/2000 : 110000000011  0 ms\x1b[K"
-                          "\rSéquence terminée : 2 étapes, jouée 2\u202f000 fois.\x1b[K\n");
+        << QStringList{QStringLiteral("--repetitions"), QStringLiteral("100")} << true << 0 << 0
+        << QStringLiteral("\rÉtape 1/2, répétition 1/100 : 110000000011  0 ms\x1b[K"
+                          "\rSéquence terminée : 2 étapes, jouée 100 fois.\x1b[K\n");
     // A run that does not reach its end leaves its last countdown.
     QTest::newRow("arrêtée par SIGINT")
         << QByteArray("110000000011, T = 1\r\n") << QStringList{QStringLiteral("--boucle")} << true

@@ -189,10 +189,9 @@ std::exception_ptr Execution::arreterFil() {
     arret_ = true;
     // A port's claim that waits for another program ends now, writing nothing.
     AttenteBornee::interrompre();
+    // The step that went out last shows before running mode is left.
     fil_.arreter();
     AttenteBornee::reprendre();
-    // Each step that went out shows before running mode is left.
-    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     arret_ = false;
     // A step that failed before the stop was heard (the window was busy when the run's thread
     // ended) is told as if the window had seen it first; the claim that the stop itself cut
