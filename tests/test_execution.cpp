@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sequence run: running mode, the steps and what they write, stop, the failures that leave
 // the window in running mode, and the timed wait on the controllable tick and the real clock.
+#include "attente_bornee.h"
 #include "banc_fenetre.h"
 #include "interrupteur.h"
 #include "jauge.h"
@@ -32,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <thread>
@@ -320,6 +322,8 @@ private Q_SLOTS:
     void boucleSureApresDesGestionnairesImbriques();
     void portRefuseEnCoursDeRun();
     void arretApresUnEchec();
+    void arretAvantQueLaFenetreMontreLEtape();
+    void arretPendantUneReservation();
     void chronometre_data();
     void chronometre();
     void horlogeSystemeReveilleeParUnEvenement();
@@ -1344,6 +1348,93 @@ void TestExecution::arretApresUnEchec() {
     QVERIFY(!stop->isEnabled());
     QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("btnExecuter"))->isEnabled());
     QCOMPARE(dialogues.messagesErreur().size(), 1);
+}
+
+void TestExecution::arretAvantQueLaFenetreMontreLEtape() {
+    // Both steps went out while the window was busy; Arrêter, clicked before the window has
+    // shown the second, still leaves it selected and shown, with its hold in the field, and
+    // nothing of the run comes after.
+    PortCompte port;
+    DialoguesScriptees dialogues;
+    dialogues.reponses.enqueue(Bouton::Non);
+    TicControle tic;
+    TfmPrincipale fenetre(Services{port, dialogues, tic});
+    fenetre.modele().remplacerTout({ligne::composer(Motifs[0], 0), ligne::composer(Motifs[1], 7)});
+    const int avant = port.octets;
+    auto* const stop = fenetre.findChild<QAbstractButton*>(QStringLiteral("btnStop"));
+    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    // The second step's hold is handed to this thread, which does not serve it yet.
+    const QDeadlineTimer limite(60'000);
+    while (port.octets < avant + 4 && !limite.hasExpired())
+        std::this_thread::yield();
+    QCOMPARE(port.octets.load(), avant + 4);
+    stop->click();
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(!fenetre.execution().enCours());
+    const auto verifier = [&] {
+        QCOMPARE(fenetre.indexSelectionne(), 1);
+        QCOMPARE(fenetre.findChild<QSpinBox*>(QStringLiteral("seTempo"))->value(), 7);
+        for (int k = 1; k <= 12; ++k)
+            QCOMPARE(fenetre.findChild<Interrupteur*>(QStringLiteral("Inter%1").arg(k))->tag(),
+                     Motifs[1][k - 1] == '1' ? 1 : 0);
+        QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("Gauge1"))->isHidden());
+        QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("lblTempo"))->isHidden());
+        QVERIFY(dialogues.erreurs.isEmpty());
+    };
+    verifier();
+    QCoreApplication::processEvents();
+    verifier();
+    QCOMPARE(port.octets.load(), avant + 4);
+}
+
+// A port whose claim waits for another program, as the kernel's does, until a stop cuts the wait
+// short (AttenteBornee::interrompre()) or its bound is reached.
+class PortQuiReserve final : public EcrivainPort {
+public:
+    void preparer(quint16 adresse) override {
+        if (adresse != Donnees || !reserver)
+            return;
+        const AttenteBornee attente(20'000);
+        if (!attente.armee())
+            throw RefusSansDetour(QStringLiteral("no timer"));
+        enAttente = true;
+        while (!AttenteBornee::interrompue() && !attente.echue())
+            ::poll(nullptr, 0, 60'000);
+        if (!AttenteBornee::interrompue()) {
+            echue = true;
+            throw RefusSansDetour(QStringLiteral("Port occupé"));
+        }
+        throw ReservationInterrompue(QStringLiteral("Réservation interrompue"));
+    }
+    void ecrire(quint16, quint8) override { ++octets; }
+    std::atomic<bool> reserver = false;
+    std::atomic<bool> enAttente = false;
+    std::atomic<bool> echue = false;
+    std::atomic<int> octets = 0;
+};
+
+void TestExecution::arretPendantUneReservation() {
+    // Arrêter while the first step's claim waits for another program: the wait ends at once,
+    // nothing is written, and the stop reports no failure.
+    PortQuiReserve port;
+    DialoguesScriptees dialogues;
+    dialogues.reponses.enqueue(Bouton::Non);
+    TicControle tic;
+    TfmPrincipale fenetre(Services{port, dialogues, tic});
+    fenetre.modele().remplacerTout({ligne::composer(Motifs[0], 1)});
+    const int avant = port.octets;
+    port.reserver = true;
+    auto* const stop = fenetre.findChild<QAbstractButton*>(QStringLiteral("btnStop"));
+    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT(port.enAttente, 10'000);
+    stop->click();
+    QVERIFY2(!port.echue, "the stop waited for the claim's own end");
+    QVERIFY(!stop->isEnabled());
+    QVERIFY(!fenetre.execution().enCours());
+    QCOMPARE(port.octets.load(), avant);
+    QVERIFY(dialogues.erreurs.isEmpty());
+    // The next claim waits as usual.
+    QVERIFY(!AttenteBornee::interrompue());
 }
 
 void TestExecution::chronometre_data() {
