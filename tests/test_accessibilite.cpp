@@ -822,6 +822,11 @@ void TestAccessibilite::evenementsDeLExecution() {
             desactives << e.objet->objectName();
     for (const char* nom : {"btnExecuter", "btnStop", "cbListeActionPort", "seTempo", "ListeSeq"})
         QCOMPARE(desactives.count(QString::fromLatin1(nom)), 2);
+    // The countdown's new counts are not told, within the keyboard's reach too: they are read
+    // when asked.
+    for (const auto type : {QAccessible::TextInserted, QAccessible::TextRemoved,
+                            QAccessible::TextUpdated, QAccessible::NameChanged})
+        QCOMPARE(evenements.de(type).count(QStringLiteral("lblTempo")), 0);
     // Each step's line selected, the gauge's progress and the countdown shown and hidden.
     QCOMPARE(evenements.de(QAccessible::SelectionAdd).count(QStringLiteral("ListeSeq")), 2);
     QVERIFY(evenements.de(QAccessible::ValueChanged).count(QStringLiteral("Gauge1")) >= 2);

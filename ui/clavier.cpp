@@ -6,6 +6,7 @@
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
+#include "compte_a_rebours.h"
 #include "interrupteur.h"
 #include "jauge.h"
 #include "vue_sequence.h"
@@ -30,10 +31,11 @@ void TfmPrincipale::ouvrirAuClavier() {
           btnDeselectionner, btnExecuter, btnStop})
         ordre.append(bouton);
     ordre.append(Gauge1);
-    ordre.append(lblTempo);
     for (QWidget* w : ordre)
         if (w->focusPolicy() == Qt::NoFocus)
             w->setFocusPolicy(Qt::TabFocus);
+    // In the chain, but focusable only as Tab comes to it (CompteARebours).
+    ordre.append(lblTempo);
     ordre.append(ListeSeq);
     for (qsizetype i = 0; i + 1 < ordre.size(); ++i)
         setTabOrder(ordre.at(i), ordre.at(i + 1));

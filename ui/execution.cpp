@@ -10,6 +10,7 @@
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "choix_port.h"
+#include "compte_a_rebours.h"
 #include "conversion.h"
 #include "deroulement.h"
 #include "ecrivain_port.h"
@@ -289,7 +290,14 @@ bool TfmPrincipale::focusNextPrevChild(bool suivant) {
     // be announced on the way to the stop button.
     if (execution_ && execution_->retientLeFocus())
         return true;
-    return QMainWindow::focusNextPrevChild(suivant);
+    // The countdown, within the keyboard's reach during a run, takes the focus from Tab alone.
+    const bool compte = auClavier_ && lblTempo->isVisible();
+    if (compte)
+        lblTempo->prendreAuClavier();
+    const bool fait = QMainWindow::focusNextPrevChild(suivant);
+    if (compte)
+        lblTempo->laisser();
+    return fait;
 }
 
 void TfmPrincipale::btnExecuterClick() {

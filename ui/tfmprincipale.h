@@ -26,6 +26,7 @@ class BancInterrupteurs;
 class BoutonSouris;
 class ChampTempo;
 class ChoixPort;
+class CompteARebours;
 class DelegueSequence;
 class Dialogues;
 class EcrivainPort;
@@ -216,7 +217,7 @@ private:
     BoutonSouris* btnTousIntersOn = nullptr;
     QCheckBox* cbModifDirecteSeq = nullptr;
     Jauge* Gauge1 = nullptr;
-    QLabel* lblTempo = nullptr;
+    CompteARebours* lblTempo = nullptr;
     // grpSeq
     QGroupBox* grpSeq = nullptr;
     VueSequence* ListeSeq = nullptr;
