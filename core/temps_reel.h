@@ -35,7 +35,7 @@ class QDBusConnection;
 //     the normal priority until its next sleep. A step or two without a sleep between holds
 //     costs nothing; a loop of zero holds goes on at the normal priority after its first few
 //     steps.
-// avantSommeil(), just before each sleep of the run (a hold, a claim's wait):
+// avantSommeil(), just before each sleep of a hold:
 //   - a thread that dropped to the normal priority (or that rtkit's watchdog took it from) takes
 //     real-time back: directly where the limits allow, else from RealtimeKit, at most once in
 //     IntervalleRedemandeMs ticks (doubled after each refusal, up to IntervalleRedemandeMaxMs),
