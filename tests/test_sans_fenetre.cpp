@@ -17,6 +17,7 @@
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -670,6 +671,17 @@ void TestSansFenetre::ligneEtat() {
     QFETCH(int, statut);
     QFETCH(QString, attendu);
 
+    // On a terminal, a run without real-time priority would say so first: the stand-in
+    // RealtimeKit grants it, whatever the machine's rights.
+    std::optional<ServiceFactice> rtkit;
+    const auto remettreBus = qScopeGuard([busAvant = qgetenv("DBUS_SYSTEM_BUS_ADDRESS")] {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", busAvant);
+    });
+    if (terminal) {
+        rtkit.emplace(QStringList());
+        QVERIFY(!rtkit->adresse.isEmpty());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", rtkit->adresse);
+    }
     Banc banc;
     banc.tic.apresAttente = [&] {
         if (banc.tic.attentes == signalApresAttente)
