@@ -21,10 +21,11 @@
 //
 // bench_execution [steps] [filter]     every case (default 30 steps of 1 s; 6 under stress-ng),
 //                                      or those whose name holds `filter`
-// bench_execution --mesurer N [PID] [--bloquer]
+// bench_execution --mesurer N [PID] [--bloquer] [--acceleration K]
 //                                      the window on the current platform (used by the above);
 //                                      PID is the display server's; --bloquer stalls the window's
-//                                      thread for 1.5 s at the middle step
+//                                      thread for 1.5 s at the middle step; --acceleration runs
+//                                      the program's clock K times fast
 // bench_execution --console N          the run without a window (used by the above)
 // bench_execution --verification       the look-up before each pattern only
 // bench_execution --entrees [S]        the watch of the inputs only, for S seconds (default 5)
@@ -101,25 +102,37 @@ private:
 };
 
 // The program's clock, counting the passes of the wait: each one is a wake-up of the thread, by the
-// deadline, a display refresh or any event that reached it.
+// deadline, a display refresh or any event that reached it. `acceleration` makes it run that many
+// times faster than the real clock, so that the window meets steps shorter than a hold of a line
+// can be: a hold of 1 s lasts 100 ms at 10, and so does everything the window times with the
+// clock (its refreshes, the gauge's and the announcements' limits of one a second).
 class HorlogeComptee final : public SourceTic {
 public:
-    quint32 maintenant() override { return horloge_.maintenant(); }
+    explicit HorlogeComptee(quint32 acceleration = 1)
+        : acceleration_(std::max<quint32>(acceleration, 1))
+        , origine_(horloge_.maintenant()) {}
+    quint32 maintenant() override {
+        return origine_ + (horloge_.maintenant() - origine_) * acceleration_;
+    }
     void caler() override { horloge_.caler(); }
     void patienter(quint32 ms, bool echeance) override {
         ++passes;
-        horloge_.patienter(ms, echeance);
+        horloge_.patienter(reel(ms), echeance);
     }
     void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override {
         ++passes;
-        horloge_.dormir(ms, echeance, arrete);
+        horloge_.dormir(reel(ms), echeance, arrete);
     }
     void reveiller() override { horloge_.reveiller(); }
     // Counted on the run's thread, read once it has ended.
     std::atomic<long> passes = 0;
 
 private:
+    quint32 reel(quint32 ms) const { return (ms + acceleration_ - 1) / acceleration_; }
+
     HorlogeSysteme horloge_;
+    const quint32 acceleration_;
+    const quint32 origine_;
 };
 
 // "Non" to the printer question (LPT2); any error is printed.
@@ -190,15 +203,15 @@ QString voieTempsReel() {
 // missing.
 bool rapporter(const std::vector<Horloge::time_point>& debuts, int etapes, double cpu,
                double cpuServeur, bool serveur, Horloge::duration duree, long passes,
-               int enTempsReel) {
+               int enTempsReel, double maintienMs = HoldMs) {
     if (debuts.size() != size_t(etapes)) {
         std::fprintf(stderr, "%zu steps started instead of %d\n", debuts.size(), etapes);
         return false;
     }
     std::vector<double> erreurs, ecarts;
     for (size_t k = 1; k < debuts.size(); ++k) {
-        erreurs.push_back(ms(debuts[k] - debuts[0]) - HoldMs * double(k));
-        ecarts.push_back(ms(debuts[k] - debuts[k - 1]) - HoldMs);
+        erreurs.push_back(ms(debuts[k] - debuts[0]) - maintienMs * double(k));
+        ecarts.push_back(ms(debuts[k] - debuts[k - 1]) - maintienMs);
     }
     // The run ends with the last hold; its lateness is that of the last write.
     const double secondes = std::chrono::duration<double>(duree).count();
@@ -216,12 +229,12 @@ bool rapporter(const std::vector<Horloge::time_point>& debuts, int etapes, doubl
 
 // The window's run in this process; `bloquer`: the window's thread stalls for 1.5 s once the
 // middle step is shown, as a slow paint or a bus that answers late would stall it.
-int mesurer(int etapes, qint64 serveurX, bool bloquer) {
+int mesurer(int etapes, qint64 serveurX, bool bloquer, quint32 acceleration) {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     constexpr quint16 Lpt2 = 0x378;
     EcrivainHorodate port(Lpt2);
     DialoguesMuets dialogues;
-    HorlogeComptee horloge;
+    HorlogeComptee horloge(acceleration);
     TfmPrincipale fenetre(Services{port, dialogues, horloge});
     fenetre.show();
     QElapsedTimer attente;
@@ -262,7 +275,7 @@ int mesurer(int etapes, qint64 serveurX, bool bloquer) {
     const double x = cpuSecondesDe(serveurX) - x0;
 
     return rapporter(port.debuts, etapes, cpu, x, serveurX > 0, t1 - t0, horloge.passes,
-                     port.enTempsReel) &&
+                     port.enTempsReel, HoldMs / std::max<quint32>(acceleration, 1)) &&
                    dialogues.erreurs == 0
                ? 0
                : 1;
@@ -733,8 +746,12 @@ struct BusAccessibilite {
 // selected line, and the gauge's value once a second, go out on the accessibility bus, and the run
 // keeps the goals of a quiet machine. False when a goal is missed; a bus that cannot start is said
 // and counts as no case.
-bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
-    const char* const nom = "Xvfb, accessibility bus and a listener";
+bool casAccessibilite(int etapes, const ServeurX& serveur, bool x, quint32 acceleration = 1) {
+    // Steps a second, the goals' case; or steps of 100 ms on a clock 10 times fast, where the
+    // window also refreshes and tells ten times as often: a figure beside the goal, no goal.
+    const bool rapide = acceleration > 1;
+    const char* const nom = rapide ? "Xvfb, accessibility bus and a listener, steps of 100 ms"
+                                   : "Xvfb, accessibility bus and a listener";
     if (!x) {
         std::printf("\n%s: not run, no X server\n", nom);
         return true;
@@ -746,7 +763,7 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
                     nom);
         return true;
     }
-    std::printf("\nrunning: %s (%d s)...\n", nom, etapes);
+    std::printf("\nrunning: %s (%d steps)...\n", nom, etapes);
     std::fflush(stdout);
     // The measured program finds the session bus, and through it the accessibility bus, as the
     // desktop gives it; lancer() passes this process's environment on.
@@ -757,7 +774,8 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     QElapsedTimer duree;
     duree.start();
     const Resultat r = lancer({QStringLiteral("--mesurer"), QString::number(etapes),
-                               QString::number(serveur.processus.processId())},
+                               QString::number(serveur.processus.processId()),
+                               QStringLiteral("--acceleration"), QString::number(acceleration)},
                               {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
                                {QStringLiteral("DISPLAY"), serveur.affichage}},
                               etapes);
@@ -785,6 +803,13 @@ bool casAccessibilite(int etapes, const ServeurX& serveur, bool x) {
     ligne("wake-ups of the wait", "", chiffre(r.passes, "/s"));
     ligne("listener CPU during the run", "", chiffre(ecouteur, "%"));
     ligne("events the listener heard", "> 0", QString::number(entendus));
+    if (rapide) {
+        std::printf("%s: the clock runs %u times fast (countdown redrawn every %u ms, the gauge "
+                    "and the announcements told up to %u times a second): an upper bound, no "
+                    "goal\n",
+                    nom, acceleration, 100 / acceleration, acceleration);
+        return entendus > 0;
+    }
     const bool ok = r.p99 <= 0.1 && std::fabs(r.dernier) <= 0.1 && r.ecart99 <= 0.1 &&
                     r.cpu <= 1.0 && entendus > 0;
     std::printf("%-24s %s\n%s", nom, ok ? "met" : "MISSED",
@@ -1002,8 +1027,10 @@ int piloter(int etapes, const QString& filtre) {
         if (c.r.ok)
             std::printf("\n%s, %s", qPrintable(c.nom),
                         qPrintable(c.r.detail.mid(c.r.detail.indexOf(u'\n') + 1)));
-    if (filtre.isEmpty() || filtre.contains(QLatin1String("access"), Qt::CaseInsensitive))
+    if (filtre.isEmpty() || filtre.contains(QLatin1String("access"), Qt::CaseInsensitive)) {
         atteint = casAccessibilite(etapes, serveur, x) && atteint;
+        atteint = casAccessibilite(10 * etapes, serveur, x, 10) && atteint;
+    }
     atteint = atteint && entrees;
     std::printf("\nall goals: %s\n", atteint ? "met" : "MISSED");
     return echec ? 1 : 0;
@@ -1017,8 +1044,16 @@ int main(int argc, char* argv[]) {
         preparerAffichageX();
         QApplication application(argc, argv);
         QApplication::setApplicationName(QString::fromLatin1(TfmPrincipale::Titre));
-        return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0,
-                       argc > 4 && qstrcmp(argv[4], "--bloquer") == 0);
+        bool bloquer = false;
+        quint32 acceleration = 1;
+        for (int i = 4; i < argc; ++i) {
+            if (qstrcmp(argv[i], "--bloquer") == 0)
+                bloquer = true;
+            else if (qstrcmp(argv[i], "--acceleration") == 0 && i + 1 < argc)
+                acceleration = quint32(std::max(1, std::atoi(argv[++i])));
+        }
+        return mesurer(std::max(2, std::atoi(argv[2])), argc > 3 ? std::atoll(argv[3]) : 0, bloquer,
+                       acceleration);
     }
     if (argc >= 3 && qstrcmp(argv[1], "--console") == 0) {
         QCoreApplication application(argc, argv);
