@@ -76,7 +76,7 @@ Execution::Execution(TfmPrincipale& fenetre)
     , texteCompte_(std::make_unique<TexteCompte>(*fenetre.lblTempo)) {
     // The run's thread only, never this one, which draws the window.
     fil_.setPriorite(&tempsReel_);
-    // Queued: each comes from the run's thread, in the run's order, to this one.
+    // Each comes on this thread, in the run's order, once it is free: never the run's own.
     connect(&fil_, &FilDeroulement::etape, this,
             [this](qint64 rang, qint64 index, const QByteArray& motif, bool ecrit) {
                 montrerEtape(rang, index, motif, ecrit);
