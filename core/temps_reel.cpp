@@ -58,13 +58,15 @@ bool politique(int quelle, int priorite) {
 }
 
 // Lowers RLIMIT_RTTIME, soft and hard, to at most `maxUs`; 0 on success, else errno. Both
-// limits: rtkit refuses a process whose hard limit could be raised back above its own.
+// limits: rtkit refuses a process whose hard limit could be raised back above its own. The soft
+// one a quarter below: at the hard limit the kernel sends SIGKILL, which may fall between the two
+// register writes of a pattern; at the soft one it sends SIGXCPU first, which waits for the pair.
 int limiterRTTime(quint64 maxUs) {
     rlimit limite{};
     if (::getrlimit(RLIMIT_RTTIME, &limite) != 0)
         return errno;
     const rlim_t dur = std::min<rlim_t>(limite.rlim_max, rlim_t(maxUs));
-    const rlim_t souple = std::min(limite.rlim_cur, dur);
+    const rlim_t souple = std::min(limite.rlim_cur, dur - dur / 4);
     if (dur == limite.rlim_max && souple == limite.rlim_cur)
         return 0;
     const rlimit nouvelle{souple, dur};

@@ -151,6 +151,11 @@ void TestTempsReel::accordParRealtimeKit() {
     QVERIFY(appel.value(QStringLiteral("rttime_dur")).toDouble() <= double(maxRTTime));
     QVERIFY(appel.value(QStringLiteral("accorde")).toBool());
     QVERIFY(limite(RLIMIT_RTTIME).rlim_max <= rlim_t(maxRTTime));
+    // An overrun meets the soft limit's SIGXCPU, which waits for a pattern's two writes, before
+    // the hard limit's SIGKILL, which does not.
+    QVERIFY(appel.value(QStringLiteral("rttime_souple")).toDouble() <
+            appel.value(QStringLiteral("rttime_dur")).toDouble());
+    QVERIFY(limite(RLIMIT_RTTIME).rlim_cur < limite(RLIMIT_RTTIME).rlim_max);
 
     if (!appel.value(QStringLiteral("applique")).toBool())
         QSKIP("The stand-in service may not set another process's policy (not root)");
@@ -251,6 +256,7 @@ void TestTempsReel::refus() {
         QVERIFY(octroi.refusDirect.francais.isEmpty());
         // Made real-time directly, it still runs under a bounded RLIMIT_RTTIME.
         QVERIFY(limite(RLIMIT_RTTIME).rlim_max <= PrioriteTempsReel::RTTimeGardeUs);
+        QVERIFY(limite(RLIMIT_RTTIME).rlim_cur < limite(RLIMIT_RTTIME).rlim_max);
     } else {
         QCOMPARE(apres.politique, SCHED_OTHER);
         QVERIFY2(octroi.refusDirect.francais.contains(QStringLiteral("RLIMIT_RTPRIO vaut 0")),
