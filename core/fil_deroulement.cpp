@@ -103,21 +103,33 @@ void FilDeroulement::annoncer(bool nouvelle, const std::function<void(Nouvelles&
 }
 
 void FilDeroulement::livrer() {
-    std::deque<Nouvelles> toutes;
     {
         const std::lock_guard verrou(mutex_);
-        toutes = std::exchange(nouvelles_, {});
+        for (Nouvelles& n : nouvelles_)
+            aLivrer_.push_back(std::move(n));
+        nouvelles_.clear();
         livraisonDemandee_ = false;
     }
-    for (const Nouvelles& n : toutes) {
-        if (n.etape)
-            Q_EMIT etape(n.rang, n.index, n.motif, n.ecrit);
-        if (n.maintien)
+    // A receiver may stop the run meanwhile, which tells the rest from within this loop: one news
+    // at a time, from the oldest on, whichever call tells it, so that none comes after the end.
+    while (!aLivrer_.empty()) {
+        Nouvelles& n = aLivrer_.front();
+        if (n.etape) {
+            n.etape = false;
+            const QByteArray motif = n.motif;
+            Q_EMIT etape(n.rang, n.index, motif, n.ecrit);
+        } else if (n.maintien) {
+            n.maintien = false;
             Q_EMIT maintien(n.debut, n.duree);
-        if (n.rafraichir)
+        } else if (n.rafraichir) {
+            n.rafraichir = false;
             Q_EMIT rafraichir();
-        if (n.fin)
-            Q_EMIT fin();
+        } else {
+            const bool finale = n.fin;
+            aLivrer_.pop_front();
+            if (finale)
+                Q_EMIT fin();
+        }
     }
 }
 

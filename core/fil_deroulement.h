@@ -159,4 +159,6 @@ private:
     std::mutex mutex_;
     std::deque<Nouvelles> nouvelles_;
     bool livraisonDemandee_ = false;
+    // On this object's thread: what livrer() took and has yet to tell.
+    std::deque<Nouvelles> aLivrer_;
 };

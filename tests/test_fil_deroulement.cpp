@@ -142,6 +142,7 @@ private Q_SLOTS:
     void horaireDepuisLaPremiereEcriture();
     void signauxDansLOrdre();
     void arretPendantUnMaintien();
+    void arretDansUnSignalGardeLOrdre();
     void arretPendantUneReservation();
     void echec_data();
     void echec();
@@ -236,6 +237,45 @@ void TestFilDeroulement::signauxDansLOrdre() {
     QCOMPARE(vus, (QStringList{"etape 0 1 110000000011 1", "maintien 1000 1000", "rafraichir",
                                "rafraichir", "etape 1 2 001100001100 1", "maintien 2000 0",
                                "rafraichir", "fin"}));
+}
+
+// The controllable tick, which also says when the run's thread has gone to sleep.
+class TicQuiDitSonSommeil final : public SourceTic {
+public:
+    quint32 maintenant() override { return tic.maintenant(); }
+    void patienter(quint32 ms, bool echeance) override { tic.patienter(ms, echeance); }
+    void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override {
+        endormi = true;
+        tic.dormir(ms, echeance, arrete);
+    }
+    void reveiller() override { tic.reveiller(); }
+    TicControle tic;
+    std::atomic<bool> endormi = false;
+};
+
+void TestFilDeroulement::arretDansUnSignalGardeLOrdre() {
+    // A receiver of the first step stops the run: what is left of that step is still told before
+    // the run's end, never after it.
+    TicQuiDitSonSommeil tic;
+    PortObserve port(tic);
+    FilDeroulement fil(tic);
+    QStringList vus;
+    connect(&fil, &FilDeroulement::etape, this, [&](qint64 rang) {
+        vus << QStringLiteral("etape %1").arg(rang);
+        fil.arreter();
+    });
+    connect(&fil, &FilDeroulement::maintien, this, [&] { vus << QStringLiteral("maintien"); });
+    connect(&fil, &FilDeroulement::rafraichir, this, [&] { vus << QStringLiteral("rafraichir"); });
+    connect(&fil, &FilDeroulement::fin, this, [&] { vus << QStringLiteral("fin"); });
+    fil.demarrer(plan(lignes({5, 1}), port));
+    // The first step, its hold and the hold's first display are all noted before any is told.
+    const QDeadlineTimer limite(60'000);
+    while (!tic.endormi && !limite.hasExpired())
+        std::this_thread::yield();
+    QVERIFY(tic.endormi);
+    QTRY_VERIFY_WITH_TIMEOUT(vus.contains(QStringLiteral("fin")), 10'000);
+    QVERIFY(!fil.actif());
+    QCOMPARE(vus, (QStringList{"etape 0", "maintien", "rafraichir", "fin"}));
 }
 
 void TestFilDeroulement::arretPendantUnMaintien() {
