@@ -47,8 +47,13 @@ void TempsReelDuFil::avantSommeil() {
 }
 
 void TempsReelDuFil::sansSommeil() {
-    if (priorite_)
-        priorite_->sansSommeil();
+    if (!priorite_)
+        return;
+    const bool avant = priorite_->enTempsReel();
+    priorite_->sansSommeil();
+    // Dropped to the normal priority, the thread keeps a short slice there.
+    if (avant && !priorite_->enTempsReel())
+        demanderTrancheCourte();
 }
 
 void TempsReelDuFil::fin() {
@@ -141,6 +146,8 @@ void FilDeroulement::attendre() {
 void FilDeroulement::executer(const Plan& plan) {
     if (priorite_)
         priorite_->debut();
+    // At the normal priority, whether none was granted or the request set it back.
+    demanderTrancheCourte();
     TicDuFil tic(tic_, priorite_);
 
     class Etapes final : public deroulement::Executant {

@@ -34,7 +34,7 @@ qint64 horlogeNs() {
 // task's slice, about 3 ms. Since Linux 6.12 a thread that asks for a shorter slice takes the
 // processor at its wake-up instead; no privilege is needed, and older kernels ignore the request.
 // Its niceness and policy stay as they are.
-void demanderTrancheCourte() {
+void trancheCourte() {
     // The system call's first layout, which every kernel that has the call understands.
     struct Attributs {
         quint32 taille;
@@ -55,6 +55,10 @@ void demanderTrancheCourte() {
     ::syscall(SYS_sched_setattr, 0, &attr, 0);
 }
 } // namespace
+
+void demanderTrancheCourte() {
+    trancheCourte();
+}
 
 HorlogeSysteme::HorlogeSysteme() {
     demanderTrancheCourte();

@@ -68,6 +68,11 @@ private:
     quint64 cumul_ = 0;
 };
 
+// Asks the kernel for a short slice for the calling thread, so that on a busy machine it takes
+// the processor as soon as it wakes for a deadline (Linux 6.12 and later; others ignore it).
+// HorlogeSysteme asks it for the thread that makes it; the run's thread asks it for itself.
+void demanderTrancheCourte();
+
 // The system's monotonic clock in milliseconds, and a wait that sleeps in the event loop until
 // the exact instant at which the tick reaches its target, on a millisecond boundary.
 class HorlogeSysteme final : public SourceTic {

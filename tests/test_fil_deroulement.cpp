@@ -15,10 +15,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <poll.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -42,14 +46,20 @@ public:
             tics << tic_.maintenant();
             fils.push_back(std::this_thread::get_id());
             tempsReel << ((sched_getscheduler(0) & ~SCHED_RESET_ON_FORK) == SCHED_FIFO);
+            // The system call's first layout: the slice is its fourth word.
+            quint64 attributs[6] = {};
+            tranches << (::syscall(SYS_sched_getattr, 0, attributs, sizeof attributs, 0) == 0
+                             ? qint64(attributs[3])
+                             : qint64(-1));
         }
     }
     std::mutex mutex;
     QList<quint8> octets;
     QList<quint32> tics;
     std::vector<std::thread::id> fils;
-    // Whether each data byte went out at real-time priority.
+    // Whether each data byte went out at real-time priority, and the thread's slice then.
     QList<bool> tempsReel;
+    QList<qint64> tranches;
     std::atomic<bool> refuser = false;
     // Before the n-th pattern (from 1), on the run's thread.
     std::function<void(int)> avantMotif;
@@ -176,6 +186,14 @@ void TestFilDeroulement::filAutourDUneExecution() {
         QVERIFY(id == fil1);
     for (const std::thread::id id : priorite.fils())
         QVERIFY(id == fil1);
+    // At the normal priority the thread asks for the short slice that its deadlines need, from
+    // Linux 6.12 on.
+    utsname systeme{};
+    int majeur = 0, mineur = 0;
+    if (::uname(&systeme) == 0 && std::sscanf(systeme.release, "%d.%d", &majeur, &mineur) == 2 &&
+        majeur * 100 + mineur >= 612)
+        for (const qint64 tranche : port.tranches)
+            QCOMPARE(tranche, qint64(500'000));
     QCOMPARE(priorite.suite().first(), QStringLiteral("debut"));
     QCOMPARE(priorite.suite().last(), QStringLiteral("fin"));
 
