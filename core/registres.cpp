@@ -5,12 +5,6 @@
 
 namespace registres {
 
-namespace {
-bool caractereEst(QByteArrayView motif, int k, char attendu) {
-    return k <= motif.size() && motif[k - 1] == attendu;
-}
-} // namespace
-
 bool estBaseLegacy(quint16 base) {
     return std::find(BasesLegacy.begin(), BasesLegacy.end(), base) != BasesLegacy.end();
 }
@@ -26,25 +20,33 @@ bool adressesDuChoix(int choix, AdressesPort& adresses) {
     return true;
 }
 
-quint8 octetDonnees(QByteArrayView motif) {
+quint8 octetDonnees(const Motif& motif) {
     quint8 octet = 0;
     for (int k = 1; k <= 8; ++k)
-        if (caractereEst(motif, k, '1'))
+        if (motif.active(k))
             octet |= quint8(1u << (k - 1));
     return octet;
 }
 
-quint8 octetControle(QByteArrayView motif) {
+quint8 octetDonnees(QByteArrayView motif) {
+    return octetDonnees(Motif::lu(motif));
+}
+
+quint8 octetControle(const Motif& motif) {
     quint8 octet = 0;
-    if (caractereEst(motif, 9, '0'))
+    if (motif.eteinte(9))
         octet |= 0x01;
-    if (caractereEst(motif, 10, '0'))
+    if (motif.eteinte(10))
         octet |= 0x02;
-    if (caractereEst(motif, 11, '1'))
+    if (motif.active(11))
         octet |= 0x04;
-    if (caractereEst(motif, 12, '0'))
+    if (motif.eteinte(12))
         octet |= 0x08;
     return octet;
+}
+
+quint8 octetControle(QByteArrayView motif) {
+    return octetControle(Motif::lu(motif));
 }
 
 } // namespace registres

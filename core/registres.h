@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "motif.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -37,11 +39,14 @@ inline constexpr int NombreChoix = 4;
 // false for an index outside 0..3 and leaves `adresses` unchanged then.
 bool adressesDuChoix(int choix, AdressesPort& adresses);
 
-// Data byte: bit k-1 set when character k (1..8) is exactly "1".
+// Data byte: bit k-1 set when output k (1..8) is on.
+quint8 octetDonnees(const Motif& motif);
+// The same of a pattern's text: bit k-1 set when character k (1..8) is exactly "1".
 quint8 octetDonnees(QByteArrayView motif);
 
-// Control byte: bit 0 when character 9 is "0", bit 1 when 10 is "0", bit 2 when 11 is "1", bit 3
-// when 12 is "0"; bits 4..7 stay 0. The hardware inverts bits 0, 1 and 3, so "1" is a high pin.
+// Control byte: bit 0 when output 9 is off, bit 1 when 10 is off, bit 2 when 11 is on, bit 3
+// when 12 is off; bits 4..7 stay 0. The hardware inverts bits 0, 1 and 3, so "1" is a high pin.
+quint8 octetControle(const Motif& motif);
 quint8 octetControle(QByteArrayView motif);
 
 } // namespace registres

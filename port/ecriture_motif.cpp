@@ -5,6 +5,11 @@
 
 void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, QByteArrayView motif,
                  const std::function<void()>& aLInstant) {
+    ecrireMotif(port, adresses, Motif::lu(motif), aLInstant);
+}
+
+void ecrireMotif(EcrivainPort& port, registres::AdressesPort adresses, const Motif& motif,
+                 const std::function<void()>& aLInstant) {
     const quint8 donnees = registres::octetDonnees(motif);
     const quint8 controle = registres::octetControle(motif);
     port.preparer(adresses.donnees);

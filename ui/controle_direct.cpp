@@ -14,11 +14,14 @@
 #include <QCheckBox>
 
 QByteArray TfmPrincipale::LireInters() const {
-    QByteArray motif;
-    motif.reserve(ligne::LongueurMotif);
-    for (const Interrupteur* inter : Inter)
-        motif.append(QByteArray::number(inter->tag()));
-    return ligne::composer(motif, seTempo->value());
+    return ligne::composer(motifDesInters().texte(), seTempo->value());
+}
+
+Motif TfmPrincipale::motifDesInters() const {
+    Motif motif;
+    for (int k = 1; k <= Motif::NombreSorties; ++k)
+        motif.mettre(k, Inter[k - 1]->tag() == 1);
+    return motif;
 }
 
 void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
@@ -47,12 +50,12 @@ void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
     inter->setTag(versMarche ? 1 : 0);
     inter->setImage(
         QPixmap(versMarche ? QStringLiteral(":/INTER_MARCHE") : QStringLiteral(":/INTER_ARRET")));
-    const QByteArray banc = LireInters();
+    const Motif banc = motifDesInters();
     EnvoyerSurPort(banc);
     AfficherLeds(banc);
     // The switch tells its own state; a line rewritten with it is seen only in the list.
     if (cbModifDirecteSeq->isChecked())
-        ModifierLigneSeq(banc);
+        ModifierLigneSeq(LireInters());
     if (reecritureDirecte())
         lblAnnonce->annoncer(motsReecriture());
 }
@@ -60,11 +63,11 @@ void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
 void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
     if (occupee())
         return;
-    QByteArrayView motif;
+    Motif motif;
     if (sender->objectName() == QLatin1String("btnTousIntersOff"))
-        motif = ligne::ToutAZero;
+        motif = Motif::toutA(false);
     else if (sender->objectName() == QLatin1String("btnTousIntersOn"))
-        motif = ligne::ToutAUn;
+        motif = Motif::toutA(true);
     else
         return;
     // Unlike a switch click, the port comes before the switches.
@@ -72,9 +75,9 @@ void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
     AfficherInters(motif);
     AfficherLeds(motif);
     if (cbModifDirecteSeq->isChecked())
-        ModifierLigneSeq(ligne::composer(motif, seTempo->value()));
-    const QString toutes = motif == ligne::ToutAUn ? QStringLiteral("Toutes les sorties à 1")
-                                                   : QStringLiteral("Toutes les sorties à 0");
+        ModifierLigneSeq(ligne::composer(motif.texte(), seTempo->value()));
+    const QString toutes = motif == Motif::toutA(true) ? QStringLiteral("Toutes les sorties à 1")
+                                                       : QStringLiteral("Toutes les sorties à 0");
     lblAnnonce->annoncer(reecritureDirecte() ? toutes + QStringLiteral(" ; ") + motsReecriture()
                                              : toutes);
 }

@@ -179,7 +179,8 @@ void Execution::demarrer() {
         plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees_,
                       controle = f.PortControle_, racine = f.services_.racineSysteme](
                          QByteArrayView motif, const std::function<void()>& aLInstant) {
-            TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, motif, aLInstant);
+            TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, Motif::lu(motif),
+                                         aLInstant);
         };
     fil_.demarrer(std::move(plan));
 }
@@ -230,8 +231,9 @@ void Execution::montrerEtape(qint64 rang, qint64 index, const QByteArray& motif,
     f_.selectionnerLigne(int(index));
     if (!ecrit)
         return;
-    f_.AfficherInters(motif);
-    f_.AfficherLeds(motif);
+    const Motif sorties = Motif::lu(motif);
+    f_.AfficherInters(sorties);
+    f_.AfficherLeds(sorties);
     annoncerEtape(rang, f_.modele_->ligne(int(index)));
     Q_EMIT etapeEnvoyee(int(index), motif);
 }

@@ -29,9 +29,10 @@ void TfmPrincipale::ListeSeqClick() {
         const QSignalBlocker detache(seTempo);
         seTempo->setValue(convertirEntier(ligne::texteTempo(ligneChoisie)));
     }
-    EnvoyerSurPort(ligneChoisie);
-    AfficherInters(ligneChoisie);
-    AfficherLeds(ligneChoisie);
+    const Motif motif = Motif::lu(ligneChoisie);
+    EnvoyerSurPort(motif);
+    AfficherInters(motif);
+    AfficherLeds(motif);
 }
 
 void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
@@ -60,8 +61,9 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
                              .arg(sender == btnAjouterLigne ? QStringLiteral("ajoutée")
                                                             : QStringLiteral("insérée")) +
                          mots::contenuLigne(nouvelle));
-    EnvoyerSurPort(LireInters());
-    AfficherLeds(LireInters());
+    const Motif banc = motifDesInters();
+    EnvoyerSurPort(banc);
+    AfficherLeds(banc);
     selectionnerLigne(index);
     ListeSeqClick();
 }

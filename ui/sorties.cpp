@@ -11,7 +11,6 @@
 #include "erreur.h"
 #include "hexadecimal.h"
 #include "interrupteur.h"
-#include "ligne_etape.h"
 #include "registres.h"
 #include "sortie.h"
 #include "voyant.h"
@@ -91,7 +90,7 @@ void TfmPrincipale::cbListeActionPortChange() {
         services_.port.liberer(avant);
 }
 
-void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif, const std::function<void()>& aLInstant) {
+void TfmPrincipale::EnvoyerSurPort(const Motif& motif, const std::function<void()>& aLInstant) {
     // Test mode, or no port chosen yet.
     if (cbListeActionPort->currentIndex() <= 0)
         return;
@@ -100,7 +99,7 @@ void TfmPrincipale::EnvoyerSurPort(QByteArrayView motif, const std::function<voi
 }
 
 void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
-                                  const QString& racine, QByteArrayView motif,
+                                  const QString& racine, const Motif& motif,
                                   const std::function<void()>& aLInstant) {
     try {
         ecrireMotif(port, adresses, motif, aLInstant);
@@ -122,25 +121,25 @@ void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort ad
     }
 }
 
-void TfmPrincipale::AfficherLeds(QByteArrayView texte) {
+void TfmPrincipale::AfficherLeds(const Motif& motif) {
     const QString prefixe = QStringLiteral("LED");
     for (Voyant* voyant : findChildren<Voyant*>()) {
         const int n = numeroDansLeNom(voyant->objectName(), prefixe);
         if (n == 0)
             continue;
-        const bool active = ligne::estActive(texte, n);
+        const bool active = motif.active(n);
         voyant->setCouleur(active ? Rouge : Vert);
         voyant->setToolTip(
             QStringLiteral("Sortie ") + NomSortie(unsigned(n)) +
             (active ? QStringLiteral(" : activée") : QStringLiteral(" : desactivée")));
     }
     // The panel says the whole pattern at once; a screen reader hears it only when it changes.
-    const QString nom = mots::panneau(texte);
+    const QString nom = mots::panneau(motif.texte());
     if (Panel1->accessibleName() != nom)
         Panel1->setAccessibleName(nom);
 }
 
-void TfmPrincipale::AfficherInters(QByteArrayView texte) {
+void TfmPrincipale::AfficherInters(const Motif& motif) {
     const QPixmap marche(QStringLiteral(":/INTER_MARCHE"));
     const QPixmap arret(QStringLiteral(":/INTER_ARRET"));
     const QString prefixe = QStringLiteral("INTER");
@@ -148,7 +147,7 @@ void TfmPrincipale::AfficherInters(QByteArrayView texte) {
         const int n = numeroDansLeNom(inter->objectName(), prefixe);
         if (n == 0)
             continue;
-        const bool active = ligne::estActive(texte, n);
+        const bool active = motif.active(n);
         inter->setImage(active ? marche : arret);
         inter->setTag(active ? 1 : 0);
     }

@@ -423,9 +423,10 @@ void TfmPrincipale::FormCreate() {
     cbListeActionPortChange();
     AfficherTitre(QStringLiteral("Sans_Nom.dat"));
     Modifie_ = false;
-    AfficherInters(ligne::ToutAZero);
-    AfficherLeds(ligne::ToutAZero);
-    EnvoyerSurPort(ligne::ToutAZero);
+    const Motif eteint = Motif::toutA(false);
+    AfficherInters(eteint);
+    AfficherLeds(eteint);
+    EnvoyerSurPort(eteint);
     Arreter_ = false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "enregistrement.h"
+#include "motif.h"
 #include "ports_noyau.h"
 #include "registres.h"
 
@@ -79,17 +80,24 @@ public:
     void actualiserPorts();
     void cbListeActionPortChange();
     // `aLInstant` runs just before the pair goes out, once the port is ready (see ecrireMotif).
-    void EnvoyerSurPort(QByteArrayView motif, const std::function<void()>& aLInstant = {});
+    void EnvoyerSurPort(const Motif& motif, const std::function<void()>& aLInstant = {});
     // EnvoyerSurPort's write to a port, on any thread: a refusal says why the port does not
     // answer, as the files under `racine` tell.
     static void ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
-                              const QString& racine, QByteArrayView motif,
+                              const QString& racine, const Motif& motif,
                               const std::function<void()>& aLInstant = {});
-    void AfficherLeds(QByteArrayView texte);
-    void AfficherInters(QByteArrayView texte);
+    void AfficherLeds(const Motif& motif);
+    void AfficherInters(const Motif& motif);
+    // The same of a step line or a pattern's text, read by Motif::lu.
+    void EnvoyerSurPort(QByteArrayView texte) { EnvoyerSurPort(Motif::lu(texte)); }
+    void AfficherLeds(QByteArrayView texte) { AfficherLeds(Motif::lu(texte)); }
+    void AfficherInters(QByteArrayView texte) { AfficherInters(Motif::lu(texte)); }
 
     // Direct control.
+    // The switches' Tags as a step line, with the hold-time field's value.
     QByteArray LireInters() const;
+    // The switches' Tags.
+    Motif motifDesInters() const;
     void ModifierLigneSeq(QByteArrayView texte);
     void SetPositionInter(Interrupteur* inter);
     void btnTousIntersOnClick(QObject* sender);
