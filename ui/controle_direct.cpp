@@ -5,6 +5,7 @@
 #include "annonce.h"
 #include "bouton_souris.h"
 #include "champ_tempo.h"
+#include "document.h"
 #include "en_mots.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
@@ -30,7 +31,7 @@ void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
         return;
     modele_->remplacer(index, ligne::reecrire(texte));
     ListeSeq->scrollTo(modele_->index(index));
-    Modifie_ = true;
+    document_->marquerModifie(true);
 }
 
 bool TfmPrincipale::reecritureDirecte() const {

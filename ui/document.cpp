@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The document: its name and caption, the File menu, the question on closing.
+// The document: its name and caption, whether it changed, Open, Insert, Save and the question
+// before its changes would be lost.
+#include "document.h"
+
 #include "tfmprincipale.h"
 
 #include "bouton_souris.h"
@@ -46,16 +49,17 @@ QString partieNom(const QString& chemin) {
 // The tick that a file operation waits on while another program holds the file under a lease:
 // the window repaints and answers its window manager meanwhile, but takes no command, as during
 // a run, until the operation ends.
-class TfmPrincipale::AttenteFichier final : public SourceTic {
+class Document::AttenteFichier final : public SourceTic {
 public:
-    explicit AttenteFichier(TfmPrincipale& fenetre)
-        : f_(fenetre) {}
+    explicit AttenteFichier(Document& document)
+        : d_(document)
+        , f_(document.f_) {}
     AttenteFichier(const AttenteFichier&) = delete;
     AttenteFichier& operator=(const AttenteFichier&) = delete;
     ~AttenteFichier() override {
         if (!occupee_)
             return;
-        f_.attenteFichier_ = false;
+        d_.attenteFichier_ = false;
         f_.centralWidget()->setEnabled(true);
         f_.menuBar()->setEnabled(true);
         if (focus_)
@@ -67,7 +71,7 @@ public:
         if (!occupee_) {
             occupee_ = true;
             focus_ = QApplication::focusWidget();
-            f_.attenteFichier_ = true;
+            d_.attenteFichier_ = true;
             f_.centralWidget()->setEnabled(false);
             f_.menuBar()->setEnabled(false);
         }
@@ -75,31 +79,32 @@ public:
     }
 
 private:
+    Document& d_;
     TfmPrincipale& f_;
     bool occupee_ = false;
     QPointer<QWidget> focus_;
 };
 
-void TfmPrincipale::AfficherTitre(const QString& nom) {
+Document::Document(TfmPrincipale& fenetre)
+    : f_(fenetre) {}
+
+void Document::marquerModifie(bool modifie) {
+    Modifie_ = modifie;
+}
+
+void Document::afficherTitre(const QString& nom) {
     NomFichier_ = nom;
-    setWindowTitle(QStringLiteral("%1 - %2").arg(partieNom(nom), QString::fromLatin1(Titre)));
+    f_.setWindowTitle(
+        QStringLiteral("%1 - %2").arg(partieNom(nom), QString::fromLatin1(TfmPrincipale::Titre)));
 }
 
-void TfmPrincipale::Fichier1Click() {
-    if (occupee())
-        return;
-    const bool lignes = modele_->nombre() > 0;
-    mnuEnregistrer->setEnabled(lignes);
-    mnuEnregistrerSous->setEnabled(lignes);
-}
-
-bool TfmPrincipale::sauverSiModifie(const QString& question) {
+bool Document::sauverSiModifie(const QString& question) {
     if (!Modifie_)
         return true;
-    switch (services_.dialogues.message(question, GenreMessage::Confirmation,
-                                        Bouton::Oui | Bouton::Non | Bouton::Annuler)) {
+    switch (f_.services_.dialogues.message(question, GenreMessage::Confirmation,
+                                           Bouton::Oui | Bouton::Non | Bouton::Annuler)) {
     case Bouton::Oui:
-        return mnuEnregistrerClick();
+        return f_.mnuEnregistrerClick();
     case Bouton::Non:
         return true;
     default:
@@ -107,73 +112,67 @@ bool TfmPrincipale::sauverSiModifie(const QString& question) {
     }
 }
 
-void TfmPrincipale::mnuNouveauClick() {
-    if (occupee())
-        return;
+void Document::nouveau() {
     if (!sauverSiModifie(QuestionOuvrir))
         return;
     {
-        ParProgramme parProgramme(selectionParProgramme_);
-        modele_->vider();
+        ParProgramme parProgramme(f_.selectionParProgramme_);
+        f_.modele_->vider();
     }
     // A new document starts at its top, whatever the last one showed.
-    ListeSeq->scrollToTop();
+    f_.ListeSeq->scrollToTop();
     identite_.reset();
-    AfficherTitre(SansNom);
-    Modifie_ = false;
+    f_.AfficherTitre(SansNom);
+    marquerModifie(false);
 }
 
-void TfmPrincipale::mnuOuvrirClick() {
-    if (occupee())
-        return;
+void Document::ouvrirChoisi() {
     if (!sauverSiModifie(QuestionOuvrir))
         return;
-    const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
+    const std::optional<QString> chemin = f_.services_.dialogues.fichierAOuvrir();
     if (!chemin)
         return;
-    ouvrirDocument(*chemin);
+    ouvrir(*chemin);
 }
 
-void TfmPrincipale::ouvrirDocument(const QString& chemin) {
+void Document::ouvrir(const QString& chemin) {
     fichier::Identite identite;
     AttenteFichier attente(*this);
-    fichier::Lignes lignes = fichier::lireFichier(chemin, modele_->capacite(), &identite, &attente);
+    fichier::Lignes lignes =
+        fichier::lireFichier(chemin, f_.modele_->capacite(), &identite, &attente);
     {
-        ParProgramme parProgramme(selectionParProgramme_);
-        modele_->remplacerTout(std::move(lignes));
+        ParProgramme parProgramme(f_.selectionParProgramme_);
+        f_.modele_->remplacerTout(std::move(lignes));
     }
-    ListeSeq->scrollToTop();
+    f_.ListeSeq->scrollToTop();
     identite_ = identite;
-    AfficherTitre(chemin);
-    Modifie_ = false;
+    f_.AfficherTitre(chemin);
+    marquerModifie(false);
 }
 
-void TfmPrincipale::mnuInsererFichierClick() {
-    if (occupee())
-        return;
-    const std::optional<QString> chemin = services_.dialogues.fichierAOuvrir();
+void Document::insererFichier() {
+    const std::optional<QString> chemin = f_.services_.dialogues.fichierAOuvrir();
     if (!chemin)
         return;
-    const int selection = indexSelectionne();
-    const int index = modele_->nombre() == 0 ? 0 : selection < 0 ? modele_->nombre() : selection;
+    ModeleSequence& modele = *f_.modele_;
+    const int selection = f_.indexSelectionne();
+    const int index = modele.nombre() == 0 ? 0 : selection < 0 ? modele.nombre() : selection;
     AttenteFichier attente(*this);
     const fichier::Lignes lignes =
-        fichier::lireFichier(*chemin, modele_->capacite() - modele_->nombre(), nullptr, &attente);
+        fichier::lireFichier(*chemin, modele.capacite() - modele.nombre(), nullptr, &attente);
     if (lignes.isEmpty())
         return;
     {
-        ParProgramme parProgramme(selectionParProgramme_);
-        modele_->insererPlusieurs(index, lignes);
+        ParProgramme parProgramme(f_.selectionParProgramme_);
+        modele.insererPlusieurs(index, lignes);
     }
     // An insertion is an edit of this document: it keeps its name and must be saved.
-    Modifie_ = true;
+    marquerModifie(true);
 }
 
-bool TfmPrincipale::mnuEnregistrerClick() {
-    if (occupee())
-        return false;
+bool Document::enregistrer() {
     if (NomFichier_ == SansNom)
-        return mnuEnregistrerSousClick();
+        return f_.mnuEnregistrerSousClick();
     // What was agreed to is checked again after every wait of the save (the question, another
     // program's lease) and just before the write: a file that changed meanwhile is asked about
     // again, in the words of its new state.
@@ -183,7 +182,7 @@ bool TfmPrincipale::mnuEnregistrerClick() {
         if (!ecraserPermis(lien, constat, changeEnCours))
             return false;
         try {
-            ecrireDocument(NomFichier_, lien, &constat);
+            ecrire(NomFichier_, lien, &constat);
             break;
         } catch (const fichier::ChangeEntreTemps&) {
             // Without what was read there, nothing tells what the change was.
@@ -191,12 +190,11 @@ bool TfmPrincipale::mnuEnregistrerClick() {
                 throw;
         }
     }
-    Modifie_ = false;
+    marquerModifie(false);
     return true;
 }
 
-bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat,
-                                  bool changeEnCours) {
+bool Document::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool changeEnCours) {
     if (!identite_) {
         constat = fichier::constater(QFile::encodeName(NomFichier_));
         return true;
@@ -225,8 +223,8 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat
                        .arg(echapperControles(NomFichier_), echapperControles(changement.cible));
         break;
     }
-    if (services_.dialogues.message(question, GenreMessage::Confirmation,
-                                    Bouton::Oui | Bouton::Non) != Bouton::Oui)
+    if (f_.services_.dialogues.message(question, GenreMessage::Confirmation,
+                                       Bouton::Oui | Bouton::Non) != Bouton::Oui)
         return false;
     // The link was not the user's choice: it gives way, and nothing is written through it.
     if (changement.nature == Nature::DevenuLien)
@@ -234,40 +232,27 @@ bool TfmPrincipale::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat
     return true;
 }
 
-bool TfmPrincipale::mnuEnregistrerSousClick() {
-    if (occupee())
-        return false;
-    const std::optional<QString> chemin = services_.dialogues.fichierAEnregistrer(NomFichier_);
+bool Document::enregistrerSous() {
+    const std::optional<QString> chemin = f_.services_.dialogues.fichierAEnregistrer(NomFichier_);
     if (!chemin)
         return false;
     // The save dialog has asked about overwriting already.
-    ecrireDocument(*chemin, fichier::Lien::Suivre, nullptr);
-    AfficherTitre(*chemin);
-    Modifie_ = false;
+    ecrire(*chemin, fichier::Lien::Suivre, nullptr);
+    f_.AfficherTitre(*chemin);
+    marquerModifie(false);
     return true;
 }
 
-void TfmPrincipale::ecrireDocument(const QString& chemin, fichier::Lien lien,
-                                   const fichier::Constat* attendu) {
+void Document::ecrire(const QString& chemin, fichier::Lien lien, const fichier::Constat* attendu) {
     // A signal that ends the program waits for the save's end, so that no half-made file stays.
     const SignauxDeFinRetenus retenus;
     // The lines as they stand now (shared until changed).
-    const fichier::Lignes lignes = modele_->lignes();
+    const fichier::Lignes lignes = f_.modele_->lignes();
     AttenteFichier attente(*this);
     identite_ = fichier::ecrireFichier(chemin, lignes, lien, attendu, &attente);
 }
 
-void TfmPrincipale::mnuQuitterClick() {
-    // The close query refuses during a run or a wait for the file.
-    close();
-}
-
-void TfmPrincipale::FormCloseQuery(bool& CanClose) {
-    // A run, or a file that another program holds, must end first.
-    if (occupee()) {
-        CanClose = false;
-        return;
-    }
+bool Document::fermer() {
     // A cancelled save keeps the window open: the changes are not lost.
-    CanClose = sauverSiModifie(QuestionQuitter);
+    return sauverSiModifie(QuestionQuitter);
 }

@@ -4,6 +4,7 @@
 #include "tfmprincipale.h"
 
 #include "bouton_souris.h"
+#include "document.h"
 
 #include <QApplication>
 #include <QSessionManager>
@@ -12,7 +13,7 @@ void TfmPrincipale::demandeFinDeSession(QSessionManager& session) {
     fermetureAccordee_ = false;
     // Interaction is asked for only when there is a question. Without leave to ask it, unsaved
     // changes stop the log-off rather than go without a word.
-    const bool question = Modifie_ && !btnStop->isEnabled();
+    const bool question = document_->modifie() && !btnStop->isEnabled();
     const bool CanClose = (!question || session.allowsInteraction()) && fermeturePermise();
     if (CanClose) {
         fermetureAccordee_ = true;

@@ -7,6 +7,7 @@
 #include "champ_tempo.h"
 #include "conversion.h"
 #include "dialogues.h"
+#include "document.h"
 #include "en_mots.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
@@ -53,7 +54,7 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
     }
     // The list has changed: a refused port write below must not leave the new line unmarked,
     // or closing would lose it without a question.
-    Modifie_ = true;
+    document_->marquerModifie(true);
     // Told before the port's write, whose refusal would otherwise leave it unsaid.
     lblAnnonce->annoncer(QStringLiteral("Ligne %1 sur %2 %3 : ")
                              .arg(index + 1)
@@ -87,7 +88,7 @@ void TfmPrincipale::btnSupprimerLigneClick() {
         modele_->supprimer(index);
     }
     // Every deletion marks the document, also when applying the next line fails.
-    Modifie_ = true;
+    document_->marquerModifie(true);
     const bool reste = suivante >= 0 && suivante < modele_->nombre();
     lblAnnonce->annoncer(
         QStringLiteral("Ligne %1 supprimée ; ").arg(index + 1) +

@@ -11,6 +11,7 @@
 #include "compte_a_rebours.h"
 #include "delegue_sequence.h"
 #include "dialogues.h"
+#include "document.h"
 #include "erreur.h"
 #include "execution.h"
 #include "image_pixels.h"
@@ -83,7 +84,8 @@ QIcon iconeSimple(const QString& ressource) {
 
 TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     : QMainWindow(parent)
-    , services_(services) {
+    , services_(services)
+    , document_(std::make_unique<Document>(*this)) {
     installerAccessibles();
     construire();
     execution_ = std::make_unique<Execution>(*this);
@@ -94,9 +96,17 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
 
 TfmPrincipale::~TfmPrincipale() = default;
 
+const QString& TfmPrincipale::NomFichier() const {
+    return document_->nom();
+}
+
+bool TfmPrincipale::Modifie() const {
+    return document_->modifie();
+}
+
 void TfmPrincipale::ouvrirAuDemarrage(const QString& chemin) {
     // At start the document is unchanged, so Open would ask nothing before reading either.
-    garde([&] { ouvrirDocument(chemin); });
+    garde([&] { document_->ouvrir(chemin); });
 }
 
 template <typename Gestionnaire> bool TfmPrincipale::garde(Gestionnaire&& gestionnaire) {
@@ -122,7 +132,7 @@ bool TfmPrincipale::proteger(const std::function<void()>& gestionnaire) {
 }
 
 bool TfmPrincipale::occupee() const {
-    return btnStop->isEnabled() || attenteFichier_;
+    return btnStop->isEnabled() || document_->attenteFichier();
 }
 
 void TfmPrincipale::construire() {
@@ -422,7 +432,7 @@ void TfmPrincipale::FormCreate() {
     }
     cbListeActionPortChange();
     AfficherTitre(QStringLiteral("Sans_Nom.dat"));
-    Modifie_ = false;
+    document_->marquerModifie(false);
     const Motif eteint = Motif::toutA(false);
     AfficherInters(eteint);
     AfficherLeds(eteint);

@@ -29,6 +29,7 @@ class ChampTempo;
 class ChoixPort;
 class CompteARebours;
 class DelegueSequence;
+class Document;
 class Dialogues;
 class EcrivainPort;
 class Execution;
@@ -63,8 +64,8 @@ public:
     ~TfmPrincipale() override;
 
     // Document and port state.
-    const QString& NomFichier() const { return NomFichier_; }
-    bool Modifie() const { return Modifie_; }
+    const QString& NomFichier() const;
+    bool Modifie() const;
     bool Arreter() const { return Arreter_; }
     quint16 PortDonnees() const { return PortDonnees_; }
     quint16 PortControle() const { return PortControle_; }
@@ -152,6 +153,7 @@ protected:
     bool focusNextPrevChild(bool suivant) override;
 
 private:
+    friend class Document;
     friend class Execution;
 
     void construire();
@@ -179,24 +181,9 @@ private:
     // whatever calls its handler.
     bool occupee() const;
     void tempoDeLaLigneSelectionnee();
-    bool sauverSiModifie(const QString& question);
-    class AttenteFichier;
-    // False when the user would rather not overwrite a file that changed since it was read or
-    // saved; `lien` then says how to treat a name that has become a symbolic link, `constat` what
-    // the name stood for when it was decided on. `changeEnCours`: the last try found the file
-    // changed while it was being saved, which is asked about whatever it now reads as.
-    bool ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, bool changeEnCours);
-    // `attendu`: what the name must still stand for, or nothing to check.
-    void ecrireDocument(const QString& chemin, fichier::Lien lien, const fichier::Constat* attendu);
-    // Open's reading of a chosen file into the list, the caption and the state.
-    void ouvrirDocument(const QString& chemin);
 
     Services services_;
 
-    QString NomFichier_;
-    bool Modifie_ = false;
-    // What NomFichier_ stood for when it was last read or saved; nothing for an untitled document.
-    std::optional<fichier::Identite> identite_;
     bool Arreter_ = false;
     quint16 PortDonnees_ = 0;
     quint16 PortControle_ = 0;
@@ -205,8 +192,6 @@ private:
     bool fermetureAccordee_ = false;
     bool finDeSession_ = false;
     bool auClavier_ = false;
-    // A file operation waits for another program to let go of its file.
-    bool attenteFichier_ = false;
 
     // Panel1
     QFrame* Panel1 = nullptr;
@@ -251,6 +236,8 @@ private:
     QAction* mnuQuitter = nullptr;
 
     std::unique_ptr<VeilleAccessibilite> veille_;
+    // Name, Modifie, open and save: set up before anything can ask for them.
+    std::unique_ptr<Document> document_;
     // Last, so that it goes first: a run still under way ends while the controls are there.
     std::unique_ptr<Execution> execution_;
 };
