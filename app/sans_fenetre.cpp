@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <utility>
 
 namespace sansfenetre {
 
@@ -161,7 +162,14 @@ public:
         }
         texte += QStringLiteral(" : %1  %2 ms").arg(motif_).arg(resteMs);
         // Erases what a longer line before left.
-        ecrireFlux(console_.erreurs, texte + QStringLiteral("\x1b[K"));
+        ecrire(texte + QStringLiteral("\x1b[K"));
+    }
+
+    // Lines said once before the progress line; like it, they wait for a terminal that takes
+    // them, so that a paused one holds neither the run nor its end.
+    void avant(const QString& lignes) {
+        if (console_.terminal)
+            avant_ = lignes;
     }
 
     // After the last step, in place of its countdown: the run is over, and what it played.
@@ -178,18 +186,26 @@ public:
                                  lignes_ > 1 ? QStringLiteral("étapes") : QStringLiteral("étape"));
         if (repetitions_ > 1)
             texte += QStringLiteral(", jouée %1 fois").arg(nombreEnFrancais(repetitions_));
-        ecrireFlux(console_.erreurs, texte + QStringLiteral(".\x1b[K\n"));
+        ecrire(texte + QStringLiteral(".\x1b[K\n"));
         trace_ = false;
     }
 
-    // Leaves the terminal at the start of a new line.
+    // Leaves the terminal at the start of a new line, with what was to come before the line
+    // when the run ends before it was drawn (a first step that fails, a stop).
     void finir() {
         if (trace_)
             ecrireFlux(console_.erreurs, QStringLiteral("\n"));
+        else if (!avant_.isEmpty() && pret())
+            ecrireFlux(console_.erreurs, avant_);
         trace_ = false;
+        avant_.clear();
     }
 
 private:
+    void ecrire(const QString& texte) {
+        ecrireFlux(console_.erreurs, std::exchange(avant_, QString()) + texte);
+    }
+
     // Whether the terminal takes a line now.
     bool pret() const {
         pollfd terminal{::fileno(console_.erreurs), POLLOUT, 0};
@@ -201,6 +217,7 @@ private:
     qint64 repetitions_;
     qint64 rang_ = 0;
     QString motif_;
+    QString avant_;
     bool trace_ = false;
     quint32 dernier_ = 0;
 };
@@ -272,22 +289,21 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         // Each connection through the loop, which lives on this thread: queued from the run's.
         QEventLoop boucle;
         bool prioriteDite = false;
-        QObject::connect(
-            &fil, &FilDeroulement::etape, &boucle,
-            [&](qint64 rang, qint64, const QByteArray& motif, bool ecrit) {
-                // Once, on a terminal only: scripts see nothing new.
-                if (!prioriteDite && console.terminal) {
-                    prioriteDite = true;
-                    const std::optional<PrioriteTempsReel::Octroi> octroi = tempsReel.octroi();
-                    if (octroi && octroi->voie == PrioriteTempsReel::Voie::Aucune)
-                        ecrireFlux(console.erreurs,
-                                   echapperControles(
-                                       PrioriteTempsReel::texteSansTempsReel(*octroi).lignes(),
-                                       MiseEnPage::Gardee));
-                }
-                if (ecrit)
-                    etat.etape(rang, motif);
-            });
+        QObject::connect(&fil, &FilDeroulement::etape, &boucle,
+                         [&](qint64 rang, qint64, const QByteArray& motif, bool ecrit) {
+                             // Once, on a terminal only: scripts see nothing new.
+                             if (!prioriteDite && console.terminal) {
+                                 prioriteDite = true;
+                                 const std::optional<PrioriteTempsReel::Octroi> octroi =
+                                     tempsReel.octroi();
+                                 if (octroi && octroi->voie == PrioriteTempsReel::Voie::Aucune)
+                                     etat.avant(echapperControles(
+                                         PrioriteTempsReel::texteSansTempsReel(*octroi).lignes(),
+                                         MiseEnPage::Gardee));
+                             }
+                             if (ecrit)
+                                 etat.etape(rang, motif);
+                         });
         QObject::connect(&fil, &FilDeroulement::maintien, &boucle, [&](quint32 debut, qint64 d) {
             duree = d;
             chrono = Chronometre(debut);

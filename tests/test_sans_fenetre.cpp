@@ -309,6 +309,7 @@ private Q_SLOTS:
     void arretPendantLaReservation();
     void ligneEtat_data();
     void ligneEtat();
+    void terminalBloque_data();
     void terminalBloque();
     void sansTempsReel_data();
     void sansTempsReel();
@@ -697,9 +698,29 @@ void TestSansFenetre::ligneEtat() {
              QString(attendu).replace(QStringLiteral("FICHIER"), chemin));
 }
 
+void TestSansFenetre::terminalBloque_data() {
+    QTest::addColumn<bool>("refus"); // RealtimeKit refuses, and no other way gives the priority
+
+    QTest::newRow("avec priorité temps réel") << false;
+    QTest::newRow("sans priorité temps réel : son avis attend aussi") << true;
+}
+
 // A terminal whose output is full, as one paused by Ctrl+S: the run goes on to its end, its
 // line not drawn, instead of waiting for the terminal.
 void TestSansFenetre::terminalBloque() {
+    QFETCH(bool, refus);
+    rlimit rtprio{0, 0};
+    if (refus && ::setrlimit(RLIMIT_RTPRIO, &rtprio) != 0)
+        QSKIP("RLIMIT_RTPRIO cannot be set to 0 here");
+    ServiceFactice rtkit(refus ? QStringList{QStringLiteral("--refuser")} : QStringList());
+    QVERIFY(!rtkit.adresse.isEmpty());
+    const auto remettre = qScopeGuard([busAvant = qgetenv("DBUS_SYSTEM_BUS_ADDRESS")] {
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", busAvant);
+        sansCapNice(true);
+    });
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", rtkit.adresse);
+    // The run's thread starts with this thread's capabilities.
+    QVERIFY(!refus || sansCapNice());
     int tube[2];
     QCOMPARE(::pipe(tube), 0);
     QCOMPARE(::fcntl(tube[1], F_SETFL, O_NONBLOCK), 0);
@@ -727,6 +748,7 @@ void TestSansFenetre::terminalBloque() {
         lu += n;
     ::close(tube[0]);
     QCOMPARE(lu, rempli);
+    QCOMPARE(rtkit.appels().size(), 1);
 }
 
 // Without real-time priority, the run says so once, on a terminal only, before its progress
