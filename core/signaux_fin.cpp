@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include <pthread.h>
-#include <sched.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -150,12 +150,14 @@ SignauxDeFinRetenus::SignauxDeFinRetenus() {
             for (;;)
                 ::pause();
         // A stop asked before the hold is taken before anything starts; one that a handler on
-        // another thread is taking is waited for.
+        // another thread is taking is waited for. Asleep, not yielding: at a real-time priority
+        // sched_yield never lets that thread run on the same processor, and the wait would spin.
         for (;;) {
             prendreArret();
             if (arretsEnCours.load() == 0 && !arretDemande.load())
                 break;
-            sched_yield();
+            const struct timespec unInstant { 0, 1000000 };
+            ::nanosleep(&unInstant, nullptr);
         }
     }
 }
