@@ -11,18 +11,12 @@
 #include "ligne_etape.h"
 #include "modele_sequence.h"
 #include "vue_sequence.h"
+#include "vue_sorties.h"
 
 #include <QCheckBox>
 
 QByteArray TfmPrincipale::LireInters() const {
-    return ligne::composer(motifDesInters().texte(), seTempo->value());
-}
-
-Motif TfmPrincipale::motifDesInters() const {
-    Motif motif;
-    for (int k = 1; k <= Motif::NombreSorties; ++k)
-        motif.mettre(k, Inter[k - 1]->tag() == 1);
-    return motif;
+    return ligne::composer(sorties_->motifDesInters().texte(), seTempo->value());
 }
 
 void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
@@ -47,11 +41,8 @@ QString TfmPrincipale::motsReecriture() const {
 void TfmPrincipale::SetPositionInter(Interrupteur* inter) {
     if (occupee())
         return;
-    const bool versMarche = inter->tag() == 0;
-    inter->setTag(versMarche ? 1 : 0);
-    inter->setImage(
-        QPixmap(versMarche ? QStringLiteral(":/INTER_MARCHE") : QStringLiteral(":/INTER_ARRET")));
-    const Motif banc = motifDesInters();
+    VueSorties::basculer(*inter);
+    const Motif banc = sorties_->motifDesInters();
     EnvoyerSurPort(banc);
     AfficherLeds(banc);
     // The switch tells its own state; a line rewritten with it is seen only in the list.
@@ -77,8 +68,7 @@ void TfmPrincipale::btnTousIntersOnClick(QObject* sender) {
     AfficherLeds(motif);
     if (cbModifDirecteSeq->isChecked())
         ModifierLigneSeq(ligne::composer(motif.texte(), seTempo->value()));
-    const QString toutes = motif == Motif::toutA(true) ? QStringLiteral("Toutes les sorties à 1")
-                                                       : QStringLiteral("Toutes les sorties à 0");
+    const QString toutes = VueSorties::motsTous(motif == Motif::toutA(true));
     lblAnnonce->annoncer(reecritureDirecte() ? toutes + QStringLiteral(" ; ") + motsReecriture()
                                              : toutes);
 }

@@ -13,6 +13,7 @@
 #include "modele_sequence.h"
 #include "par_programme.h"
 #include "vue_sequence.h"
+#include "vue_sorties.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -62,7 +63,7 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
                              .arg(sender == btnAjouterLigne ? QStringLiteral("ajoutée")
                                                             : QStringLiteral("insérée")) +
                          mots::contenuLigne(nouvelle));
-    const Motif banc = motifDesInters();
+    const Motif banc = sorties_->motifDesInters();
     EnvoyerSurPort(banc);
     AfficherLeds(banc);
     selectionnerLigne(index);

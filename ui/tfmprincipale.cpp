@@ -26,6 +26,7 @@
 #include "veille_accessibilite.h"
 #include "voyant.h"
 #include "vue_sequence.h"
+#include "vue_sorties.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -88,6 +89,7 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     , document_(std::make_unique<Document>(*this)) {
     installerAccessibles();
     construire();
+    sorties_ = std::make_unique<VueSorties>(*this, *Panel1, Inter);
     execution_ = std::make_unique<Execution>(*this);
     relier();
     veille_ = std::make_unique<VeilleAccessibilite>([this] { ouvrirAuClavier(); });
@@ -102,6 +104,14 @@ const QString& TfmPrincipale::NomFichier() const {
 
 bool TfmPrincipale::Modifie() const {
     return document_->modifie();
+}
+
+void TfmPrincipale::AfficherLeds(const Motif& motif) {
+    sorties_->afficherLeds(motif);
+}
+
+void TfmPrincipale::AfficherInters(const Motif& motif) {
+    sorties_->afficherInters(motif);
 }
 
 void TfmPrincipale::ouvrirAuDemarrage(const QString& chemin) {

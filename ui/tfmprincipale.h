@@ -36,6 +36,7 @@ class Execution;
 class Interrupteur;
 class Jauge;
 class ModeleSequence;
+class VueSorties;
 class SourceTic;
 class VeilleAccessibilite;
 class Voyant;
@@ -97,8 +98,6 @@ public:
     // Direct control.
     // The switches' Tags as a step line, with the hold-time field's value.
     QByteArray LireInters() const;
-    // The switches' Tags.
-    Motif motifDesInters() const;
     void ModifierLigneSeq(QByteArrayView texte);
     void SetPositionInter(Interrupteur* inter);
     void btnTousIntersOnClick(QObject* sender);
@@ -236,6 +235,8 @@ private:
     QAction* mnuQuitter = nullptr;
 
     std::unique_ptr<VeilleAccessibilite> veille_;
+    // The lights, the switches and the panel's words.
+    std::unique_ptr<VueSorties> sorties_;
     // Name, Modifie, open and save: set up before anything can ask for them.
     std::unique_ptr<Document> document_;
     // Last, so that it goes first: a run still under way ends while the controls are there.

@@ -1,37 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Applying an output pattern: the port registers, the indicator lights and the switches.
+// The port choice, and the write of a pattern to the chosen port's two registers.
 #include "tfmprincipale.h"
 
-#include "bouton_souris.h"
 #include "choix_port.h"
 #include "diagnostic_ports.h"
 #include "ecriture_motif.h"
 #include "ecrivain_port.h"
-#include "en_mots.h"
 #include "erreur.h"
 #include "hexadecimal.h"
-#include "interrupteur.h"
 #include "registres.h"
-#include "sortie.h"
-#include "voyant.h"
 
 #include <QSignalBlocker>
 
 #include <algorithm>
-
-namespace {
-const QColor Rouge(0xFF, 0x00, 0x00);
-const QColor Vert(0x00, 0xFF, 0x00);
-
-// The output number carried by a name such as "Led12" or "INTER3", or 0.
-int numeroDansLeNom(const QString& nom, const QString& prefixe) {
-    if (nom.left(prefixe.size()).toUpper() != prefixe)
-        return 0;
-    bool ok = false;
-    const int numero = nom.mid(prefixe.size(), 2).toInt(&ok);
-    return ok && numero >= 1 && numero <= 12 ? numero : 0;
-}
-} // namespace
 
 void TfmPrincipale::actualiserPorts() {
     QList<PortNoyau> ports = services_.port.portsSupplementaires();
@@ -118,37 +99,5 @@ void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort ad
         if (explication.isEmpty())
             throw;
         throw RefusPort(explication);
-    }
-}
-
-void TfmPrincipale::AfficherLeds(const Motif& motif) {
-    const QString prefixe = QStringLiteral("LED");
-    for (Voyant* voyant : findChildren<Voyant*>()) {
-        const int n = numeroDansLeNom(voyant->objectName(), prefixe);
-        if (n == 0)
-            continue;
-        const bool active = motif.active(n);
-        voyant->setCouleur(active ? Rouge : Vert);
-        voyant->setToolTip(
-            QStringLiteral("Sortie ") + NomSortie(unsigned(n)) +
-            (active ? QStringLiteral(" : activée") : QStringLiteral(" : desactivée")));
-    }
-    // The panel says the whole pattern at once; a screen reader hears it only when it changes.
-    const QString nom = mots::panneau(motif.texte());
-    if (Panel1->accessibleName() != nom)
-        Panel1->setAccessibleName(nom);
-}
-
-void TfmPrincipale::AfficherInters(const Motif& motif) {
-    const QPixmap marche(QStringLiteral(":/INTER_MARCHE"));
-    const QPixmap arret(QStringLiteral(":/INTER_ARRET"));
-    const QString prefixe = QStringLiteral("INTER");
-    for (Interrupteur* inter : findChildren<Interrupteur*>()) {
-        const int n = numeroDansLeNom(inter->objectName(), prefixe);
-        if (n == 0)
-            continue;
-        const bool active = motif.active(n);
-        inter->setImage(active ? marche : arret);
-        inter->setTag(active ? 1 : 0);
     }
 }
