@@ -10,10 +10,12 @@
 #   essai-debian.sh VERSION [RACINE]     (as root; VERSION is 12 or 13)
 #
 # RACINE (by default build/debianVERSION) is kept, so that a second try downloads nothing again
-# but the clone; give ESSAI_NEUVE=1 to start from a new root. /proc, /sys and /dev are bound in
-# (the emulated machine wants /dev/kvm and loop devices), /tmp is the root's own, and every mount
-# goes away with the namespace the script runs in. The user's sudo asks no password: nobody is
-# there to type it.
+# but the clone; give ESSAI_NEUVE=1 to start from a new root. /sys and /dev are bound in (the
+# emulated machine wants /dev/kvm and loop devices); /tmp is the root's own, and so are its
+# processes, with a /proc of their own: a program that looks for another copy of itself for the
+# same user (Orca) sees none in another root, whose user has the same number. Every mount and
+# process goes away with the namespaces the script runs in. The user's sudo asks no password:
+# nobody is there to type it.
 set -euo pipefail
 
 [ $# -ge 1 ] || { echo "usage: $0 12|13 [RACINE]" >&2; exit 2; }
@@ -56,12 +58,12 @@ git clone -q --no-hardlinks "$source" "$racine$depot"
 chroot "$racine" chown -R "$utilisateur:$utilisateur" "$depot"
 echo "== Debian $1 ($suite): $(git -C "$source" log -1 --format='%h %s')"
 
-# A mount namespace of its own: the binds and the private /tmp end with it. The user's commands
-# run with the user's rights and groups; a second make test then runs with no LANG, LANGUAGE or
-# LC_* at all.
-exec unshare --mount --propagation private -- bash -euo pipefail -c '
+# A mount and process namespace of its own: the binds, the private /tmp and every process
+# started there end with it. The user's commands run with the user's rights and groups; a second
+# make test then runs with no LANG, LANGUAGE or LC_* at all.
+exec unshare --mount --propagation private --pid --fork -- bash -euo pipefail -c '
     racine=$1 utilisateur=$2 depot=$3
-    mount --rbind /proc "$racine/proc"
+    mount -t proc proc "$racine/proc"
     mount --rbind /sys "$racine/sys"
     mount --rbind /dev "$racine/dev"
     mount -t tmpfs -o mode=1777 tmpfs "$racine/tmp"
