@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A pattern read from its text, and written back as one.
 #include "motif.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The port choice's addresses and the encoding of a pattern into its two register bytes.
 #include "registres.h"
 
 #include <algorithm>

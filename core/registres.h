@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The port choice's table of register addresses, and a pattern's two register bytes.
 #pragma once
 
 #include "motif.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The write of a pattern to a port as its pair of register bytes.
 #include "ecriture_motif.h"
 
 #include "signaux_fin.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The window's run part: running mode, the run's thread and what the window shows of it.
 #pragma once
 
 #include "fil_deroulement.h"

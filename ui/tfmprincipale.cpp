@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The window's construction, layout and wiring: each control reaches its handler through the
+// gate, and the handlers that a part does hand their work to it.
 #include "tfmprincipale.h"
 
 #include "accessibles.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The program's one window: its controls, their layout, and the wiring to its parts.
 #pragma once
 
 #include "enregistrement.h"
@@ -51,10 +52,12 @@ struct Services {
     QString racineSysteme = QStringLiteral("/");
 };
 
-// The program's one window. Handlers are named after the control and the event; they call one
-// another directly and may throw Erreur. Only the entry points wired to Qt catch, through garde().
-// A command that running mode disables does nothing during a run, whatever path calls it: an
-// assistive technology reaches some past their controls' enabled state.
+// The program's one window: it lays out the controls and wires them to its handlers, which hand
+// the document's work to Document, the outputs' to VueSorties and the run's to Execution.
+// - Handlers are named after the control and the event; they call one another directly and may
+//   throw Erreur. Only the entry points wired to Qt catch, through garde().
+// - A command refused during a run or a file wait does nothing then, whatever path calls it: an
+//   assistive technology reaches some past their controls' enabled state.
 class TfmPrincipale : public QMainWindow {
     Q_OBJECT
 public:
