@@ -1281,7 +1281,8 @@ void TestAccessibilite::compteEtJaugeAuClavier() {
     attendreFinExecution(*banc.fenetre);
     QCOMPARE(parTab, (QStringList{QStringLiteral("Gauge1"), QStringLiteral("lblTempo")}));
     QCOMPARE(jaugeDite, QStringLiteral("0 seconde écoulée sur 5"));
-    QCOMPARE(compteDit, QStringLiteral("5000 millisecondes"));
+    // With the focus, its name and its text say what it counts and the count.
+    QCOMPARE(compteDit, QStringLiteral("Temps restant : 5000 millisecondes"));
     QCOMPARE(nomDuCompte, QStringLiteral("Temps restant : 5000 millisecondes"));
     // The run ended by itself, the focus on the countdown, now hidden: back to the start button.
     QVERIFY(!banc.controle(QStringLiteral("btnStop"))->isEnabled());

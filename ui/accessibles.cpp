@@ -11,6 +11,7 @@
 #include "interrupteur.h"
 #include "jauge.h"
 #include "panneau.h"
+#include "texte_lu.h"
 #include "voyant.h"
 
 #include <QAbstractItemView>
@@ -106,8 +107,10 @@ private:
 
 // The countdown is read as its caption's number: the name says what it counts, the text, which a
 // screen reader reads of a label, and the description, which Orca reads of a label with the
-// focus, say the count in words. Read when asked: a change ten times a second is not told.
-class AccessibleCompte final : public QAccessibleWidget, public QAccessibleTextInterface {
+// focus, say the count in words. With the focus, all three say what it counts and its count:
+// Orca 43 reads the name of the label with the focus, Orca 48 its text, then its description
+// unless the name says it already. Read when asked: a change ten times a second is not told.
+class AccessibleCompte final : public QAccessibleWidget, public TexteLu {
 public:
     explicit AccessibleCompte(CompteARebours* compte)
         : QAccessibleWidget(compte, QAccessible::StaticText) {}
@@ -121,36 +124,21 @@ public:
     QString text(QAccessible::Text genre) const override {
         if (genre == QAccessible::Value)
             return compte()->text().trimmed();
-        if (genre == QAccessible::Description)
-            return enMots();
-        if (genre == QAccessible::Name && compte()->hasFocus())
-            return QAccessibleWidget::text(genre) + QStringLiteral(" : ") + enMots();
+        if (genre == QAccessible::Description ||
+            (genre == QAccessible::Name && compte()->hasFocus()))
+            return texteLu();
         return QAccessibleWidget::text(genre);
     }
 
-    QString text(int debut, int fin) const override {
-        return enMots().mid(debut, std::max(fin - debut, 0));
-    }
-    int characterCount() const override { return int(enMots().size()); }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    int selectionCount() const override { return 0; }
-    void selection(int, int* debut, int* fin) const override { *debut = *fin = 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* debut, int* fin) const override {
-        *debut = 0;
-        *fin = characterCount();
-        return {};
+    QString texteLu() const override {
+        const QString enMots = mots::tempsRestant(compte()->text());
+        if (!compte()->hasFocus())
+            return enMots;
+        return QAccessibleWidget::text(QAccessible::Name) + QStringLiteral(" : ") + enMots;
     }
 
 private:
     const CompteARebours* compte() const { return static_cast<const CompteARebours*>(object()); }
-    QString enMots() const { return mots::tempsRestant(compte()->text()); }
 };
 
 // The gauge reads as a progress bar whose value is the time gone by in the hold, in milliseconds,
