@@ -299,6 +299,7 @@ void TestDialoguesQt::motTropLongLuTelQuel() {
     QString lu;
     QString nomBoite;
     QString valeurBoite;
+    QString texteBoite;
     QAccessible::Role role = QAccessible::NoRole;
     pendantLeDialogue([&](QWidget* w) {
         auto* boite = qobject_cast<QMessageBox*>(w);
@@ -311,15 +312,19 @@ void TestDialoguesQt::motTropLongLuTelQuel() {
         role = alerte->role();
         nomBoite = alerte->text(QAccessible::Name);
         valeurBoite = alerte->text(QAccessible::Value);
+        if (QAccessibleTextInterface* t = alerte->textInterface())
+            texteBoite = t->text(0, t->characterCount());
         boite->done(0);
     });
     dialogues.erreur(message, {});
     QVERIFY(affiche.contains(QChar(0x200B)));
     QCOMPARE(lu, message + QLatin1Char('.'));
-    // The box itself: an alert named by its title, the message as its value.
+    // The box itself: an alert named by its title, the message as its value and its text,
+    // which a screen reader reads however few its words.
     QCOMPARE(role, QAccessible::AlertMessage);
     QCOMPARE(nomBoite, QStringLiteral("Brivaune"));
     QCOMPARE(valeurBoite, message + QLatin1Char('.'));
+    QCOMPARE(texteBoite, message + QLatin1Char('.'));
 }
 
 void TestDialoguesQt::pointFinal_data() {

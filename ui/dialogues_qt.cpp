@@ -3,6 +3,7 @@
 #include "icones_par_nom.h"
 
 #include "gestionnaire_fenetres.h"
+#include "texte_lu.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -70,21 +71,33 @@ protected:
     }
 };
 
-// An alert named by its title, as Qt has a message box, whose value is the message as written:
-// Qt's would give the shown text, breaks and all, which a screen reader spells out.
-class AccessibleBoite final : public QAccessibleWidget {
+// An alert named by its title, as Qt has a message box, whose value and text are the message as
+// written: Qt's would give the shown text, breaks and all, which a screen reader spells out.
+// Orca 48 reads an alert's text, and of its labels only those of three words or more: without
+// the text, "Instruction privilégiée." would go unsaid.
+class AccessibleBoite final : public QAccessibleWidget, public TexteLu {
 public:
     explicit AccessibleBoite(BoiteMessage* boite)
         : QAccessibleWidget(boite, QAccessible::AlertMessage) {}
 
+    void* interface_cast(QAccessible::InterfaceType genre) override {
+        if (genre == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(genre);
+    }
+
     QString text(QAccessible::Text genre) const override {
-        const auto* boite = static_cast<const BoiteMessage*>(object());
         if (genre == QAccessible::Value)
-            return boite->texteLu;
+            return texteLu();
         if (genre == QAccessible::Help)
-            return boite->informativeText();
+            return boite()->informativeText();
         return QAccessibleWidget::text(genre);
     }
+
+    QString texteLu() const override { return boite()->texteLu; }
+
+private:
+    const BoiteMessage* boite() const { return static_cast<const BoiteMessage*>(object()); }
 };
 
 QAccessibleInterface* fabriqueBoite(const QString& classe, QObject* objet) {
