@@ -188,6 +188,18 @@ class Orca:
         """Waits for Orca to say a text that holds `texte`."""
         return self.entendre(lambda t: texte in t, repr(texte), delai)
 
+    def dire_chacun(self, textes, delai=DELAI):
+        """Waits for Orca to say each of `textes`, in any order; returns what it said up to the
+        last of them."""
+        fin = time.monotonic() + delai
+        debut = self.lus
+        restants = list(textes)
+        while restants:
+            dit, _ = self.entendre(lambda t: any(r in t for r in restants), repr(restants),
+                                   delai=max(fin - time.monotonic(), 0))
+            restants = [r for r in restants if r not in dit]
+        return self.dits()[debut:self.lus]
+
     def fermer(self):
         for p in (self.processus, self.serveur):
             if p is None or p.poll() is not None:
@@ -292,8 +304,10 @@ def execution(session, orca):
     touche(session, "shift+Tab")
     orca.dire("Exécuter")
     touche(session, "space")
-    orca.dire("Séquence démarrée : 1 étape à partir de la ligne 4")
-    orca.dire("La valeur doit être comprise entre 1 et 2147483647.")
+    # The start's notification and the box come at once: Orca 43 says the notification first,
+    # Orca 48 the box.
+    orca.dire_chacun(["Séquence démarrée : 1 étape à partir de la ligne 4",
+                      "La valeur doit être comprise entre 1 et 2147483647."])
     erreur, _ = e2e.boite(session, "Brivaune")
     session.touche(erreur, "Return")
     # The focus is back on Arrêter, said as the window is active again, before the notification.
