@@ -63,9 +63,11 @@ def main():
                         cookie], check=True)
         journal = os.path.join(dossier, "xvfb.log")
         lecture, ecriture = os.pipe()
+        # -noreset: a server that resets when its last client leaves drops a client that
+        # connects meanwhile, and the cases connect and leave often.
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(ecriture), "-auth", auth_serveur, "-nolisten", "tcp",
-             "-screen", "0", "1024x768x24"],
+             "-noreset", "-screen", "0", "1024x768x24"],
             pass_fds=[ecriture], stdout=subprocess.DEVNULL, stderr=open(journal, "w"))
         os.close(ecriture)
         try:

@@ -84,6 +84,17 @@ private Q_SLOTS:
         QCOMPARE(joindreAffichage(plateformeChoisie).has_value(), attendu);
     }
 
+    // The private X server serves a client that comes just as the last one has left, as the
+    // cases of every suite do: a server that reset then would drop it, and a case would fail by
+    // chance, the more often the busier the machine.
+    void apresLeDernierClient() {
+        const Environnement environnement(
+            QList<QByteArray>(std::begin(VariablesAffichage), std::end(VariablesAffichage)),
+            Valeurs{{"DISPLAY", qgetenv("DISPLAY")}});
+        for (int i = 0; i < 500; ++i)
+            QVERIFY2(joindreAffichage(false).has_value(), qPrintable(QString::number(i)));
+    }
+
     // A compositor's socket that takes the connection, named by a path or in XDG_RUNTIME_DIR;
     // it serves only with Qt's Wayland plugin, or else an X server must be there.
     void wayland_data() {

@@ -262,9 +262,11 @@ class Session:
         subprocess.run(["xauth", "-q", "-f", auth_serveur, "add", ":0", "MIT-MAGIC-COOKIE-1",
                         cookie], check=True)
         lecture, ecriture = os.pipe()
+        # -noreset: a server that resets when its last client leaves (xdotool, xprop, import)
+        # drops a client that connects meanwhile, the program itself among them.
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(ecriture), "-auth", auth_serveur, "-nolisten", "tcp",
-             "-screen", "0", "1024x768x24"],
+             "-noreset", "-screen", "0", "1024x768x24"],
             pass_fds=[ecriture], stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.dossier, "xvfb.log"), "w"))
         os.close(ecriture)
