@@ -24,7 +24,9 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QRegularExpression>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -142,18 +144,22 @@ public:
         motif_ = echapperControles(depuisAnsi(motif));
     }
 
-    void compte(SourceTic& tic, qint64 resteMs) {
+    // `aSonHeure`: a redraw on the period's own schedule from the step's instant, which comes at
+    // most once a period by itself; the limit is for the others, a hold's start, which holds of 0
+    // bring at any pace.
+    void compte(SourceTic& tic, qint64 resteMs, bool aSonHeure = false) {
         if (!console_.terminal)
             return;
         const quint32 maintenant = tic.maintenant();
-        if (trace_ && quint32(maintenant - dernier_) < RafraichissementMs)
+        if (trace_ && !aSonHeure && quint32(maintenant - dernier_) < RafraichissementMs)
             return;
         // A terminal that takes nothing now (paused by Ctrl+S, a stalled link) must not hold the
         // run: this redraw is skipped and a later one shows where the run is.
         if (!pret())
             return;
         trace_ = true;
-        dernier_ = maintenant;
+        if (!aSonHeure)
+            dernier_ = maintenant;
         QString texte = QStringLiteral("\rÉtape %1/%2").arg(rang_ % lignes_ + 1).arg(lignes_);
         if (repetitions_ != 1) {
             texte += QStringLiteral(", répétition %1").arg(rang_ / lignes_ + 1);
@@ -271,7 +277,13 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         FilDeroulement::Plan plan;
         plan.lignes = lignes;
         plan.repetitions = repetitions;
-        plan.periode = console.terminal ? RafraichissementMs : 0;
+        // On a tick that a clock drives, this thread redraws the progress line on a timer of its
+        // own, phased on the step's instant: the run's thread then wakes for its steps alone, and
+        // nothing wakes to redraw without a terminal. A tick that moves only through the run's
+        // sleeps (a test's) has them ask for each redraw.
+        const bool minuterie =
+            console.terminal && console.tic.enTempsReel(RafraichissementMs).has_value();
+        plan.periode = console.terminal && !minuterie ? RafraichissementMs : 0;
         // Set while the port is written: a failure then is the port's, not the line's.
         std::atomic<bool> auPort = false;
         if (destination.adresses)
@@ -308,9 +320,27 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
             duree = d;
             chrono = Chronometre(debut);
         });
-        QObject::connect(&fil, &FilDeroulement::rafraichir, &boucle, [&] {
-            etat.compte(console.tic, duree - qint64(chrono.ecoule(console.tic.maintenant())));
+        QTimer rafraichissement;
+        rafraichissement.setSingleShot(true);
+        rafraichissement.setTimerType(Qt::PreciseTimer);
+        // Redraws the countdown, then waits for the next multiple of the period from the step's
+        // instant that falls inside the hold.
+        const auto redessiner = [&](bool aSonHeure) {
+            const quint64 ecoule = chrono.ecoule(console.tic.maintenant());
+            etat.compte(console.tic, duree - qint64(ecoule), aSonHeure);
+            if (!minuterie)
+                return;
+            const quint64 prochain = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
+            if (prochain < quint64(std::max<qint64>(duree, 0)))
+                rafraichissement.start(
+                    int(console.tic.enTempsReel(quint32(prochain - ecoule)).value_or(0)));
+        };
+        QObject::connect(&rafraichissement, &QTimer::timeout, &boucle, [&] {
+            // At the hold's end the next step is written before anything is redrawn.
+            if (qint64(chrono.ecoule(console.tic.maintenant())) < duree)
+                redessiner(true);
         });
+        QObject::connect(&fil, &FilDeroulement::rafraichir, &boucle, [&] { redessiner(false); });
         QObject::connect(&fil, &FilDeroulement::fin, &boucle, &QEventLoop::quit);
         arret.siArret([&] {
             fil.arreter();

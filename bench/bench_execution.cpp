@@ -124,6 +124,7 @@ public:
         horloge_.dormir(reel(ms), echeance, arrete);
     }
     void reveiller() override { horloge_.reveiller(); }
+    std::optional<quint32> enTempsReel(quint32 ms) const override { return reel(ms); }
     // Counted on the run's thread, read once it has ended.
     std::atomic<long> passes = 0;
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -36,6 +37,13 @@ public:
         const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         std::unique_lock verrou(sommeil_);
         reveil_.wait_until(verrou, fin, arrete);
+    }
+    // How long `ms` of this tick last on the system's monotonic clock, for a Qt timer that waits
+    // for them on an event loop; nothing for a tick that no clock drives (a test's), whose time
+    // moves only through its waits.
+    virtual std::optional<quint32> enTempsReel(quint32 ms) const {
+        Q_UNUSED(ms);
+        return std::nullopt;
     }
     // Wakes the sleep of dormir() under way on another thread, which then tests its `arrete()`.
     virtual void reveiller() {
@@ -88,6 +96,7 @@ public:
     void patienter(quint32 ms, bool echeance) override;
     void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override;
     void reveiller() override;
+    std::optional<quint32> enTempsReel(quint32 ms) const override { return ms; }
 
 private:
     qint64 tic(qint64 ns) const;

@@ -86,8 +86,19 @@ Execution::Execution(TfmPrincipale& fenetre)
             f_.temporiser(duree, debut);
     });
     connect(&fil_, &FilDeroulement::rafraichir, this, [this] {
-        if (!arret_)
-            rafraichir();
+        if (arret_)
+            return;
+        rafraichir();
+        armerRafraichissement();
+    });
+    rafraichissement_.setSingleShot(true);
+    rafraichissement_.setTimerType(Qt::PreciseTimer);
+    connect(&rafraichissement_, &QTimer::timeout, this, [this] {
+        // At the hold's end the next step is written before anything is redrawn.
+        if (arret_ || qint64(chrono_.ecoule(f_.services_.tic.maintenant())) >= duree_)
+            return;
+        rafraichir();
+        armerRafraichissement();
     });
     connect(&fil_, &FilDeroulement::fin, this, [this] { finDuFil(); });
     // The application quits (the session ends) during a run: the run ends as on a stop, never
@@ -173,7 +184,8 @@ void Execution::demarrer() {
     // would change its own copy, not the run's.
     plan.lignes = f.modele_->lignes();
     plan.debut = debut;
-    plan.periode = RafraichissementMs;
+    minuterie_ = f.services_.tic.enTempsReel(RafraichissementMs).has_value();
+    plan.periode = minuterie_ ? 0 : RafraichissementMs;
     // The port chosen when the run starts, which running mode keeps.
     if (f.cbListeActionPort->currentIndex() > 0)
         plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees_,
@@ -189,6 +201,7 @@ std::exception_ptr Execution::arreterFil() {
     if (!fil_.actif())
         return nullptr;
     arret_ = true;
+    rafraichissement_.stop();
     // A port's claim that waits for another program ends now, writing nothing.
     AttenteBornee::interrompre();
     // The step that went out last shows before running mode is left.
@@ -267,10 +280,21 @@ void Execution::rafraichir() {
     f_.lblAnnonce->direEnAttente(f_.services_.tic.maintenant());
 }
 
+void Execution::armerRafraichissement() {
+    if (!minuterie_)
+        return;
+    const quint64 ecoule = chrono_.ecoule(f_.services_.tic.maintenant());
+    const quint64 prochain = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
+    if (qint64(prochain) < duree_)
+        rafraichissement_.start(
+            int(f_.services_.tic.enTempsReel(quint32(prochain - ecoule)).value_or(0)));
+}
+
 void Execution::finDuFil() {
     // A stop waits for the thread itself.
     if (arret_)
         return;
+    rafraichissement_.stop();
     fil_.attendre();
     const std::exception_ptr echec = fil_.echec();
     const bool fini = f_.proteger([&] {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -60,6 +61,9 @@ private:
     // a second.
     void annoncerEtape(qint64 rang, const QByteArray& ligneEtape);
     void rafraichir();
+    // On a tick that a clock drives, the next refresh of the hold on show, on this thread's own
+    // timer: the next multiple of the period from the step's instant that falls inside the hold.
+    void armerRafraichissement();
     void finDuFil();
     // Ends the thread as a stop does and shows what it sent before its end. The result: what
     // ended the run by failure before the stop, or null.
@@ -76,6 +80,10 @@ private:
     // The hold on show.
     qint64 duree_ = 0;
     Chronometre chrono_{0};
+    // The refreshes of a run on a clock: the run's thread then wakes for its steps alone. A tick
+    // that moves only through the run's sleeps (a test's) has them ask for each refresh.
+    bool minuterie_ = false;
+    QTimer rafraichissement_;
     std::unique_ptr<TexteCompte> texteCompte_;
     // Where the focus was when the run started, and where the start left it.
     QPointer<QWidget> focusAvantExecution_;
