@@ -309,6 +309,7 @@ private Q_SLOTS:
     void arretPendantLaReservation();
     void ligneEtat_data();
     void ligneEtat();
+    void ligneEtatSurHorloge();
     void terminalBloque_data();
     void terminalBloque();
     void sansTempsReel_data();
@@ -696,6 +697,57 @@ void TestSansFenetre::ligneEtat() {
              statut);
     QCOMPARE(QString::fromLocal8Bit(lire(banc.erreurs)),
              QString(attendu).replace(QStringLiteral("FICHIER"), chemin));
+}
+
+// The system's clock, counting the run's sleeps.
+class HorlogeCompteSommeils final : public SourceTic {
+public:
+    quint32 maintenant() override { return horloge_.maintenant(); }
+    void caler() override { horloge_.caler(); }
+    void patienter(quint32 ms, bool echeance) override { horloge_.patienter(ms, echeance); }
+    void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) override {
+        ++sommeils;
+        horloge_.dormir(ms, echeance, arrete);
+    }
+    void reveiller() override { horloge_.reveiller(); }
+    std::optional<quint32> enTempsReel(quint32 ms) const override {
+        return horloge_.enTempsReel(ms);
+    }
+    std::atomic<int> sommeils = 0;
+
+private:
+    HorlogeSysteme horloge_;
+};
+
+// On a clock, the progress line is redrawn on this thread's own timer: the run's thread sleeps
+// once in a hold, and the line still counts down from the whole hold.
+void TestSansFenetre::ligneEtatSurHorloge() {
+    Banc banc;
+    HorlogeCompteSommeils horloge;
+    const QString chemin = banc.fichier("110000000011, T = 1\r\n");
+    QCommandLineParser analyseur;
+    const sansfenetre::Options options;
+    analyseur.addOptions(options.toutes());
+    QVERIFY(analyseur.parse({QStringLiteral("brivaune"), QStringLiteral("--executer"), chemin,
+                             QStringLiteral("--port"), QStringLiteral("test")}));
+    sansfenetre::Console console{
+        *banc.port,   horloge, banc.arbre.parports(), banc.arbre.dev(), banc.sortie,
+        banc.erreurs, true};
+    QCOMPARE(sansfenetre::commander(analyseur, options, console), 0);
+    QCOMPARE(horloge.sommeils.load(), 1);
+
+    // Whatever the line said of real-time priority first, then the countdown and the end.
+    const QString erreurs = QString::fromLocal8Bit(lire(banc.erreurs));
+    static const QRegularExpression compte(
+        QStringLiteral("\rÉtape 1/1 : 110000000011  (-?[0-9]+) ms\x1b\\[K"));
+    QList<int> restes;
+    for (QRegularExpressionMatchIterator m = compte.globalMatch(erreurs); m.hasNext();)
+        restes << m.next().captured(1).toInt();
+    QVERIFY2(restes.size() >= 2 && restes.size() <= 10, qPrintable(erreurs));
+    QCOMPARE(restes.first(), 1000);
+    for (qsizetype i = 1; i < restes.size(); ++i)
+        QVERIFY2(restes[i] > 0 && restes[i] < restes[i - 1], qPrintable(erreurs));
+    QVERIFY(erreurs.endsWith(QStringLiteral("\rSéquence terminée : 1 étape.\x1b[K\n")));
 }
 
 void TestSansFenetre::terminalBloque_data() {
