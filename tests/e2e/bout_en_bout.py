@@ -26,13 +26,14 @@ Cases:
   absent   "brivaune absent.dat", answered Oui: after the question and the notice, Open's error
            box "Impossible d'ouvrir le fichier DIR/absent.dat." with the full path, then the
            window "Sans_Nom.dat - Brivaune" with its seven built-in lines.
-  premiere the README's first sequence, answered Oui, step by step with the mouse: New, the
-           switches, the hold time's arrows, Ajouter and Déselectionner for two steps, a run from
-           the first line, then Save As premiere.dat; the saved file must be the one the README
-           shows, in both languages, and the list must hold the two lines at each step.
+  premiere the first sequence of the README (in English) and of the French user's guide,
+           answered Oui, step by step with the mouse: New, the switches, the hold time's arrows,
+           Ajouter and Déselectionner for two steps, a run from the first line, then Save As
+           premiere.dat; the saved file must be the one both show, and the list must hold the two
+           lines at each step.
   clavier  "brivaune clavier.dat", answered Oui, under Debian's window manager metacity, with the
            accessibility bus on from the start, from the keyboard alone: Tab and Shift+Tab go
-           round every control in the order the README gives for a screen reader, the arrows,
+           round every control in the order the guide gives for a screen reader, the arrows,
            Home and End move through the switch bank, Space on "Interrupteur D2" sets D2 at 1
            (its light and the light panel's name say so), and a run goes from Space on
            "Exécuter", which puts the focus on "Arrêter", to Space on "Arrêter", which gives it
@@ -142,17 +143,20 @@ CENTRE_TEMPO = (8 + 320 + 20, 88 + 32 + 11)
 CENTRE_EXECUTER = (8 + 424 + 20, 200 + 24 + 24)
 
 
-def fichier_du_readme(readme):
-    """The file that each walkthrough of the README shows at its end: the first text block after
-    its heading, with CR LF line ends."""
-    with open(readme, encoding="utf-8") as f:
-        texte = f.read()
+def fichier_du_readme(readme, guide):
+    """The file that each walkthrough of the first sequence, the README's in English and the
+    French user's guide's, shows at its end: the first text block after its heading, with CR LF
+    line ends."""
     fichiers = []
-    for titre in ("### Une première séquence", "### A first sequence"):
-        suite = texte[texte.index(titre):]
-        bloc = re.search(r"^```text\n(.*?)^```", suite, re.M | re.S)
+    for document, titre in ((guide, "Une première séquence"), (readme, "A first sequence")):
+        with open(document, encoding="utf-8") as f:
+            texte = f.read()
+        entete = re.search(rf"^#+ {re.escape(titre)}$", texte, re.M)
+        if entete is None:
+            raise Echec(f"no heading \"{titre}\" in {document}")
+        bloc = re.search(r"^```text\n(.*?)^```", texte[entete.end():], re.M | re.S)
         if bloc is None:
-            raise Echec(f"no text block after \"{titre}\" in {readme}")
+            raise Echec(f"no text block after \"{titre}\" in {document}")
         fichiers.append(bloc.group(1).replace("\n", "\r\n").encode("ascii"))
     return fichiers
 
@@ -576,9 +580,10 @@ def lignes_de_la_liste(session, titre):
     return [n for n in hors_combo(cadres) if n["role"] == Role.LIST_ITEM]
 
 
-def suivre_readme(session, fenetre, client, readme):
-    """The README's first sequence, as it is written; returns the window's title at the end."""
-    attendus = fichier_du_readme(readme)
+def suivre_readme(session, fenetre, client, readme, guide):
+    """The first sequence, as the README and the user's guide write it; returns the window's
+    title at the end."""
+    attendus = fichier_du_readme(readme, guide)
     verifier(attendus[0] == attendus[1], f"the two walkthroughs show different files {attendus!r}")
     chemin = os.path.join(session.dossier, "premiere.dat")
 
@@ -830,7 +835,7 @@ def nom_du_panneau(sorties):
 
 
 def ordre_tab(interrupteur, panneau_, en_execution=False):
-    """The Tab order that the README gives while a screen reader runs, through the controls
+    """The Tab order that the guide gives while a screen reader runs, through the controls
     enabled: out of a run every one but the disabled stop button, during a run those that running
     mode leaves enabled, and after the stop button the gauge and the countdown, shown then. The
     switch bank is one stop, at the switch that last had the focus."""
@@ -865,7 +870,7 @@ def focalises(session):
 
 
 def au_clavier(session, ecoute, titre):
-    """Tab, Shift+Tab, the arrows, Home and End reach every control in the README's order, Space
+    """Tab, Shift+Tab, the arrows, Home and End reach every control in the guide's order, Space
     on "Interrupteur D2" sets D2 at 1, and a run goes from Space on "Exécuter" to Space on
     "Arrêter", the focus where the user put it and never on the list meanwhile."""
     dites = lignes_dites(CLAVIER)
@@ -1101,7 +1106,7 @@ def photographier_voyants(session, fenetre, capture, origine):
           f"indicators lime; picture {chemin}")
 
 
-def derouler(session, cas, programme, capture, readme=None):
+def derouler(session, cas, programme, capture, readme=None, guide=None):
     if session.en_nobody:
         # Never from the checkout, which nobody may not reach: a copy in the session's folder.
         copie = os.path.join(session.outils, "brivaune")
@@ -1200,7 +1205,7 @@ def derouler(session, cas, programme, capture, readme=None):
         basculer_d2(session, fenetre)
 
     if cas == "premiere":
-        titre = suivre_readme(session, fenetre, client["etendue"][:2], readme)
+        titre = suivre_readme(session, fenetre, client["etendue"][:2], readme, guide)
     if cas == "clavier":
         au_clavier(session, ecoute, titre)
     if cas == "interdits":
@@ -1384,6 +1389,8 @@ def main():
                                     "interdits", "ligne"])
     arguments.add_argument("--readme", help="the README whose first sequence is followed "
                                             "(case premiere)")
+    arguments.add_argument("--guide", help="the French user's guide, whose first sequence is "
+                                           "followed too (case premiere)")
     arguments.add_argument("--version-attendue", help="what --version must print (case ligne)")
     arguments.add_argument("--capture", help="where to keep the window's picture (PNG)")
     arguments.add_argument("--artefacts", help="where to leave the screen after a failure")
@@ -1414,7 +1421,7 @@ def main():
     session = Session(en_nobody=(a.cas == "non" and os.geteuid() == 0), artefacts=a.artefacts)
     try:
         session.demarrer()
-        derouler(session, a.cas, programme, a.capture, a.readme)
+        derouler(session, a.cas, programme, a.capture, a.readme, a.guide)
     except (Echec, subprocess.SubprocessError, OSError) as e:
         print(f"FAIL ({a.cas}): {e}", file=sys.stderr)
         session.garder_trace(a.cas)
