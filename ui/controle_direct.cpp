@@ -6,11 +6,11 @@
 #include "bouton_souris.h"
 #include "champ_tempo.h"
 #include "document.h"
+#include "edition_sequence.h"
 #include "en_mots.h"
 #include "interrupteur.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
-#include "vue_sequence.h"
 #include "vue_sorties.h"
 
 #include <QCheckBox>
@@ -23,8 +23,7 @@ void TfmPrincipale::ModifierLigneSeq(QByteArrayView texte) {
     const int index = indexSelectionne();
     if (index < 0)
         return;
-    modele_->remplacer(index, ligne::reecrire(texte));
-    ListeSeq->scrollTo(modele_->index(index));
+    edition_->reecrire(index, texte);
     document_->marquerModifie(true);
 }
 

@@ -5,20 +5,18 @@
 
 #include "tfmprincipale.h"
 
-#include "bouton_souris.h"
 #include "dialogues.h"
 #include "echappement.h"
+#include "edition_sequence.h"
 #include "enregistrement.h"
 #include "fichier_sequence.h"
 #include "modele_sequence.h"
-#include "par_programme.h"
 #include "signaux_fin.h"
 #include "tic.h"
-#include "vue_sequence.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
 
@@ -53,7 +51,8 @@ class Document::AttenteFichier final : public SourceTic {
 public:
     explicit AttenteFichier(Document& document)
         : d_(document)
-        , f_(document.f_) {}
+        , f_(document.l_.fenetre)
+        , tic_(document.l_.tic) {}
     AttenteFichier(const AttenteFichier&) = delete;
     AttenteFichier& operator=(const AttenteFichier&) = delete;
     ~AttenteFichier() override {
@@ -66,7 +65,7 @@ public:
             focus_->setFocus();
     }
 
-    quint32 maintenant() override { return f_.services_.tic.maintenant(); }
+    quint32 maintenant() override { return tic_.maintenant(); }
     void patienter(quint32 ms, bool echeance) override {
         if (!occupee_) {
             occupee_ = true;
@@ -75,18 +74,19 @@ public:
             f_.centralWidget()->setEnabled(false);
             f_.menuBar()->setEnabled(false);
         }
-        f_.services_.tic.patienter(ms, echeance);
+        tic_.patienter(ms, echeance);
     }
 
 private:
     Document& d_;
-    TfmPrincipale& f_;
+    QMainWindow& f_;
+    SourceTic& tic_;
     bool occupee_ = false;
     QPointer<QWidget> focus_;
 };
 
-Document::Document(TfmPrincipale& fenetre)
-    : f_(fenetre) {}
+Document::Document(Liens liens)
+    : l_(std::move(liens)) {}
 
 void Document::marquerModifie(bool modifie) {
     Modifie_ = modifie;
@@ -94,17 +94,17 @@ void Document::marquerModifie(bool modifie) {
 
 void Document::afficherTitre(const QString& nom) {
     NomFichier_ = nom;
-    f_.setWindowTitle(
+    l_.fenetre.setWindowTitle(
         QStringLiteral("%1 - %2").arg(partieNom(nom), QString::fromLatin1(TfmPrincipale::Titre)));
 }
 
 bool Document::sauverSiModifie(const QString& question) {
     if (!Modifie_)
         return true;
-    switch (f_.services_.dialogues.message(question, GenreMessage::Confirmation,
-                                           Bouton::Oui | Bouton::Non | Bouton::Annuler)) {
+    switch (l_.dialogues.message(question, GenreMessage::Confirmation,
+                                 Bouton::Oui | Bouton::Non | Bouton::Annuler)) {
     case Bouton::Oui:
-        return f_.mnuEnregistrerClick();
+        return l_.enregistrer();
     case Bouton::Non:
         return true;
     default:
@@ -115,21 +115,17 @@ bool Document::sauverSiModifie(const QString& question) {
 void Document::nouveau() {
     if (!sauverSiModifie(QuestionOuvrir))
         return;
-    {
-        ParProgramme parProgramme(f_.selectionParProgramme_);
-        f_.modele_->vider();
-    }
     // A new document starts at its top, whatever the last one showed.
-    f_.ListeSeq->scrollToTop();
+    l_.edition.remplacerTout({});
     identite_.reset();
-    f_.AfficherTitre(SansNom);
+    afficherTitre(SansNom);
     marquerModifie(false);
 }
 
 void Document::ouvrirChoisi() {
     if (!sauverSiModifie(QuestionOuvrir))
         return;
-    const std::optional<QString> chemin = f_.services_.dialogues.fichierAOuvrir();
+    const std::optional<QString> chemin = l_.dialogues.fichierAOuvrir();
     if (!chemin)
         return;
     ouvrir(*chemin);
@@ -139,40 +135,30 @@ void Document::ouvrir(const QString& chemin) {
     fichier::Identite identite;
     AttenteFichier attente(*this);
     fichier::Lignes lignes =
-        fichier::lireFichier(chemin, f_.modele_->capacite(), &identite, &attente);
-    {
-        ParProgramme parProgramme(f_.selectionParProgramme_);
-        f_.modele_->remplacerTout(std::move(lignes));
-    }
-    f_.ListeSeq->scrollToTop();
+        fichier::lireFichier(chemin, l_.modele.capacite(), &identite, &attente);
+    l_.edition.remplacerTout(std::move(lignes));
     identite_ = identite;
-    f_.AfficherTitre(chemin);
+    afficherTitre(chemin);
     marquerModifie(false);
 }
 
 void Document::insererFichier() {
-    const std::optional<QString> chemin = f_.services_.dialogues.fichierAOuvrir();
+    const std::optional<QString> chemin = l_.dialogues.fichierAOuvrir();
     if (!chemin)
         return;
-    ModeleSequence& modele = *f_.modele_;
-    const int selection = f_.indexSelectionne();
-    const int index = modele.nombre() == 0 ? 0 : selection < 0 ? modele.nombre() : selection;
     AttenteFichier attente(*this);
     const fichier::Lignes lignes =
-        fichier::lireFichier(*chemin, modele.capacite() - modele.nombre(), nullptr, &attente);
+        fichier::lireFichier(*chemin, l_.edition.place(), nullptr, &attente);
     if (lignes.isEmpty())
         return;
-    {
-        ParProgramme parProgramme(f_.selectionParProgramme_);
-        modele.insererPlusieurs(index, lignes);
-    }
+    l_.edition.insererPlusieurs(lignes);
     // An insertion is an edit of this document: it keeps its name and must be saved.
     marquerModifie(true);
 }
 
 bool Document::enregistrer() {
     if (NomFichier_ == SansNom)
-        return f_.mnuEnregistrerSousClick();
+        return l_.enregistrerSous();
     // What was agreed to is checked again after every wait of the save (the question, another
     // program's lease) and just before the write: a file that changed meanwhile is asked about
     // again, in the words of its new state.
@@ -223,8 +209,8 @@ bool Document::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, boo
                        .arg(echapperControles(NomFichier_), echapperControles(changement.cible));
         break;
     }
-    if (f_.services_.dialogues.message(question, GenreMessage::Confirmation,
-                                       Bouton::Oui | Bouton::Non) != Bouton::Oui)
+    if (l_.dialogues.message(question, GenreMessage::Confirmation, Bouton::Oui | Bouton::Non) !=
+        Bouton::Oui)
         return false;
     // The link was not the user's choice: it gives way, and nothing is written through it.
     if (changement.nature == Nature::DevenuLien)
@@ -233,12 +219,12 @@ bool Document::ecraserPermis(fichier::Lien& lien, fichier::Constat& constat, boo
 }
 
 bool Document::enregistrerSous() {
-    const std::optional<QString> chemin = f_.services_.dialogues.fichierAEnregistrer(NomFichier_);
+    const std::optional<QString> chemin = l_.dialogues.fichierAEnregistrer(NomFichier_);
     if (!chemin)
         return false;
     // The save dialog has asked about overwriting already.
     ecrire(*chemin, fichier::Lien::Suivre, nullptr);
-    f_.AfficherTitre(*chemin);
+    afficherTitre(*chemin);
     marquerModifie(false);
     return true;
 }
@@ -247,7 +233,7 @@ void Document::ecrire(const QString& chemin, fichier::Lien lien, const fichier::
     // A signal that ends the program waits for the save's end, so that no half-made file stays.
     const SignauxDeFinRetenus retenus;
     // The lines as they stand now (shared until changed).
-    const fichier::Lignes lignes = f_.modele_->lignes();
+    const fichier::Lignes lignes = l_.modele.lignes();
     AttenteFichier attente(*this);
     identite_ = fichier::ecrireFichier(chemin, lignes, lien, attendu, &attente);
 }

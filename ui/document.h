@@ -7,16 +7,35 @@
 #include "identite_fichier.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
-class TfmPrincipale;
+class Dialogues;
+class EditionSequence;
+class ModeleSequence;
+class QMainWindow;
+class SourceTic;
 
 // The file handlers of the window hand their work to it, once the window's gate let them through.
 // Open, Insert and Save may throw Erreur; each wait for another program's file keeps the window
 // from taking commands (attenteFichier()) until it ends.
 class Document {
 public:
-    explicit Document(TfmPrincipale& fenetre);
+    // What the document works on; all of it outlives the part.
+    struct Liens {
+        // Its caption is the document's; its client and menu take no command during a wait.
+        QMainWindow& fenetre;
+        ModeleSequence& modele;
+        EditionSequence& edition;
+        Dialogues& dialogues;
+        // What a wait for another program's file sleeps on.
+        SourceTic& tic;
+        // The window's Save and Save As, as the questions' Oui and an untitled Save call them.
+        std::function<bool()> enregistrer;
+        std::function<bool()> enregistrerSous;
+    };
+
+    explicit Document(Liens liens);
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
@@ -60,7 +79,7 @@ private:
     // `attendu`: what the name must still stand for, or nothing to check.
     void ecrire(const QString& chemin, fichier::Lien lien, const fichier::Constat* attendu);
 
-    TfmPrincipale& f_;
+    Liens l_;
     QString NomFichier_;
     bool Modifie_ = false;
     // What NomFichier_ stood for when it was last read or saved; nothing for an untitled document.

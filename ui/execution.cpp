@@ -188,8 +188,8 @@ void Execution::demarrer() {
     plan.periode = minuterie_ ? 0 : RafraichissementMs;
     // The port chosen when the run starts, which running mode keeps.
     if (f.cbListeActionPort->currentIndex() > 0)
-        plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees_,
-                      controle = f.PortControle_, racine = f.services_.racineSysteme](
+        plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees(),
+                      controle = f.PortControle(), racine = f.services_.racineSysteme](
                          QByteArrayView motif, const std::function<void()>& aLInstant) {
             TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, Motif::lu(motif),
                                          aLInstant);

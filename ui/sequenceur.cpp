@@ -8,11 +8,10 @@
 #include "conversion.h"
 #include "dialogues.h"
 #include "document.h"
+#include "edition_sequence.h"
 #include "en_mots.h"
 #include "ligne_etape.h"
 #include "modele_sequence.h"
-#include "par_programme.h"
-#include "vue_sequence.h"
 #include "vue_sorties.h"
 
 #include <QCheckBox>
@@ -40,19 +39,11 @@ void TfmPrincipale::ListeSeqClick() {
 void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
     if (occupee())
         return;
+    const bool aLaFin = sender->objectName() == QLatin1String("btnAjouterLigne");
+    if (!aLaFin && sender->objectName() != QLatin1String("btnInsererLigne"))
+        return;
     const QByteArray nouvelle = LireInters();
-    int index = indexSelectionne();
-    if (index < 0)
-        index = modele_->nombre();
-    {
-        ParProgramme parProgramme(selectionParProgramme_);
-        if (sender->objectName() == QLatin1String("btnInsererLigne"))
-            modele_->inserer(index, nouvelle);
-        else if (sender->objectName() == QLatin1String("btnAjouterLigne"))
-            index = modele_->ajouter(nouvelle);
-        else
-            return;
-    }
+    const int index = edition_->inserer(nouvelle, aLaFin);
     // The list has changed: a refused port write below must not leave the new line unmarked,
     // or closing would lose it without a question.
     document_->marquerModifie(true);
@@ -60,8 +51,7 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
     lblAnnonce->annoncer(QStringLiteral("Ligne %1 sur %2 %3 : ")
                              .arg(index + 1)
                              .arg(modele_->nombre())
-                             .arg(sender == btnAjouterLigne ? QStringLiteral("ajoutée")
-                                                            : QStringLiteral("insérée")) +
+                             .arg(aLaFin ? QStringLiteral("ajoutée") : QStringLiteral("insérée")) +
                          mots::contenuLigne(nouvelle));
     const Motif banc = sorties_->motifDesInters();
     EnvoyerSurPort(banc);
@@ -83,14 +73,10 @@ void TfmPrincipale::btnSupprimerLigneClick() {
             GenreMessage::Confirmation, Bouton::Oui | Bouton::Non,
             mots::ligneSequence(modele_->ligne(index), index, modele_->nombre())) != Bouton::Oui)
         return;
-    const int suivante = index == modele_->nombre() - 1 ? index - 1 : index;
-    {
-        ParProgramme parProgramme(selectionParProgramme_);
-        modele_->supprimer(index);
-    }
+    const int suivante = edition_->supprimer(index);
     // Every deletion marks the document, also when applying the next line fails.
     document_->marquerModifie(true);
-    const bool reste = suivante >= 0 && suivante < modele_->nombre();
+    const bool reste = suivante >= 0;
     lblAnnonce->annoncer(
         QStringLiteral("Ligne %1 supprimée ; ").arg(index + 1) +
         (reste ? QStringLiteral("sélection : ") +
@@ -106,10 +92,7 @@ void TfmPrincipale::btnDeselectionnerClick() {
     if (occupee())
         return;
     const bool avait = indexSelectionne() >= 0;
-    {
-        ParProgramme parProgramme(selectionParProgramme_);
-        ListeSeq->selectionModel()->clear();
-    }
+    edition_->deselectionner();
     lblAnnonce->annoncer(avait ? QStringLiteral("Sélection effacée : aucune ligne sélectionnée")
                                : QStringLiteral("Aucune ligne sélectionnée"));
 }

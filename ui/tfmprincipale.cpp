@@ -14,6 +14,7 @@
 #include "delegue_sequence.h"
 #include "dialogues.h"
 #include "document.h"
+#include "edition_sequence.h"
 #include "erreur.h"
 #include "execution.h"
 #include "image_pixels.h"
@@ -23,7 +24,7 @@
 #include "modele_sequence.h"
 #include "molette_au_focus.h"
 #include "panneau.h"
-#include "par_programme.h"
+#include "port_choisi.h"
 #include "sortie.h"
 #include "veille_accessibilite.h"
 #include "voyant.h"
@@ -87,11 +88,16 @@ QIcon iconeSimple(const QString& ressource) {
 
 TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     : QMainWindow(parent)
-    , services_(services)
-    , document_(std::make_unique<Document>(*this)) {
+    , services_(services) {
     installerAccessibles();
     construire();
     sorties_ = std::make_unique<VueSorties>(*this, *Panel1, Inter);
+    document_ = std::make_unique<Document>(Document::Liens{*this, *modele_, *edition_,
+                                                           services_.dialogues, services_.tic,
+                                                           [this] { return mnuEnregistrerClick(); },
+                                                           [this] {
+                                                               return mnuEnregistrerSousClick();
+                                                           }});
     execution_ = std::make_unique<Execution>(*this);
     relier();
     veille_ = std::make_unique<VeilleAccessibilite>([this] { ouvrirAuClavier(); });
@@ -106,6 +112,34 @@ const QString& TfmPrincipale::NomFichier() const {
 
 bool TfmPrincipale::Modifie() const {
     return document_->modifie();
+}
+
+quint16 TfmPrincipale::PortDonnees() const {
+    return port_->adresses().donnees;
+}
+
+quint16 TfmPrincipale::PortControle() const {
+    return port_->adresses().controle;
+}
+
+void TfmPrincipale::actualiserPorts() {
+    port_->actualiser();
+}
+
+void TfmPrincipale::cbListeActionPortChange() {
+    if (occupee())
+        return;
+    port_->choisir();
+}
+
+void TfmPrincipale::EnvoyerSurPort(const Motif& motif, const std::function<void()>& aLInstant) {
+    port_->envoyer(motif, aLInstant);
+}
+
+void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
+                                  const QString& racine, const Motif& motif,
+                                  const std::function<void()>& aLInstant) {
+    PortChoisi::ecrire(port, adresses, racine, motif, aLInstant);
 }
 
 void TfmPrincipale::AfficherLeds(const Motif& motif) {
@@ -203,6 +237,8 @@ void TfmPrincipale::construirePanneau(QWidget* client) {
         {QStringLiteral("Ne rien envoyer (test)"), QStringLiteral("Envoyer sur LPT1"),
          QStringLiteral("Envoyer sur LPT2"), QStringLiteral("Envoyer sur LPT3")});
     cbListeActionPort->setAccessibleName(QStringLiteral("Port"));
+    port_ =
+        std::make_unique<PortChoisi>(*cbListeActionPort, services_.port, services_.racineSysteme);
     actualiserPorts();
     cbListeActionPort->setCurrentIndex(-1);
 }
@@ -273,7 +309,8 @@ void TfmPrincipale::construireSequenceur(QWidget* client) {
 
     ListeSeq = placer(new VueSequence(grpSeq), "ListeSeq", 16, 24, 281, 129);
     ListeSeq->setModel(modele_);
-    ListeSeq->setSelectionParLeProgramme([this] { return selectionParProgramme_; });
+    edition_ = std::make_unique<EditionSequence>(*modele_, *ListeSeq);
+    ListeSeq->setSelectionParLeProgramme([this] { return edition_->parLeProgramme(); });
     ListeSeq->setNomAccessible(QStringLiteral("Séquence"));
     delegue_ = new DelegueSequence(ListeSeq);
     delegue_->apresDessin = [this](int nombre) {
@@ -380,7 +417,7 @@ void TfmPrincipale::relier() {
             [this] { commande([this] { seTempoChange(); }); });
 
     connect(ListeSeq, &VueSequence::selectionChoisie, this, [this] {
-        if (!selectionParProgramme_ && indexSelectionne() >= 0)
+        if (!edition_->parLeProgramme() && indexSelectionne() >= 0)
             commande([this] { ListeSeqClick(); });
     });
     for (BoutonSouris* b : {btnInsererLigne, btnAjouterLigne})
@@ -453,13 +490,9 @@ void TfmPrincipale::FormCreate() {
 }
 
 int TfmPrincipale::indexSelectionne() const {
-    const QModelIndexList selection = ListeSeq->selectionModel()->selectedIndexes();
-    return selection.isEmpty() ? -1 : selection.constFirst().row();
+    return edition_->indexSelectionne();
 }
 
 void TfmPrincipale::selectionnerLigne(int index) {
-    ParProgramme parProgramme(selectionParProgramme_);
-    const QModelIndex position = modele_->index(index);
-    ListeSeq->selectionModel()->setCurrentIndex(position, QItemSelectionModel::ClearAndSelect);
-    ListeSeq->scrollTo(position);
+    edition_->selectionner(index);
 }

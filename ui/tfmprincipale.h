@@ -4,11 +4,9 @@
 
 #include "enregistrement.h"
 #include "motif.h"
-#include "ports_noyau.h"
 #include "registres.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -31,12 +29,14 @@ class ChoixPort;
 class CompteARebours;
 class DelegueSequence;
 class Document;
+class EditionSequence;
 class Dialogues;
 class EcrivainPort;
 class Execution;
 class Interrupteur;
 class Jauge;
 class ModeleSequence;
+class PortChoisi;
 class VueSorties;
 class SourceTic;
 class VeilleAccessibilite;
@@ -53,7 +53,8 @@ struct Services {
 };
 
 // The program's one window: it lays out the controls and wires them to its handlers, which hand
-// the document's work to Document, the outputs' to VueSorties and the run's to Execution.
+// the document's work to Document, the outputs' to VueSorties, the list's to EditionSequence, the
+// port's to PortChoisi and the run's to Execution.
 // - Handlers are named after the control and the event; they call one another directly and may
 //   throw Erreur. Only the entry points wired to Qt catch, through garde().
 // - A command refused during a run or a file wait does nothing then, whatever path calls it: an
@@ -71,8 +72,8 @@ public:
     const QString& NomFichier() const;
     bool Modifie() const;
     bool Arreter() const { return Arreter_; }
-    quint16 PortDonnees() const { return PortDonnees_; }
-    quint16 PortControle() const { return PortControle_; }
+    quint16 PortDonnees() const;
+    quint16 PortControle() const;
     ModeleSequence& modele() const { return *modele_; }
     // The part that runs sequences: what a run is doing, and the steps it sends.
     Execution& execution() const { return *execution_; }
@@ -155,7 +156,6 @@ protected:
     bool focusNextPrevChild(bool suivant) override;
 
 private:
-    friend class Document;
     friend class Execution;
 
     void construire();
@@ -187,9 +187,6 @@ private:
     Services services_;
 
     bool Arreter_ = false;
-    quint16 PortDonnees_ = 0;
-    quint16 PortControle_ = 0;
-    bool selectionParProgramme_ = false;
     // The log-off's query allowed the close; the session's end is then under way.
     bool fermetureAccordee_ = false;
     bool finDeSession_ = false;
@@ -199,8 +196,6 @@ private:
     QFrame* Panel1 = nullptr;
     Voyant* Led[12] = {};
     ChoixPort* cbListeActionPort = nullptr;
-    // The port of each item after the four fixed ones, in the items' order.
-    QList<PortNoyau> portsSupplementaires_;
     // GroupBox1
     QGroupBox* GroupBox1 = nullptr;
     Interrupteur* Inter[12] = {};
@@ -240,7 +235,9 @@ private:
     std::unique_ptr<VeilleAccessibilite> veille_;
     // The lights, the switches and the panel's words.
     std::unique_ptr<VueSorties> sorties_;
-    // Name, Modifie, open and save: set up before anything can ask for them.
+    std::unique_ptr<PortChoisi> port_;
+    std::unique_ptr<EditionSequence> edition_;
+    // Name, Modifie, open and save.
     std::unique_ptr<Document> document_;
     // Last, so that it goes first: a run still under way ends while the controls are there.
     std::unique_ptr<Execution> execution_;
