@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Bytes of a sequence file as text: the Windows-1252 code page, one character a byte.
 #include "ansi.h"
 
 #include <array>

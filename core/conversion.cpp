@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A hold-time text read as a whole number, and the short quotation of a text in a message.
 #include "conversion.h"
 
 #include "ansi.h"

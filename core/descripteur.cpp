@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Open files shared by reading and saving: never blocking at the open, closed on every way out.
 #include "descripteur.h"
 
 #include "erreur.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Open files shared by reading and saving: never blocking at the open, closed on every way out.
 #pragma once
 
 #include "erreur.h"
@@ -10,10 +11,9 @@
 
 class SourceTic;
 
-// Open files as reading and saving share them: closed on every way out, opened without ever
-// blocking on a pipe or a device.
 namespace fichier {
 
+// An open file, closed when it goes.
 struct Descripteur {
     int fd;
     explicit Descripteur(int f = -1)
@@ -39,13 +39,13 @@ public:
     explicit FichierTenu(const QString& impossible);
 };
 
-// Opens `chemin` without waiting on a pipe's writer or a device, and keeps it only when it is a
-// regular file: anything else is refused with Erreur(impossible, why). The descriptor then blocks
-// again for what follows. `etat` is the open file's own.
-//
-// A file under another program's lease is tried again every few tens of milliseconds, for
-// AttenteBailMs at most, on `tic`: its waits handle the window's events, so that the window stays
-// alive. Without one, the thread sleeps meanwhile. Throws FichierTenu when the holder never let go.
+// Opens `chemin` with `acces`, for a regular file only.
+// - The open never waits on a pipe's writer or a device; anything but a regular file throws
+//   Erreur(impossible, why), as does a refusal of the system.
+// - A file under another program's lease is tried again every 20 ms for AttenteBailMs at most,
+//   waiting on `tic` (whose waits handle the window's events) or, without one, asleep; a holder
+//   that never lets go throws FichierTenu.
+// - After: `f` holds the file, blocking again for what follows; `etat` is its own fstat.
 void ouvrirOrdinaire(Descripteur& f, const QByteArray& chemin, int acces, const QString& impossible,
                      struct stat& etat, SourceTic* tic = nullptr);
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The escaping of control and direction characters in a text that the program shows.
 #include "echappement.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader says of the window's states, in French words.
 #include "en_mots.h"
 
 #include "conversion.h"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader says of the window's states, in French words.
 #pragma once
 
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
-// What a screen reader says of the window's states, in French words: a pattern read as a number
-// ("cent dix milliards…") takes longer to say than a short step lasts.
+// Words, not digits: a pattern read as a number ("cent dix milliards…") takes longer to say than
+// a short step lasts.
 namespace mots {
 
 // A count and its noun, singular below 2 as French has it: "0 seconde", "1 étape", "2 secondes".

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Saving a sequence: the file stays the same file to its users, and nothing is left half done.
 #include "enregistrement.h"
 
 #include "descripteur.h"
@@ -428,10 +429,10 @@ Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien,
     const Constat trouve = constater(nom);
     if (attendu && !(trouve == *attendu))
         throw ChangeEntreTemps(impossible);
-    // Where the name's links end, when they are followed; empty for a name that is no link.
     const bool suivre = lien == Lien::Suivre && trouve.nom.existe && S_ISLNK(trouve.nom.mode);
     if (suivre && trouve.bout.isEmpty())
         throw Erreur(impossible, raisonSysteme(trouve.fin.erreur));
+    // Where the name's links end, when they are followed; empty for a name that is no link.
     const QByteArray bout = suivre ? trouve.bout : QByteArray();
     const QByteArray cible = suivre ? bout : nom;
     const Constat::Objet& examine = suivre ? trouve.fin : trouve.nom;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Saving a sequence: the file stays the same file to its users, and nothing is left half done.
 #pragma once
 
 #include "erreur.h"
@@ -7,8 +8,6 @@
 
 class SourceTic;
 
-// Saving a sequence so that the file stays the same file to everyone who uses it, and so that
-// no failure or end of the program leaves half a file or debris behind.
 namespace fichier {
 
 // What to do with a name that is a symbolic link.
@@ -25,30 +24,27 @@ public:
 };
 
 // Writes the lines to `chemin` and answers what the name now stands for.
-//
-// Commonly through a new, unnamed file in the same folder that takes the old one's place only
-// once everything is on the disk, so that a failure leaves the old file intact and a killed save
-// leaves nothing; where the file system has no unnamed files, a short hidden name stands in,
-// removed on every way out. The new file gets the old one's mode, owner, group, ACL and extended
-// attributes. The old file takes the bytes itself when a new one could not be the same file to
-// its users: it has other hard links, it is not ours, one of these cannot be given, its folder
-// takes no new file (no right, no inode, no room for a second copy), or its name cannot be
-// replaced (a file mounted there); the room for the new size is then made sure of first, so that
-// a full disk leaves the old bytes as they were.
-//
-// With `attendu`, what constater() found when the save was decided on (before any question), the
-// name must still stand for exactly that: otherwise ChangeEntreTemps, and nothing is written.
-// Either way what the name stands for when the save begins is examined again after every wait
-// and just before the old file is replaced or first written, and the old file is opened without
-// following a link and must be the one examined, as it was: any change meanwhile (other bytes,
-// another size, mode, owner, link count or change time, another file in its place) gives
-// ChangeEntreTemps, and nothing is written. A rename never writes through a link. A file under a
-// lease is waited for on `tic`, as ouvrirOrdinaire() says: its holder may write its own bytes
-// back before it lets go.
-//
-// Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
-// replaced, or Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than
-// given; the detail gives the system's answer in French.
+// - Before: with `attendu` (what constater() found when the save was decided on, before any
+//   question) the name must still stand for exactly that.
+// - After: the file holds the lines, all on the disk, and keeps its mode, owner, group, ACL,
+//   extended attributes and hard links.
+// - Commonly a new, unnamed file in the same folder takes the old one's place once all its bytes
+//   are on the disk, so that a failure before leaves the old file intact and a killed save leaves
+//   nothing; a short hidden name, removed on every way out, where the file system has no unnamed
+//   files.
+// - The old file takes the bytes itself where a new one could not be the same file to its users:
+//   other hard links, another owner, an attribute that cannot be given, a folder that takes no
+//   new file (no right, no inode, no room for a second copy), a name mounted over. The room for
+//   the bytes is made sure of first, so that a full disk leaves the old ones as they were.
+// - What the name stands for is examined again after every wait and just before the old file is
+//   replaced or first written; the old file is opened without following a link and must be the
+//   one examined, unchanged (size, times, mode, owner, link count). Any change throws
+//   ChangeEntreTemps, nothing written. A rename never writes through a link.
+// - A file under a lease is waited for on `tic`, as ouvrirOrdinaire() says: its holder may write
+//   its own bytes back before it lets go.
+// - Throws Erreur("Impossible de créer le fichier <chemin>") when the file cannot be created or
+//   replaced, Erreur("Erreur d'écriture dans le flux") when the disk takes fewer bytes than given;
+//   the detail gives the system's answer in French.
 Identite ecrireFichier(const QString& chemin, const Lignes& lignes, Lien lien = Lien::Suivre,
                        const Constat* attendu = nullptr, SourceTic* tic = nullptr);
 

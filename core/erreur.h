@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The failures that abandon a handler: Erreur, and RefusPort for a port that may not be used.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The sequence file format, and the reading of a sequence file.
 #include "fichier_sequence.h"
 
 #include "descripteur.h"

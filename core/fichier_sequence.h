@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The sequence file format, and the reading of a sequence file.
 #pragma once
 
 #include "identite_fichier.h"
@@ -9,7 +10,7 @@
 
 class SourceTic;
 
-// The sequence format: one line per list line, each followed by CR LF, bytes as they stand.
+// The format: one line per list line, each followed by CR LF, its bytes as they stand.
 namespace fichier {
 
 using Lignes = QList<QByteArray>;
@@ -30,15 +31,15 @@ constexpr qsizetype LignesMaximales = 10'000'000;
 // "256 Mio", as the messages and the README write it.
 QString texteTailleMaximale();
 
-// Reads a regular file, as large as it is when opened (to its end when it says it is empty), and
-// notes in `identite`, when given, what the name stood for. Throws
-// Erreur("Impossible d'ouvrir le fichier <chemin>") when it cannot be opened or read, is not a
-// regular file (a pipe, a device, a folder: refused at once, without waiting), or is too large to
-// hold in memory, the detail saying why; Erreur("Le fichier <chemin> dépasse 256 Mio, la taille
-// maximale d'une séquence") above TailleMaximale; and Erreur("Impossible d'insérer une ligne")
-// when it has more than `capacite` lines, the most the caller's list can still take. Either way
-// nothing has been handed over. A file under another program's lease is waited for on `tic`, as
-// ouvrirOrdinaire() says.
+// Reads the sequence file `chemin` for a list that can still take `capacite` lines.
+// - After: its lines, as decouperLignes() splits them, up to the size the file had when opened
+//   (to its end when it says it is empty); `identite`, when given, notes what the name stood for.
+// - A file under another program's lease is waited for on `tic`, as ouvrirOrdinaire() says.
+// - Throws, nothing handed over, the detail saying why:
+//   Erreur("Impossible d'ouvrir le fichier <chemin>") when it cannot be opened or read, is not a
+//   regular file (refused at once, without waiting) or cannot fit in memory;
+//   Erreur("Le fichier <chemin> dépasse 256 Mio, la taille maximale d'une séquence") above
+//   TailleMaximale; Erreur("Impossible d'insérer une ligne") above `capacite` lines.
 Lignes lireFichier(const QString& chemin, qsizetype capacite, Identite* identite = nullptr,
                    SourceTic* tic = nullptr);
 

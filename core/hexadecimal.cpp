@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Numbers in hexadecimal, as the messages write them.
 #include "hexadecimal.h"
 
 QString hex(qulonglong valeur, Chiffres chiffres) {

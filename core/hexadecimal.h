@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Numbers in hexadecimal, as the messages write them.
 #pragma once
 
 #include <QString>
-
-// How the program writes a number in hexadecimal in its messages.
 
 enum class Chiffres {
     Majuscules, // an address of the program's own: 0x378

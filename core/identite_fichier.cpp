@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What a file name stood for, so that a save sees what another program changed.
 #include "identite_fichier.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What a file name stood for, so that a save sees what another program changed.
 #pragma once
 
 #include <QByteArray>
@@ -6,10 +7,9 @@
 
 #include <sys/stat.h>
 
-// What a name stood for when the program last read or wrote the file, so that a save can tell
-// whether someone else changed or swapped it meanwhile.
 namespace fichier {
 
+// What a name stood for when the program last read or wrote the file.
 struct Identite {
     dev_t appareil = 0;
     ino_t inode = 0;
@@ -56,6 +56,7 @@ struct Constat {
     const Objet& cible() const { return bout.isEmpty() ? nom : fin; }
 };
 
+// What `chemin` stands for now.
 Constat constater(const QByteArray& chemin);
 
 // Whether the name is a symbolic link now; false when it does not exist.

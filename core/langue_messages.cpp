@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Whether the messages said outside the window get an English line.
 #include "langue_messages.h"
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A step line read and composed by position.
 #pragma once
 
 #include <QByteArray>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A failed system call's answer, in the program's French.
 #include "raison_systeme.h"
 
 #include <cerrno>

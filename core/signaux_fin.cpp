@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The signals that end the program, held off during a pattern's two writes and a save.
 #include "signaux_fin.h"
 
 #include <atomic>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The signals that end the program, held off during a pattern's two writes and a save.
 #pragma once
 
 #include <csignal>
 
-// The signals that end the program and that can wait: SIGHUP (log-off), SIGINT, SIGQUIT,
-// SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,
-// SIGPWR and SIGSTKFLT, and SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP and SIGSYS when
-// another program sends them. The program ends on them as the system would end it, asking
-// nothing and writing nothing more, so the outputs keep the last pattern; but never between the
-// two register writes of one pattern, nor during a save. The stops of job control (SIGTSTP,
-// SIGTTIN, SIGTTOU) wait likewise, then stop the process as SIGSTOP does. A fault of the program
-// itself acts at once. SIGSTOP and SIGKILL cannot wait.
-//
+// - Ending signals: SIGHUP (log-off), SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGPIPE,
+//   SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT, and SIGABRT, SIGSEGV,
+//   SIGBUS, SIGFPE, SIGILL, SIGTRAP and SIGSYS when another program sends them. The program ends
+//   as the system would end it, asking nothing and writing nothing more, so the outputs keep the
+//   last pattern.
+// - Job control's stops (SIGTSTP, SIGTTIN, SIGTTOU): the process stops as SIGSTOP stops it.
+// - Both wait for the end of a hold: never between the two register writes of one pattern, nor
+//   during a save. A fault of the program itself acts at once; SIGSTOP and SIGKILL cannot wait.
 // Use: installerFinSurSignal() once in main(); then a SignauxDeFinRetenus on the stack around
 // anything that must not be cut short. Holds may nest.
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The names of the twelve outputs, as the window labels them.
 #include "sortie.h"
 
 #include <array>

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The names of the twelve outputs, as the window labels them.
 #pragma once
 
 #include <QString>
 
-// Name of output 1..12 as the window labels it ("D0".."D7", "Strobe", "A.Feed", "Init", "Select").
+// Output 1..12: "D0".."D7", "Strobe", "A.Feed", "Init", "Select".
 QString NomSortie(unsigned numero);

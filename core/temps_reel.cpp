@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Real-time priority for the run's thread, asked for and kept without starving a processor.
 #include "temps_reel.h"
 
 #include "echappement.h"
@@ -39,7 +40,7 @@ QString texte(const QDBusError& erreur) {
 
 // `quoi`, whose last %n is what a failed system call answered: the program's French, the
 // system's English, both with the errno's name.
-Bilingue raisonSysteme(Bilingue quoi, int numero) {
+Bilingue avecRaisonSysteme(Bilingue quoi, int numero) {
     const char* nom = ::strerrorname_np(numero);
     const char* description = ::strerrordesc_np(numero);
     quoi.francais = quoi.francais.arg(::raisonSysteme(numero, Debut::Minuscule));
@@ -167,10 +168,10 @@ bool PrioriteTempsReel::demanderRealtimeKit(Bilingue& refus) {
         }
         // rtkit refuses a process that could run real-time longer than it allows.
         if (const int numero = limiterRTTime(quint64(*maxRTTime)); numero != 0) {
-            refus =
-                raisonSysteme(bilingue("temps_reel", "RLIMIT_RTTIME ne descend pas à %1 µs : %2")
-                                  .arg(QString::number(*maxRTTime)),
-                              numero);
+            refus = avecRaisonSysteme(
+                bilingue("temps_reel", "RLIMIT_RTTIME ne descend pas à %1 µs : %2")
+                    .arg(QString::number(*maxRTTime)),
+                numero);
             return false;
         }
         priorite_ = int(std::min<qlonglong>(PrioriteVoulue, *maxPriorite));
@@ -192,7 +193,8 @@ bool PrioriteTempsReel::demanderRealtimeKit(Bilingue& refus) {
 
 bool PrioriteTempsReel::demanderDirect(Bilingue& refus) {
     if (const int numero = limiterRTTime(RTTimeGardeUs); numero != 0) {
-        refus = raisonSysteme(bilingue("temps_reel", "RLIMIT_RTTIME ne descend pas à %1 µs : %2")
+        refus =
+            avecRaisonSysteme(bilingue("temps_reel", "RLIMIT_RTTIME ne descend pas à %1 µs : %2")
                                   .arg(QString::number(RTTimeGardeUs)),
                               numero);
         return false;
@@ -221,7 +223,7 @@ bool PrioriteTempsReel::demanderDirect(Bilingue& refus) {
     }
     const QString limite = rtprio.rlim_cur == RLIM_INFINITY ? QStringLiteral("unlimited")
                                                             : QString::number(rtprio.rlim_cur);
-    refus = raisonSysteme(
+    refus = avecRaisonSysteme(
         bilingue("temps_reel", "SCHED_FIFO refusé, RLIMIT_RTPRIO vaut %1 : %2").arg(limite),
         numero);
     return false;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Real-time priority for the run's thread, asked for and kept without starving a processor.
 #pragma once
 
 #include "tic.h"
@@ -10,13 +11,13 @@
 
 class QDBusConnection;
 
-// Real-time priority for the thread that runs a sequence, asked for the way desktop audio asks:
-// first from RealtimeKit on the system bus (Debian's rtkit, which grants it through polkit, with
-// no root), else SCHED_FIFO set directly where RLIMIT_RTPRIO or the process's rights allow, else
-// the normal priority with the smallest timer slack. The run goes on whatever is granted.
+// Asked for the way desktop audio asks: first from RealtimeKit on the system bus (Debian's rtkit,
+// which grants it through polkit, with no root), else SCHED_FIFO set directly where RLIMIT_RTPRIO
+// or the process's rights allow, else the normal priority with the smallest timer slack. The run
+// goes on whatever is granted.
 //
-// One object per run, made and used on the run's thread only; never on the application's main
-// thread, which draws the window: that is refused.
+// One object per run, made and used on the run's thread only; on the application's main thread,
+// which draws the window, demander() grants nothing.
 //
 // A thread at real-time priority stands above every normal task: if it ran without blocking it
 // would starve its core, and once past RLIMIT_RTTIME the kernel would end the process. So the run

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The system's millisecond tick and its waits: the window's in the event loop, the run's asleep.
 #include "tic.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ HorlogeSysteme::HorlogeSysteme() {
 
 HorlogeSysteme::~HorlogeSysteme() {
     notificateur_.reset();
-    for (const int fd : {reveil_, sommeilFd_, reveilFd_})
+    for (const int fd : {minuterieBoucle_, sommeilFd_, reveilFd_})
         if (fd >= 0)
             ::close(fd);
 }
@@ -88,26 +89,27 @@ void HorlogeSysteme::caler() {
 }
 
 bool HorlogeSysteme::armerReveil(qint64 echeanceNs) {
-    if (!reveilEssaye_) {
-        reveilEssaye_ = true;
-        reveil_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (reveil_ >= 0) {
-            notificateur_ = std::make_unique<QSocketNotifier>(reveil_, QSocketNotifier::Read);
+    if (!minuterieBoucleEssayee_) {
+        minuterieBoucleEssayee_ = true;
+        minuterieBoucle_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (minuterieBoucle_ >= 0) {
+            notificateur_ =
+                std::make_unique<QSocketNotifier>(minuterieBoucle_, QSocketNotifier::Read);
             QObject::connect(notificateur_.get(), &QSocketNotifier::activated, [this] {
                 sonne_ = true;
                 // Reading clears it; left readable, it would wake every later wait at once.
                 quint64 expirations = 0;
-                const ssize_t lu = ::read(reveil_, &expirations, sizeof expirations);
+                const ssize_t lu = ::read(minuterieBoucle_, &expirations, sizeof expirations);
                 Q_UNUSED(lu);
             });
         }
     }
-    if (reveil_ < 0)
+    if (minuterieBoucle_ < 0)
         return false;
     itimerspec quand{};
     quand.it_value.tv_sec = time_t(echeanceNs / 1'000'000'000);
     quand.it_value.tv_nsec = long(echeanceNs % 1'000'000'000);
-    return timerfd_settime(reveil_, TFD_TIMER_ABSTIME, &quand, nullptr) == 0;
+    return timerfd_settime(minuterieBoucle_, TFD_TIMER_ABSTIME, &quand, nullptr) == 0;
 }
 
 void HorlogeSysteme::patienter(quint32 ms, bool echeance) {

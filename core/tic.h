@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The millisecond tick that the run and the window wait on, and the system's clock behind it.
 #pragma once
 
 #include <QtGlobal>
@@ -21,17 +22,19 @@ public:
     // count: N ticks from a reading taken now then last N whole milliseconds, not up to one less.
     // The count never goes back.
     virtual void caler() {}
-    // Blocks until an event arrives for the current thread or the tick has moved on by `ms`,
-    // whichever comes first, and processes what arrived. With `echeance`, the instant is one
-    // that the caller must meet closely: a wait that runs its whole time may then spin for a
-    // fraction of a millisecond before it, so that it ends without the system's wake-up delay.
-    // Otherwise it never spins.
+    // The wait of a thread with an event loop (the window's):
+    // - returns once an event for the current thread has come and been processed, or once the
+    //   tick has moved on by `ms`, whichever is first;
+    // - with `echeance`, the instant is one that the caller must meet closely: a wait that runs
+    //   its whole time may spin for a fraction of a millisecond before it, so that it ends without
+    //   the system's wake-up delay. Otherwise it never spins.
     virtual void patienter(quint32 ms, bool echeance) = 0;
-    // The sleep of a thread that handles no window event (the run's): blocks until the tick has
-    // moved on by `ms`, or until `arrete()` holds once reveiller() has been called from another
-    // thread, whichever comes first. `arrete()` is tested before the sleep, so a stop asked just
-    // before it is never missed; `echeance` as for patienter(). This default sleeps on the
-    // standard library's steady clock.
+    // The sleep of a thread that handles no window event (the run's):
+    // - `arrete()` is tested before the sleep, so that a stop asked just before is never missed;
+    // - returns once the tick has moved on by `ms`, or earlier once reveiller() is called from
+    //   another thread (this default: once `arrete()` then holds); the caller tests its stop and
+    //   sleeps again as it needs;
+    // - `echeance` as for patienter(). This default sleeps on the standard library's steady clock.
     virtual void dormir(quint32 ms, bool echeance, const std::function<bool()>& arrete) {
         Q_UNUSED(echeance);
         const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -110,8 +113,8 @@ private:
     int reveilFd_ = -1;
     // A timer descriptor that the event loop watches; -1 until the first wait, or when the
     // system has none (the wait falls back on a Qt timer then).
-    int reveil_ = -1;
-    bool reveilEssaye_ = false;
+    int minuterieBoucle_ = -1;
+    bool minuterieBoucleEssayee_ = false;
     // Set when the timer descriptor woke the loop.
     bool sonne_ = false;
     std::unique_ptr<QSocketNotifier> notificateur_;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The messages said outside the window, in French and in the English compiled in.
 #include "traduction.h"
 
 #include "langue_messages.h"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The messages said outside the window, in French and in the English compiled in.
 #pragma once
 
 #include <QString>
 
-// The messages that the program says outside its window in two languages: French, the language
-// of their source, and English, from the program's translation compiled in (brivaune_en.ts).
-// The window's texts are not among them: the window is French in every locale.
+// French is the language of the sources; English comes from brivaune_en.ts. The window's texts
+// are not among these: the window is French in every locale.
 
+// One message in both languages.
 struct Bilingue {
     QString francais;
     QString anglais;
