@@ -81,7 +81,7 @@ public:
     // Start-up.
     void FormCreate();
 
-    // Outputs.
+    // The port (PortChoisi).
     // Brings the items after the four fixed ones up to the kernel's ports at other bases.
     void actualiserPorts();
     void cbListeActionPortChange();
@@ -92,10 +92,12 @@ public:
     static void ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
                               const QString& racine, const Motif& motif,
                               const std::function<void()>& aLInstant = {});
-    void AfficherLeds(const Motif& motif);
-    void AfficherInters(const Motif& motif);
     // The same of a step line or a pattern's text, read by Motif::lu.
     void EnvoyerSurPort(QByteArrayView texte) { EnvoyerSurPort(Motif::lu(texte)); }
+
+    // The outputs (VueSorties).
+    void AfficherLeds(const Motif& motif);
+    void AfficherInters(const Motif& motif);
     void AfficherLeds(QByteArrayView texte) { AfficherLeds(Motif::lu(texte)); }
     void AfficherInters(QByteArrayView texte) { AfficherInters(Motif::lu(texte)); }
 
@@ -111,20 +113,22 @@ public:
     // "Ligne 4 réécrite : aucune sortie à 1 ; 1 seconde", of the selected line.
     QString motsReecriture() const;
 
-    // Sequence editing.
+    // Sequence editing (EditionSequence).
+    // The selected line's index, -1 when none.
+    int indexSelectionne() const;
     void ListeSeqClick();
     void btnInsererLigneClick(QObject* sender);
     void btnSupprimerLigneClick();
     void btnDeselectionnerClick();
 
-    // Sequence run.
+    // Sequence run (Execution).
     void btnExecuterClick();
     // The sender is null when the run ends by itself.
     void btnStopClick(QObject* sender);
     // Holds a step that began at tick `debut` on the run's schedule, for `duree` ms.
     void temporiser(qint64 duree, quint32 debut);
 
-    // Document and files.
+    // Document and files (Document).
     void AfficherTitre(const QString& nom);
     void Fichier1Click();
     void mnuNouveauClick();
@@ -141,9 +145,6 @@ public:
 
     // Log-off: the session manager's query gets the close query's answer.
     void demandeFinDeSession(QSessionManager& session);
-
-    // The selected line's index, -1 when none.
-    int indexSelectionne() const;
 
     // Keyboard reach: once an assistive technology is on, every control takes the focus from Tab
     // (the switch bank and the light panel as one stop each, then each button); a click still
