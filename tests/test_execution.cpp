@@ -1310,86 +1310,11 @@ void TestExecution::portRefuseEnCoursDeRun() {
     verifierModeExecution(banc);
 }
 
-// Counts the bytes written, for a test that must see the run's thread write without handling an
-// event of the window's.
-class PortCompte final : public EcrivainPort {
-public:
-    void preparer(quint16) override {}
-    void ecrire(quint16, quint8) override { ++octets; }
-    std::atomic<int> octets = 0;
-};
-
-void TestExecution::arretApresUnEchec() {
-    // The step fails on the run's thread while the window is busy, and Arrêter is clicked before
-    // the window has heard of it: the failure's box all the same, and running mode kept until the
-    // next Arrêter, as when the window saw the failure first.
-    PortCompte port;
-    DialoguesScriptees dialogues;
-    dialogues.reponses.enqueue(Bouton::Non);
-    TicControle tic;
-    TfmPrincipale fenetre(Services{port, dialogues, tic});
-    fenetre.modele().remplacerTout({"000000000001, T = -1"});
-    const int avant = port.octets;
-    auto* const stop = fenetre.findChild<QAbstractButton*>(QStringLiteral("btnStop"));
-    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
-    // The pattern goes out, then the negative hold fails with no further test of the stop.
-    const QDeadlineTimer limite(60'000);
-    while (port.octets < avant + 2 && !limite.hasExpired())
-        std::this_thread::yield();
-    QCOMPARE(port.octets.load(), avant + 2);
-    stop->click();
-    QCOMPARE(dialogues.messagesErreur(),
-             QStringList{QStringLiteral("La valeur doit être comprise entre 1 et 2147483647")});
-    QVERIFY(stop->isEnabled());
-    QCOMPARE(fenetre.indexSelectionne(), 0);
-    QVERIFY(!fenetre.findChild<QWidget*>(QStringLiteral("Gauge1"))->isHidden());
-    QVERIFY(!fenetre.findChild<QWidget*>(QStringLiteral("btnExecuter"))->isEnabled());
-    stop->click();
-    QVERIFY(!stop->isEnabled());
-    QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("btnExecuter"))->isEnabled());
-    QCOMPARE(dialogues.messagesErreur().size(), 1);
-}
-
-void TestExecution::arretAvantQueLaFenetreMontreLEtape() {
-    // Both steps went out while the window was busy; Arrêter, clicked before the window has
-    // shown the second, still leaves it selected and shown, with its hold in the field, and
-    // nothing of the run comes after.
-    PortCompte port;
-    DialoguesScriptees dialogues;
-    dialogues.reponses.enqueue(Bouton::Non);
-    TicControle tic;
-    TfmPrincipale fenetre(Services{port, dialogues, tic});
-    fenetre.modele().remplacerTout({ligne::composer(Motifs[0], 0), ligne::composer(Motifs[1], 7)});
-    const int avant = port.octets;
-    auto* const stop = fenetre.findChild<QAbstractButton*>(QStringLiteral("btnStop"));
-    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
-    // The second step's hold is handed to this thread, which does not serve it yet.
-    const QDeadlineTimer limite(60'000);
-    while (port.octets < avant + 4 && !limite.hasExpired())
-        std::this_thread::yield();
-    QCOMPARE(port.octets.load(), avant + 4);
-    stop->click();
-    QVERIFY(!stop->isEnabled());
-    QVERIFY(!fenetre.execution().enCours());
-    const auto verifier = [&] {
-        QCOMPARE(fenetre.indexSelectionne(), 1);
-        QCOMPARE(fenetre.findChild<QSpinBox*>(QStringLiteral("seTempo"))->value(), 7);
-        for (int k = 1; k <= 12; ++k)
-            QCOMPARE(fenetre.findChild<Interrupteur*>(QStringLiteral("Inter%1").arg(k))->tag(),
-                     Motifs[1][k - 1] == '1' ? 1 : 0);
-        QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("Gauge1"))->isHidden());
-        QVERIFY(fenetre.findChild<QWidget*>(QStringLiteral("lblTempo"))->isHidden());
-        QVERIFY(dialogues.erreurs.isEmpty());
-    };
-    verifier();
-    QCoreApplication::processEvents();
-    verifier();
-    QCOMPARE(port.octets.load(), avant + 4);
-}
-
-// A port whose claim waits for another program, as the kernel's does, until a stop cuts the wait
-// short (AttenteBornee::interrompre()) or its bound is reached.
-class PortQuiReserve final : public EcrivainPort {
+// The port of the tests that watch the run's own thread from outside the window's events: it
+// counts the bytes written and notes the thread and the steady clock's time of each data byte;
+// told to, its claim of the data register waits for another program, as the kernel's does, until
+// a stop cuts the wait short (AttenteBornee::interrompre()) or its bound is reached.
+class PortDuFil final : public EcrivainPort {
 public:
     void preparer(quint16 adresse) override {
         if (adresse != Donnees || !reserver)
@@ -1406,33 +1331,135 @@ public:
         }
         throw ReservationInterrompue(QStringLiteral("Réservation interrompue"));
     }
-    void ecrire(quint16, quint8) override { ++octets; }
+    void ecrire(quint16 adresse, quint8) override {
+        ++octets;
+        if (adresse != Donnees)
+            return;
+        const std::lock_guard verrou(mutex);
+        instants.push_back(std::chrono::steady_clock::now());
+        fils.push_back(std::this_thread::get_id());
+    }
     std::atomic<bool> reserver = false;
     std::atomic<bool> enAttente = false;
     std::atomic<bool> echue = false;
     std::atomic<int> octets = 0;
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> instants;
+    std::vector<std::thread::id> fils;
 };
+
+// The real window on that port, hidden until a test shows it, the printer question answered Non;
+// its tick is the test's own unless it is given the system's clock.
+struct BancDuFil {
+    PortDuFil port;
+    DialoguesScriptees dialogues;
+    TicControle tic;
+    std::unique_ptr<TfmPrincipale> fenetre;
+    // The bytes written before the run started.
+    int avant = 0;
+
+    explicit BancDuFil(SourceTic* horloge = nullptr) {
+        dialogues.reponses.enqueue(Bouton::Non);
+        fenetre = std::make_unique<TfmPrincipale>(
+            Services{port, dialogues, horloge ? *horloge : static_cast<SourceTic&>(tic)});
+    }
+
+    template <typename T = QWidget> T* controle(const char* nom) const {
+        T* w = fenetre->findChild<T*>(QString::fromLatin1(nom));
+        if (!w)
+            qFatal("no control named %s", nom);
+        return w;
+    }
+    QAbstractButton* stop() const { return controle<QAbstractButton>("btnStop"); }
+
+    // Clicks Exécuter, which starts the run on its own thread and returns.
+    void lancer() {
+        avant = port.octets;
+        controle<QAbstractButton>("btnExecuter")->click();
+    }
+    void executer() {
+        lancer();
+        attendreFinExecution(*fenetre);
+    }
+
+    // Until the run's thread has written `n` bytes since it started, a minute at most, handling
+    // no event: the window stays busy meanwhile, as a slow paint keeps it, and hears nothing of
+    // the run.
+    void attendreOctets(int n) const {
+        const QDeadlineTimer limite(60'000);
+        while (port.octets < avant + n && !limite.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+void TestExecution::arretApresUnEchec() {
+    // The step fails on the run's thread while the window is busy, and Arrêter is clicked before
+    // the window has heard of it: the failure's box all the same, and running mode kept until the
+    // next Arrêter, as when the window saw the failure first.
+    BancDuFil banc;
+    banc.fenetre->modele().remplacerTout({"000000000001, T = -1"});
+    banc.lancer();
+    // The pattern goes out, then the negative hold fails with no further test of the stop.
+    banc.attendreOctets(2);
+    QCOMPARE(banc.port.octets.load(), banc.avant + 2);
+    banc.stop()->click();
+    QCOMPARE(banc.dialogues.messagesErreur(),
+             QStringList{QStringLiteral("La valeur doit être comprise entre 1 et 2147483647")});
+    QVERIFY(banc.stop()->isEnabled());
+    QCOMPARE(banc.fenetre->indexSelectionne(), 0);
+    QVERIFY(!banc.controle("Gauge1")->isHidden());
+    QVERIFY(!banc.controle("btnExecuter")->isEnabled());
+    banc.stop()->click();
+    QVERIFY(!banc.stop()->isEnabled());
+    QVERIFY(banc.controle("btnExecuter")->isEnabled());
+    QCOMPARE(banc.dialogues.messagesErreur().size(), 1);
+}
+
+void TestExecution::arretAvantQueLaFenetreMontreLEtape() {
+    // Both steps went out while the window was busy; Arrêter, clicked before the window has
+    // shown the second, still leaves it selected and shown, with its hold in the field, and
+    // nothing of the run comes after.
+    BancDuFil banc;
+    banc.fenetre->modele().remplacerTout(
+        {ligne::composer(Motifs[0], 0), ligne::composer(Motifs[1], 7)});
+    banc.lancer();
+    // The second step's hold is handed to this thread, which does not serve it yet.
+    banc.attendreOctets(4);
+    QCOMPARE(banc.port.octets.load(), banc.avant + 4);
+    banc.stop()->click();
+    QVERIFY(!banc.stop()->isEnabled());
+    QVERIFY(!banc.fenetre->execution().enCours());
+    const auto verifier = [&] {
+        QCOMPARE(banc.fenetre->indexSelectionne(), 1);
+        QCOMPARE(banc.controle<QSpinBox>("seTempo")->value(), 7);
+        for (int k = 1; k <= 12; ++k)
+            QCOMPARE(
+                banc.fenetre->findChild<Interrupteur*>(QStringLiteral("Inter%1").arg(k))->tag(),
+                Motifs[1][k - 1] == '1' ? 1 : 0);
+        QVERIFY(banc.controle("Gauge1")->isHidden());
+        QVERIFY(banc.controle("lblTempo")->isHidden());
+        QVERIFY(banc.dialogues.erreurs.isEmpty());
+    };
+    verifier();
+    QCoreApplication::processEvents();
+    verifier();
+    QCOMPARE(banc.port.octets.load(), banc.avant + 4);
+}
 
 void TestExecution::arretPendantUneReservation() {
     // Arrêter while the first step's claim waits for another program: the wait ends at once,
     // nothing is written, and the stop reports no failure.
-    PortQuiReserve port;
-    DialoguesScriptees dialogues;
-    dialogues.reponses.enqueue(Bouton::Non);
-    TicControle tic;
-    TfmPrincipale fenetre(Services{port, dialogues, tic});
-    fenetre.modele().remplacerTout({ligne::composer(Motifs[0], 1)});
-    const int avant = port.octets;
-    port.reserver = true;
-    auto* const stop = fenetre.findChild<QAbstractButton*>(QStringLiteral("btnStop"));
-    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
-    QTRY_VERIFY_WITH_TIMEOUT(port.enAttente, 10'000);
-    stop->click();
-    QVERIFY2(!port.echue, "the stop waited for the claim's own end");
-    QVERIFY(!stop->isEnabled());
-    QVERIFY(!fenetre.execution().enCours());
-    QCOMPARE(port.octets.load(), avant);
-    QVERIFY(dialogues.erreurs.isEmpty());
+    BancDuFil banc;
+    banc.fenetre->modele().remplacerTout({ligne::composer(Motifs[0], 1)});
+    banc.port.reserver = true;
+    banc.lancer();
+    QTRY_VERIFY_WITH_TIMEOUT(banc.port.enAttente, 10'000);
+    banc.stop()->click();
+    QVERIFY2(!banc.port.echue, "the stop waited for the claim's own end");
+    QVERIFY(!banc.stop()->isEnabled());
+    QVERIFY(!banc.fenetre->execution().enCours());
+    QCOMPARE(banc.port.octets.load(), banc.avant);
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
     // The next claim waits as usual.
     QVERIFY(!AttenteBornee::interrompue());
 }
@@ -1684,22 +1711,6 @@ void TestExecution::tempoApresLExecution() {
     QCOMPARE(champ->value(), attendu);
 }
 
-// Notes the thread and the steady clock's time of each data byte.
-class PortAuFil final : public EcrivainPort {
-public:
-    void preparer(quint16) override {}
-    void ecrire(quint16 adresse, quint8) override {
-        if (adresse != Donnees)
-            return;
-        const std::lock_guard verrou(mutex);
-        instants.push_back(std::chrono::steady_clock::now());
-        fils.push_back(std::this_thread::get_id());
-    }
-    std::mutex mutex;
-    std::vector<std::chrono::steady_clock::time_point> instants;
-    std::vector<std::thread::id> fils;
-};
-
 void TestExecution::filDeLExecution() {
     // The click starts the run and returns; the run's own thread writes the steps, and has ended
     // when the window leaves running mode.
@@ -1725,51 +1736,44 @@ void TestExecution::filDeLExecution() {
     verifierRepos(banc);
     QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1]}));
 
-    PortAuFil port;
-    DialoguesScriptees dialogues;
-    dialogues.reponses.enqueue(Bouton::Non);
-    TfmPrincipale fenetre(Services{port, dialogues, banc.tic});
-    fenetre.modele().remplacerTout({ligne::composer(Motifs[0], 1)});
+    BancDuFil fil;
+    fil.fenetre->modele().remplacerTout({ligne::composer(Motifs[0], 1)});
     // The start-up's write is the window's own.
-    QCOMPARE(int(port.fils.size()), 1);
-    QVERIFY(port.fils.front() == std::this_thread::get_id());
-    port.fils.clear();
-    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
-    attendreFinExecution(fenetre);
-    QCOMPARE(int(port.fils.size()), 1);
-    QVERIFY(port.fils.front() != std::this_thread::get_id());
+    QCOMPARE(int(fil.port.fils.size()), 1);
+    QVERIFY(fil.port.fils.front() == std::this_thread::get_id());
+    fil.port.fils.clear();
+    fil.executer();
+    QCOMPARE(int(fil.port.fils.size()), 1);
+    QVERIFY(fil.port.fils.front() != std::this_thread::get_id());
 }
 
 void TestExecution::fenetreBloqueeALHeure() {
     // On the system's clock: the window's thread blocked for 1.5 s from the second step on (a
     // slow paint, a bus that answers late) holds no write back.
-    PortAuFil port;
-    DialoguesScriptees dialogues;
-    dialogues.reponses.enqueue(Bouton::Non);
     HorlogeSysteme horloge;
-    TfmPrincipale fenetre(Services{port, dialogues, horloge});
+    BancDuFil banc(&horloge);
     QList<QByteArray> lignes;
     for (int k = 0; k < 4; ++k)
         lignes << ligne::composer(Motifs[k], 1);
-    fenetre.modele().remplacerTout(lignes);
-    port.instants.clear();
-    fenetre.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    banc.fenetre->modele().remplacerTout(lignes);
+    banc.port.instants.clear();
+    banc.fenetre->show();
+    QVERIFY(QTest::qWaitForWindowExposed(banc.fenetre.get()));
     bool bloquee = false;
-    connect(&fenetre.execution(), &Execution::etapeEnvoyee, this, [&](int index) {
+    connect(&banc.fenetre->execution(), &Execution::etapeEnvoyee, this, [&](int index) {
         if (index == 1 && !bloquee) {
             bloquee = true;
             QThread::msleep(1500);
         }
     });
-    fenetre.findChild<QAbstractButton*>(QStringLiteral("btnExecuter"))->click();
-    attendreFinExecution(fenetre);
+    banc.executer();
     QVERIFY(bloquee);
-    QVERIFY(dialogues.erreurs.isEmpty());
-    QCOMPARE(int(port.instants.size()), 4);
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    const auto& instants = banc.port.instants;
+    QCOMPARE(int(instants.size()), 4);
     for (int k = 1; k < 4; ++k) {
         const double ecart =
-            std::chrono::duration<double, std::milli>(port.instants[k] - port.instants[0]).count() -
+            std::chrono::duration<double, std::milli>(instants[k] - instants[0]).count() -
             1000.0 * k;
         QVERIFY2(std::fabs(ecart) <= 50,
                  qPrintable(QStringLiteral("step %1: %2 ms off its time").arg(k).arg(ecart)));
