@@ -1068,6 +1068,35 @@ void TestExecution::gestionnairesSansEffetPendantLExecution_data() {
     QTest::newRow("start") << Appel([](BancFenetre& b) { b.fenetre->btnExecuterClick(); });
 }
 
+// Runs the three steps loaded from `lignes`, doing `acte` once, at the first wait: it must change
+// nothing that etat() shows, and after the run nothing but the run's own steps has happened, over
+// the same list and to the port it started on, with no dialog.
+static void executerSansEffet(BancFenetre& banc, const QList<QByteArray>& lignes,
+                              const std::function<void()>& acte) {
+    QStringList pendant;
+    banc.tic.apresAttente = [&] {
+        if (!pendant.isEmpty())
+            return;
+        pendant = etat(banc);
+        acte();
+        QCOMPARE(etat(banc), pendant);
+    };
+    banc.executer();
+    QVERIFY(!pendant.isEmpty());
+
+    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
+    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
+    QVERIFY(!banc.fenetre->Modifie());
+    QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
+    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
+    QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
+    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
+    QVERIFY(banc.dialogues.questions.isEmpty());
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QVERIFY(banc.fenetre->isVisible());
+    verifierRepos(banc);
+}
+
 // During a run, a command that running mode disables does nothing, even called past its control:
 // the run writes its own steps only, over the same list, to the port it started on.
 void TestExecution::gestionnairesSansEffetPendantLExecution() {
@@ -1079,33 +1108,14 @@ void TestExecution::gestionnairesSansEffetPendantLExecution() {
         lignes << ligne::composer(Motifs[i], 2);
     charger(banc, lignes);
     auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
-    QStringList pendant;
-    banc.tic.apresAttente = [&] {
-        if (!pendant.isEmpty())
-            return;
-        pendant = etat(banc);
+    executerSansEffet(banc, lignes, [&] {
         appel(banc);
-        QCOMPARE(etat(banc), pendant);
         for (const char* nom : {"mnuEnregistrer", "mnuEnregistrerSous"})
             QVERIFY2(!banc.fenetre->findChild<QAction*>(QString::fromLatin1(nom))->isEnabled(),
                      nom);
-    };
-    banc.executer();
-    QVERIFY(!pendant.isEmpty());
-
-    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
-    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
-    QVERIFY(!banc.fenetre->Modifie());
-    QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
+    });
     // The field shows the last line's hold, as after any run.
     QCOMPARE(champ->value(), 2);
-    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
-    QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
-    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
-    QVERIFY(banc.dialogues.questions.isEmpty());
-    QVERIFY(banc.dialogues.erreurs.isEmpty());
-    QVERIFY(banc.fenetre->isVisible());
-    verifierRepos(banc);
 }
 
 // The window's controls that give a command, found by their kind rather than listed, so that one
@@ -1154,11 +1164,7 @@ void TestExecution::commandesRefuseesPendantLExecution() {
     cliquer(banc, "cbModifDirecteSeq");
     QObject* objet = banc.fenetre->findChild<QObject*>(nom);
     QVERIFY(objet);
-    QStringList pendant;
-    banc.tic.apresAttente = [&] {
-        if (!pendant.isEmpty())
-            return;
-        pendant = etat(banc);
+    executerSansEffet(banc, lignes, [&] {
         if (auto* menu = qobject_cast<QMenu*>(objet)) {
             Q_EMIT menu->aboutToShow();
         } else if (auto* action = qobject_cast<QAction*>(objet)) {
@@ -1183,22 +1189,7 @@ void TestExecution::commandesRefuseesPendantLExecution() {
         } else {
             QFAIL("kind of control not sent");
         }
-        QCOMPARE(etat(banc), pendant);
-    };
-    banc.executer();
-    QVERIFY(!pendant.isEmpty());
-
-    QCOMPARE(banc.port.ecritures, ecrituresDe({Motifs[0], Motifs[1], Motifs[2]}));
-    QCOMPARE(banc.fenetre->modele().lignes(), lignes);
-    QVERIFY(!banc.fenetre->Modifie());
-    QCOMPARE(banc.fenetre->PortDonnees(), Donnees);
-    QCOMPARE(banc.fenetre->indexSelectionne(), 2);
-    QCOMPARE(banc.dialogues.dialoguesOuvrir, 0);
-    QVERIFY(banc.dialogues.nomsProposes.isEmpty());
-    QVERIFY(banc.dialogues.questions.isEmpty());
-    QVERIFY(banc.dialogues.erreurs.isEmpty());
-    QVERIFY(banc.fenetre->isVisible());
-    verifierRepos(banc);
+    });
 }
 
 void TestExecution::menuFichierApresLExecution_data() {
