@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A time limit on a blocking system call of the calling thread, by a signal that cuts it.
 #include "attente_bornee.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Why a parallel port does not work, read from the kernel's files.
 #include "diagnostic_ports.h"
 
 #include "echappement.h"
@@ -51,14 +52,15 @@ QString dossierModules(const Chemins& chemin) {
 }
 
 // A module is there when the kernel lists it in /sys/module, or when it is built into the kernel.
-bool moduleCharge(const Chemins& chemin, const QString& modules, const QString& nom) {
+bool moduleCharge(const Chemins& chemin, const QString& dossierDesModules, const QString& nom) {
     if (QFileInfo::exists(chemin(QStringLiteral("sys/module/") + nom)))
         return true;
-    if (modules.isEmpty())
+    if (dossierDesModules.isEmpty())
         return false;
     const QByteArray fichier = QFile::encodeName(nom) + ".ko";
     for (const QByteArray& ligne :
-         lireFichierNoyau(modules + QStringLiteral("/modules.builtin"), 1 << 20).split('\n'))
+         lireFichierNoyau(dossierDesModules + QStringLiteral("/modules.builtin"), 1 << 20)
+             .split('\n'))
         if (ligne.endsWith('/' + fichier) || ligne == fichier)
             return true;
     return false;
@@ -98,10 +100,10 @@ QList<Region> regionsIo(const QString& dossier) {
     return regions;
 }
 
-QList<ConstatPort> modules(const Chemins& chemin, const QString& dossier) {
+QList<ConstatPort> modules(const Chemins& chemin, const QString& dossierDesModules) {
     QStringList absents;
     for (const QString& nom : {QStringLiteral("parport_pc"), QStringLiteral("ppdev")})
-        if (!moduleCharge(chemin, dossier, nom))
+        if (!moduleCharge(chemin, dossierDesModules, nom))
             absents.append(nom);
     if (absents.isEmpty())
         return {};
@@ -146,8 +148,8 @@ PortsDeParportPc portsDeParportPc(const Chemins& chemin, const QList<PortNoyau>&
     const QDir peripheriques(chemin(QStringLiteral("sys/bus/pci/devices")));
     QList<Region> ailleurs;
     for (const QString& fente : peripheriques.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString lien = pilote(peripheriques.filePath(fente));
-        if (!lien.isEmpty() && lien != QLatin1String("parport_pc"))
+        const QString nomPilote = pilote(peripheriques.filePath(fente));
+        if (!nomPilote.isEmpty() && nomPilote != QLatin1String("parport_pc"))
             ailleurs += regionsIo(peripheriques.filePath(fente));
     }
     PortsDeParportPc ports;
@@ -174,12 +176,13 @@ PortsDeParportPc portsDeParportPc(const Chemins& chemin, const QList<PortNoyau>&
     return ports;
 }
 
-QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
+QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossierDesModules,
                           const QList<PortNoyau>& noyau) {
     const QList<QByteArray> alias =
-        dossier.isEmpty()
+        dossierDesModules.isEmpty()
             ? QList<QByteArray>()
-            : lireFichierNoyau(dossier + QStringLiteral("/modules.alias"), 64 << 20).split('\n');
+            : lireFichierNoyau(dossierDesModules + QStringLiteral("/modules.alias"), 64 << 20)
+                  .split('\n');
     const bool parportPcCharge = QFileInfo::exists(chemin(QStringLiteral("sys/module/parport_pc")));
     const QDir peripheriques(chemin(QStringLiteral("sys/bus/pci/devices")));
     QList<ConstatPort> constats;
@@ -203,8 +206,8 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
                 return p.base >= r.debut && p.base <= r.fin;
             });
         });
-        const QString lien = pilote(dossierCarte);
-        if (!lien.isEmpty() && avecPort)
+        const QString nomPilote = pilote(dossierCarte);
+        if (!nomPilote.isEmpty() && avecPort)
             continue;
 
         const QString nomCarte = echapperControles(fente);
@@ -223,8 +226,9 @@ QList<ConstatPort> cartes(const Chemins& chemin, const QString& dossier,
                          ? bilingue("diagnostic",
                                     "série et parallèle, que modules.alias donne à parport_serial")
                          : bilingue("diagnostic", "port parallèle"),
-                     lien.isEmpty() ? bilingue("diagnostic", "sans pilote")
-                                    : bilingue("diagnostic", "tenue par le pilote %1").arg(lien));
+                     nomPilote.isEmpty()
+                         ? bilingue("diagnostic", "sans pilote")
+                         : bilingue("diagnostic", "tenue par le pilote %1").arg(nomPilote));
         QStringList commandes;
         if (serie) {
             const QString charger = QStringLiteral("sudo modprobe parport_serial");
@@ -312,7 +316,7 @@ QList<ConstatPort> cablesUsb(const Chemins& chemin) {
         const QString produit = texteNoyau(appareil + QStringLiteral("/idProduct"));
         // The device's own string, which its maker or a forged device chose.
         const QString nomProduit = texteNoyau(appareil + QStringLiteral("/product"));
-        const QString lien = pilote(interface);
+        const QString nomPilote = pilote(interface);
         QStringList fichiers;
         for (const QString& lp : QDir(interface + QStringLiteral("/usbmisc"))
                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot))
@@ -329,8 +333,8 @@ QList<ConstatPort> cablesUsb(const Chemins& chemin) {
                      "une à une. Pour commander des broches : une carte parallèle PCI ou PCIe, ou "
                      "une carte d'entrées-sorties USB.")
                 .arg(appareilUsb, nomInterface,
-                     lien.isEmpty() ? bilingue("diagnostic", "sans pilote")
-                                    : bilingue("diagnostic", "pilote %1").arg(lien),
+                     nomPilote.isEmpty() ? bilingue("diagnostic", "sans pilote")
+                                         : bilingue("diagnostic", "pilote %1").arg(nomPilote),
                      fichiers.isEmpty()
                          ? QString()
                          : QStringLiteral(", ") + fichiers.join(QStringLiteral(", ")));
@@ -436,10 +440,11 @@ IdentiteUtilisateur IdentiteUtilisateur::duProcessus() {
 
 QList<ConstatPort> diagnostiquerPorts(const QString& racine, const IdentiteUtilisateur& identite) {
     const Chemins chemin{QDir(racine)};
-    const QString dossier = dossierModules(chemin);
+    const QString dossierDesModules = dossierModules(chemin);
     const QList<PortNoyau> noyau = lirePortsNoyau(chemin(QStringLiteral("proc/sys/dev/parport")));
-    return modules(chemin, dossier) + cartes(chemin, dossier, noyau) + cablesUsb(chemin) +
-           groupes(chemin, identite) + verrouillage(chemin) + occupants(chemin, noyau);
+    return modules(chemin, dossierDesModules) + cartes(chemin, dossierDesModules, noyau) +
+           cablesUsb(chemin) + groupes(chemin, identite) + verrouillage(chemin) +
+           occupants(chemin, noyau);
 }
 
 QString texteConstats(const QList<ConstatPort>& constats, bool anglais) {

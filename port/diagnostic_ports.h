@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Why a parallel port does not work, read from the kernel's files.
 #pragma once
 
 #include <QList>
@@ -43,9 +44,10 @@ diagnostiquerPorts(const QString& racine,
 // The findings in French, each followed by its English line when `anglais`; one a line.
 QString texteConstats(const QList<ConstatPort>& constats, bool anglais);
 
-// What explains a refusal to reach the port at `base`, when the kernel has no port there: the
-// modules, the cards without a port, the USB printer cables and the lockdown, in French then in
-// English for English messages, each followed by the commands of its remedy, one a line. Empty when
-// the kernel has a port at that base (its writer's own answer says more) or when nothing explains
-// it.
+// What explains a refusal to reach the port at `base`, for the refusal's details:
+// - empty when the kernel has a port at that base (its writer's own answer says more), or when
+//   nothing explains it;
+// - else the findings on the modules, the cards without a port, the USB printer cables and the
+//   lockdown, each in French, then in English for English messages, then the commands of its
+//   remedy, one a line.
 QString explicationDuRefus(const QString& racine, quint16 base);

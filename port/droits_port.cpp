@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// At start-up: the raw I/O right taken for the legacy ports, then every capability dropped.
 #include "droits_port.h"
 
 #include "ecrivain_brut.h"

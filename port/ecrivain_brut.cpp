@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Raw port output (ioperm + outb), for the three legacy ports.
 #include "ecrivain_brut.h"
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Raw port output (ioperm + outb), for the three legacy ports.
 #pragma once
 
 #include "ecrivain_port.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The program's writer on Linux: per port, the kernel's device first, raw output second.
 #include "ecrivain_linux.h"
 
 #include "ecrivain_brut.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The program's writer on Linux: per port, the kernel's device first, raw output second.
 #pragma once
 
 #include "ecrivain_port.h"
@@ -7,12 +8,13 @@
 
 #include <memory>
 
-// The program's writer on Linux. For each port it picks a route at the first preparer() and keeps
-// it: the kernel's parallel-port device first, raw port output second, the latter for the three
-// legacy ports only. When no route can reach the port, preparer() throws
-// RefusPort whose detail gives what each route answered and how to get
-// the right. A port that another program holds through the kernel's device is refused as it is,
-// never written the raw way under that program.
+// The program's writer on Linux.
+// - Each port's route is picked at its first preparer() and kept: the kernel's parallel-port
+//   device first, raw port output second, the latter for the three legacy ports only.
+// - When no route reaches the port, preparer() throws RefusPort, its detail giving what each
+//   route answered and how to get the right.
+// - A port that another program holds through the kernel's device is refused as it is, never
+//   written the raw way under that program.
 class EcrivainLinux final : public EcrivainPort {
 public:
     // The real routes: /dev/parportN, then ioperm + outb.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The port writer's interface, and the refusals that no other route may get round.
 #pragma once
 
 #include "erreur.h"
@@ -6,10 +7,11 @@
 
 #include <QtGlobal>
 
-// Writes one byte to a 16-bit I/O port address. A writer that cannot reach an address throws
-// RefusPort from preparer(), so a caller that prepares both
-// registers first never writes half of a pair; ecrire() throws it too when the port went away
-// under the byte, which the pair may then have reached in part only.
+// Writes one byte to a 16-bit I/O port address.
+// - preparer() throws RefusPort for an address that the writer cannot reach, so that a caller
+//   who prepares both registers first never writes half of a pair;
+// - ecrire() throws it too when the port went away under the byte: the pair may then have
+//   reached the port in part only.
 class EcrivainPort {
 public:
     virtual ~EcrivainPort() = default;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Writing through the kernel's parallel-port device, /dev/parportN (ppdev).
 #include "ecrivain_ppdev.h"
 
 #include "attente_bornee.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Writing through the kernel's parallel-port device, /dev/parportN (ppdev).
 #pragma once
 
 #include "ecrivain_port.h"
@@ -24,17 +25,20 @@ public:
     virtual int lireEtat(int fd, quint8& octet);
 };
 
-// Writes through the kernel's parallel-port device, /dev/parportN. The kernel numbers its ports
-// in the order it found them, so the device of a port is found by the base address the kernel
-// reports for each port: the three legacy ports, and the ports of PCI and PCIe cards at other
-// bases. A device is opened and claimed at the first preparer() or ecrire() for its port, and stays
-// claimed until liberer(); the next preparer() claims it again on the same descriptor, and the
-// kernel then puts back the program's own control byte. A claim waits at most DelaiReservationMs
-// for another holder to let go, and no longer than a stop asked meanwhile (ReservationInterrompue);
-// one given up closes its descriptor, so that the kernel keeps no claim queued to grant later.
-// Before each preparer() and after each byte written the port's device is looked at: a port that
-// went away is refused and forgotten, and its base is looked for afresh at the next call, under
-// whatever number the kernel gives it then. One writer serves the whole process.
+// Writes through the kernel's parallel-port device, /dev/parportN. One writer serves the whole
+// process.
+// - A port's device is found by the base address that the kernel reports for each port (it numbers
+//   them in the order it found them): the three legacy ports, and those of PCI and PCIe cards at
+//   other bases.
+// - A device is opened and claimed at the first preparer() or ecrire() for its port, and stays
+//   claimed until liberer(); the next preparer() claims it again on the same descriptor, and the
+//   kernel then puts back the program's own control byte.
+// - A claim waits at most DelaiReservationMs for another holder to let go, and no longer than a
+//   stop asked meanwhile (ReservationInterrompue); one given up closes its descriptor, so that the
+//   kernel keeps no claim queued to grant later.
+// - Before each preparer() and after each byte written, the port's device is looked at: a port
+//   that went away is refused and forgotten, and its base looked for afresh at the next call,
+//   under whatever number the kernel gives it then.
 class EcrivainPpdev final : public EcrivainPort {
 public:
     enum class Registre { Donnees, Controle };

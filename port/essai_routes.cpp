@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A port's routes tried in order until one takes it, for the writer and the reader alike.
 #include "essai_routes.h"
 
 #include "ecrivain_ppdev.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A port's routes tried in order until one takes it, for the writer and the reader alike.
 #pragma once
 
 #include "ecrivain_port.h"
@@ -7,8 +8,7 @@
 
 #include <initializer_list>
 
-// The trying of a port's routes in an ordered list until one takes the port, which the writer
-// and the reader of the inputs share; each keeps its own order.
+// The writer and the reader of the inputs each give their own order.
 
 // One route of the list: a writer or a reader of the port, with preparer(quint16).
 template <class Route> struct RouteEssayee {

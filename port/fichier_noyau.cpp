@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The kernel's small files (sysfs, procfs) read without waiting on anything.
 #include "fichier_noyau.h"
 
 #include "descripteur.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The ports that the program can drive, and whether this user may.
 #include "inventaire_ports.h"
 
 #include "ecrivain_brut.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The ports that the program can drive, and whether this user may.
 #pragma once
 
 #include <QList>
@@ -12,8 +13,10 @@ struct PortPilotable {
     QString refus;        // empty when this user may write to it, else why and what to do
 };
 
-// The three legacy ports, then the kernel's ports at other bases, read afresh from `racineParports`
-// (as for EcrivainPpdev) with their devices in `racineDev`. Each device is opened and closed
-// again, never claimed, so that the pins do not move. A legacy port without a device is reachable
-// by raw port output when the process holds that right; root takes it here, which writes nothing.
+// The three legacy ports, then the kernel's ports at other bases (read afresh from
+// `racineParports`, as for EcrivainPpdev, with their devices in `racineDev`), each with why this
+// user may not write to it, if so.
+// - A device is opened and closed again, never claimed, so that the pins do not move.
+// - A legacy port without a device is reachable by raw output where the process holds that right;
+//   root takes it here, which writes nothing.
 QList<PortPilotable> inventairePorts(const QString& racineParports, const QString& racineDev);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a port's five status inputs, raw first, then through the kernel's device.
 #include "lecteur_etat.h"
 
 #include "ecrivain_ppdev.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Reading a port's five status inputs, raw first, then through the kernel's device.
 #pragma once
 
 #include <QString>
@@ -41,10 +42,12 @@ private:
     std::unique_ptr<EcrivainPpdev> ppdev_;
 };
 
-// The program's reader. Raw input first, for the three legacy ports only: it claims nothing, so
-// the control lines stay as they are, where a ppdev claim makes the kernel put back the control
-// byte it keeps for the device. The kernel's device second. The route found at the first
-// preparer() of a port is kept.
+// The program's reader; the route found at a port's first preparer() is kept while that port is
+// read.
+// - Raw input first, for the three legacy ports only: it claims nothing, so the control lines stay
+//   as they are, where a ppdev claim makes the kernel put back the control byte it keeps for the
+//   device.
+// - The kernel's device second.
 class LecteurEtatLinux final : public LecteurEtat {
 public:
     // The real routes: inb, then /dev/parportN.

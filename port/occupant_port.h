@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Who holds a kernel port that the program could not claim, for the refusal's detail.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The process's raw I/O permission (ioperm), address by address.
 #include "permission_ports.h"
 
 #include "erreur.h"

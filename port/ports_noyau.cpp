@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The kernel's parallel ports and their base addresses.
 #include "ports_noyau.h"
 
 #include "fichier_noyau.h"

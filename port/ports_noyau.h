@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The kernel's parallel ports and their base addresses.
 #pragma once
 
 #include <QList>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The name of the user the program runs for, as the remedies name it.
 #include "utilisateur.h"
 
 #include <pwd.h>
