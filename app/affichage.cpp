@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Whether the window can be shown before Qt is asked to, and what to say when it cannot.
 #include "affichage.h"
 
 #include "traduction.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Whether the window can be shown before Qt is asked to, and what to say when it cannot.
 #pragma once
 
 #include <QCoreApplication>
@@ -23,11 +24,12 @@ private:
     xcb_connection_t* connexion_;
 };
 
-// Whether the window can be shown: a platform was chosen (with -platform, or QT_QPA_PLATFORM),
-// which Qt then answers for, or DISPLAY leads to an X server, or WAYLAND_DISPLAY to a compositor
-// with Qt's Wayland plugin in one of `dossiersGreffons`, that takes the connection: then the
-// connection to keep until the application object is made. Without one, Qt would end the
-// program with an abort.
+// Whether the window can be shown, asked before Qt, which would end the program with an abort:
+// - yes when a platform was chosen (with -platform, or QT_QPA_PLATFORM), which Qt then answers
+//   for, or when WAYLAND_DISPLAY leads to a compositor that takes the connection, with Qt's
+//   Wayland plugin in one of `dossiersGreffons`, or when DISPLAY leads to an X server;
+// - the answer then holds the connection to keep until the application object is made (the X
+//   server's; none otherwise).
 std::optional<ConnexionAffichage>
 joindreAffichage(bool plateformeChoisie,
                  const QStringList& dossiersGreffons = QCoreApplication::libraryPaths());

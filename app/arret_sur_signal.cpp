@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// For the run without a window: a terminating signal asks the run to stop between two patterns.
 #include "arret_sur_signal.h"
 
 #include "attente_bornee.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// For the run without a window: a terminating signal asks the run to stop between two patterns.
 #pragma once
 
 #include <QObject>
@@ -8,12 +9,13 @@
 
 class QSocketNotifier;
 
-// For the run without a window: SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop instead of
-// ending the process, so that it ends between two patterns, never inside one, and with the
-// signal's status. A signal that was ignored when the program started (nohup) stays ignored. The
-// event loop is woken, so that a wait sees the stop at once, and a port's claim that waits for
-// another program ends with ReservationInterrompue. The handlers in place before come back when
-// this object goes.
+// While it lives:
+// - SIGINT, SIGTERM, SIGHUP and SIGQUIT ask the run to stop instead of ending the process, so that
+//   it ends between two patterns, never inside one, and with the signal's status; one ignored
+//   when the program started (nohup) stays ignored;
+// - the event loop is woken, so that a wait sees the stop at once, and a port's claim that waits
+//   for another program ends with ReservationInterrompue.
+// The handlers in place before come back when it goes.
 class ArretSurSignal {
 public:
     ArretSurSignal();

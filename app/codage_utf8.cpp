@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A UTF-8 character set for the process where its environment gives none.
 #include "codage_utf8.h"
 
 #include <clocale>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The standard streams: their numbers kept at the start; writes and a close that say what failed.
 #include "flux_standard.h"
 
 #include "echappement.h"

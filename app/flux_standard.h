@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The standard streams: their numbers kept at the start; writes and a close that say what failed.
 #pragma once
 
 #include <QString>
 
 #include <cstdio>
 #include <optional>
-
-// The program's standard streams: what it was started without, what it writes there, and what
-// a write that did not go out means.
 
 // Notes which of the descriptors 0, 1 and 2 the program was started without, and opens each of
 // them on /dev/null the way it cannot serve (for writing as 0, for reading as 1 and 2): no file

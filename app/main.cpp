@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The program's entry: the process set up, then the command line's answer, the run without a
+// window, or the window.
 #include "affichage.h"
 #include "codage_utf8.h"
 #include "dialogues_qt.h"
