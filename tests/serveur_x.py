@@ -7,6 +7,8 @@ XAUTHORITY for it and the xcb platform; its exit status is this script's.
 Exit status 77 when Xvfb, xauth or xdotool (or metacity, when asked for) is missing here.
 
 Usage: serveur_x.py [--metacity] COMMAND [ARGUMENT...]
+
+The end-to-end suite starts its servers with this module's functions too.
 """
 
 import os
@@ -17,25 +19,78 @@ import sys
 import tempfile
 import time
 
+DELAI = 30
 
-def gerer_les_fenetres(env, dossier):
-    """Starts metacity on the server, as a desktop session has it; returns it once it manages
-    the screen, or None."""
+
+def terminer(processus, delai=10):
+    """Ends a process that may still run: SIGTERM, then SIGKILL after `delai` seconds."""
+    if processus is None or processus.poll() is not None:
+        return
+    processus.terminate()
+    try:
+        processus.wait(timeout=delai)
+    except subprocess.TimeoutExpired:
+        processus.kill()
+        processus.wait()
+
+
+def demarrer_xvfb(dossier, auth_client):
+    """Starts Xvfb on the display it picks itself, reached with a cookie of its own, which the
+    file `auth_client` (made here, mode 0600) gets for that display; its log is dossier/xvfb.log.
+    Returns the server's process and its display (":N"), or None and None when it did not start
+    (its log then on stderr)."""
+    cookie = secrets.token_hex(16)
+    auth_serveur = os.path.join(dossier, "xauth-serveur")
+    for chemin in (auth_serveur, auth_client):
+        os.close(os.open(chemin, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
+    subprocess.run(["xauth", "-q", "-f", auth_serveur, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie],
+                   check=True)
+    journal = os.path.join(dossier, "xvfb.log")
+    lecture, ecriture = os.pipe()
+    # -noreset: a server that resets when its last client leaves drops a client that connects
+    # meanwhile, and the tests' clients (xdotool, xprop, import, the program) come and go often.
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(ecriture), "-auth", auth_serveur, "-nolisten", "tcp",
+         "-noreset", "-screen", "0", "1024x768x24"],
+        pass_fds=[ecriture], stdout=subprocess.DEVNULL, stderr=open(journal, "w"))
+    os.close(ecriture)
+    with os.fdopen(lecture) as f:
+        numero = f.readline().strip()
+    if not numero.isdigit():
+        terminer(xvfb)
+        with open(journal) as f:
+            sys.stderr.write(f.read())
+        return None, None
+    affichage = f":{numero}"
+    subprocess.run(["xauth", "-q", "-f", auth_client, "add", affichage, "MIT-MAGIC-COOKIE-1",
+                    cookie], check=True)
+    return xvfb, affichage
+
+
+def gerer_les_fenetres(env, dossier, delai=DELAI):
+    """Starts Debian's window manager, metacity, on the server that `env` names, as a desktop
+    session has one: it activates the window it maps, which gives that window the keyboard's
+    focus as a user's desktop does. It keeps off the accessibility bus, where its objects would
+    stand among the program's. Its log is dossier/metacity.log. Returns it once it manages the
+    screen; None when it ended or did not come to it in time (its log then on stderr)."""
     gestionnaire = subprocess.Popen(
         ["metacity", "--sm-disable", "--no-composite"], env=dict(env, NO_AT_BRIDGE="1"),
         stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
         stderr=open(os.path.join(dossier, "metacity.log"), "w"))
-    fin = time.monotonic() + 30
+    fin = time.monotonic() + delai
     while time.monotonic() < fin and gestionnaire.poll() is None:
         r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                           capture_output=True, text=True, timeout=30)
+                           capture_output=True, text=True, timeout=delai)
         if "window id" in r.stdout:
             return gestionnaire
         time.sleep(0.1)
+    if gestionnaire.poll() is None:
+        gestionnaire.kill()
+    else:
+        print(f"metacity ended with status {gestionnaire.returncode}", file=sys.stderr)
+    gestionnaire.wait()
     with open(os.path.join(dossier, "metacity.log")) as f:
         sys.stderr.write(f.read())
-    gestionnaire.kill()
-    gestionnaire.wait()
     return None
 
 
@@ -54,33 +109,12 @@ def main():
         return 77
 
     with tempfile.TemporaryDirectory(prefix="brivaune-x-") as dossier:
-        cookie = secrets.token_hex(16)
-        auth_serveur = os.path.join(dossier, "xauth-serveur")
         auth_client = os.path.join(dossier, "xauth-client")
-        for chemin in (auth_serveur, auth_client):
-            os.close(os.open(chemin, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
-        subprocess.run(["xauth", "-q", "-f", auth_serveur, "add", ":0", "MIT-MAGIC-COOKIE-1",
-                        cookie], check=True)
-        journal = os.path.join(dossier, "xvfb.log")
-        lecture, ecriture = os.pipe()
-        # -noreset: a server that resets when its last client leaves drops a client that
-        # connects meanwhile, and the cases connect and leave often.
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(ecriture), "-auth", auth_serveur, "-nolisten", "tcp",
-             "-noreset", "-screen", "0", "1024x768x24"],
-            pass_fds=[ecriture], stdout=subprocess.DEVNULL, stderr=open(journal, "w"))
-        os.close(ecriture)
+        xvfb, affichage = demarrer_xvfb(dossier, auth_client)
+        if xvfb is None:
+            print("Xvfb did not start")
+            return 1
         try:
-            with os.fdopen(lecture) as f:
-                numero = f.readline().strip()
-            if not numero.isdigit():
-                with open(journal) as f:
-                    sys.stderr.write(f.read())
-                print("Xvfb did not start")
-                return 1
-            affichage = f":{numero}"
-            subprocess.run(["xauth", "-q", "-f", auth_client, "add", affichage,
-                            "MIT-MAGIC-COOKIE-1", cookie], check=True)
             env = dict(os.environ, DISPLAY=affichage, XAUTHORITY=auth_client,
                        QT_QPA_PLATFORM="xcb")
             env.pop("WAYLAND_DISPLAY", None)
@@ -94,16 +128,9 @@ def main():
             try:
                 return subprocess.run(arguments, env=env).returncode
             finally:
-                if gestionnaire is not None:
-                    gestionnaire.terminate()
-                    gestionnaire.wait()
+                terminer(gestionnaire)
         finally:
-            xvfb.terminate()
-            try:
-                xvfb.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
-                xvfb.wait()
+            terminer(xvfb)
 
 
 if __name__ == "__main__":

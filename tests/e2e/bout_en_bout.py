@@ -68,7 +68,6 @@ import json
 import os
 import pty
 import re
-import secrets
 import select
 import shutil
 import signal
@@ -81,7 +80,10 @@ import time
 # No __pycache__ in the checkout.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The tests' own X server, one folder up.
+sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import images  # noqa: E402
+import serveur_x  # noqa: E402
 
 # Roles are compared by their values, never by their names: at-spi2-core renames some from one
 # release to the next (the push button's "push button" became "button").
@@ -258,30 +260,10 @@ class Session:
                 "--inh-caps=-all", "--bounding-set=-all", "--no-new-privs", "--"] + commande
 
     def demarrer(self):
-        cookie = secrets.token_hex(16)
-        auth_serveur = os.path.join(self.dossier, "xauth-serveur")
         auth_client = os.path.join(self.maison, ".Xauthority")
-        for chemin in (auth_serveur, auth_client):
-            os.close(os.open(chemin, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
-        subprocess.run(["xauth", "-q", "-f", auth_serveur, "add", ":0", "MIT-MAGIC-COOKIE-1",
-                        cookie], check=True)
-        lecture, ecriture = os.pipe()
-        # -noreset: a server that resets when its last client leaves (xdotool, xprop, import)
-        # drops a client that connects meanwhile, the program itself among them.
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(ecriture), "-auth", auth_serveur, "-nolisten", "tcp",
-             "-noreset", "-screen", "0", "1024x768x24"],
-            pass_fds=[ecriture], stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.dossier, "xvfb.log"), "w"))
-        os.close(ecriture)
-        with os.fdopen(lecture) as f:
-            numero = f.readline().strip()
-        if not numero.isdigit():
-            raise Echec("Xvfb did not start (see xvfb.log)")
-        self.affichage = f":{numero}"
-
-        subprocess.run(["xauth", "-q", "-f", auth_client, "add", self.affichage,
-                        "MIT-MAGIC-COOKIE-1", cookie], check=True)
+        self.xvfb, self.affichage = serveur_x.demarrer_xvfb(self.dossier, auth_client)
+        if self.xvfb is None:
+            raise Echec("Xvfb did not start")
         if self.en_nobody:
             for chemin in (self.maison, self.execution, auth_client):
                 os.chown(chemin, NOBODY, NOBODY)
@@ -312,23 +294,11 @@ class Session:
         self.aide("--activer")
 
     def gerer_les_fenetres(self):
-        """Starts Debian's window manager, metacity, on the X server, as a desktop session has
-        one: it activates the window it maps, which gives the program the keyboard's focus as a
-        user's desktop does. It keeps off the accessibility bus, where its objects would stand
-        among the program's."""
-        self.gestionnaire = subprocess.Popen(
-            ["metacity", "--sm-disable", "--no-composite"], env=dict(self.env, NO_AT_BRIDGE="1"),
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.dossier, "metacity.log"), "w"))
-
-        def en_place():
-            if self.gestionnaire.poll() is not None:
-                raise Echec(f"metacity ended with status {self.gestionnaire.returncode} "
-                            "(see metacity.log)")
-            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
-                               capture_output=True, text=True, timeout=DELAI)
-            return "window id" in r.stdout
-        attendre(en_place, "metacity managing the screen")
+        """Debian's window manager on the X server, which gives the program the keyboard's focus
+        as a user's desktop does (serveur_x.gerer_les_fenetres)."""
+        self.gestionnaire = serveur_x.gerer_les_fenetres(self.env, self.dossier, DELAI)
+        if self.gestionnaire is None:
+            raise Echec("metacity did not come to manage the screen")
 
     def aide(self, mode, *arguments):
         resultat = subprocess.run(
@@ -430,22 +400,14 @@ class Session:
                 sortie = f.read().strip()
             if sortie:
                 print(f"program output:\n{sortie}", file=sys.stderr)
-        if self.gestionnaire is not None:
-            self.gestionnaire.terminate()
-            try:
-                self.gestionnaire.wait(timeout=DELAI)
-            except subprocess.TimeoutExpired:
-                self.gestionnaire.kill()
-                self.gestionnaire.wait()
+        serveur_x.terminer(self.gestionnaire, DELAI)
         if self.bus is not None:
             try:
                 os.killpg(self.bus.pid, signal.SIGTERM)
             except ProcessLookupError:
                 pass
             self.bus.wait()
-        if self.xvfb is not None:
-            self.xvfb.terminate()
-            self.xvfb.wait()
+        serveur_x.terminer(self.xvfb)
         shutil.rmtree(self.dossier, ignore_errors=True)
 
 

@@ -33,6 +33,8 @@ def main():
         os.mkdir(suite, 0o700)
         for script in glob.glob(os.path.join(ICI, "*.py")):
             shutil.copy(script, suite)
+        # The tests' X server, one folder up from the suite as in the checkout.
+        shutil.copy(os.path.join(os.path.dirname(ICI), "serveur_x.py"), prive)
         programme = os.path.join(prive, "brivaune")
         shutil.copy(a.programme, programme)
         os.chmod(programme, 0o700)

@@ -44,6 +44,7 @@ import tty
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import bout_en_bout as e2e  # noqa: E402
+import serveur_x  # noqa: E402  (one folder up, on the path that bout_en_bout gives)
 from bout_en_bout import Echec, attendre, verifier  # noqa: E402
 
 # Three steps for the run followed by ear, the last long enough to read the gauge and the countdown;
@@ -202,14 +203,7 @@ class Orca:
 
     def fermer(self):
         for p in (self.processus, self.serveur):
-            if p is None or p.poll() is not None:
-                continue
-            p.terminate()
-            try:
-                p.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+            serveur_x.terminer(p, 5)
         os.close(self.esclave)
         self.lecteur.join(timeout=5)
         os.close(self.maitre)
