@@ -389,16 +389,19 @@ Resultat lancer(const QStringList& arguments, const QList<QPair<QString, QString
     return r;
 }
 
-// A private X server; its display number comes back on its standard output.
+// A private X server; its display number comes back on its standard output. -noreset, as the
+// tests' servers have it: a server that resets when its last client leaves drops a client that
+// connects meanwhile, and each case's window, weston and listener come and go in turn.
 struct ServeurX {
     QProcess processus;
     QString affichage;
 
     bool demarrer() {
-        processus.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                 QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                 QStringLiteral("-screen"), QStringLiteral("0"),
-                                                 QStringLiteral("1024x768x24")});
+        processus.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                         QStringLiteral("-noreset"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1024x768x24")});
         if (!processus.waitForStarted(5000))
             return false;
         QByteArray numero;
