@@ -1252,6 +1252,27 @@ void TestDocument::octetsAnsi() {
 
 namespace {
 
+// In a child: the window shown, the file `ouvert` opened (none when empty), then a line added.
+void modifierDans(BancFenetre& banc, const QString& ouvert, Constat& verifier) {
+    banc.fenetre->show();
+    verifier(QTest::qWaitForWindowExposed(banc.fenetre.get()), "the window shows");
+    if (!ouvert.isEmpty()) {
+        banc.dialogues.fichiersAOuvrir.enqueue(ouvert);
+        choisir(banc, "mnuOuvrir");
+        verifier(banc.fenetre->NomFichier() == ouvert, "the file opens");
+    }
+    cliquer(banc, "btnAjouterLigne");
+}
+
+// Then the document saved to `cible`: by Enregistrer when it is the file opened (`nomme`), else
+// by Enregistrer sous, the only one of the two that asks for a name.
+void enregistrerSur(BancFenetre& banc, const QString& cible, bool nomme, Constat& verifier) {
+    if (!nomme)
+        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
+    choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
+    verifier(banc.dialogues.nomsProposes.size() == (nomme ? 0 : 1), "a name asked by Save As only");
+}
+
 // The child of enregistrementImpossible, with the file, whether it is opened first, and the error
 // the save must show.
 void enfantEnregistrementImpossible(const QStringList& arguments, Constat& verifier) {
@@ -1259,23 +1280,11 @@ void enfantEnregistrementImpossible(const QStringList& arguments, Constat& verif
     const bool nomme = arguments.at(1) == u"1";
     const QString& attendu = arguments.at(2);
     BancFenetre banc;
-    banc.fenetre->show();
-    verifier(QTest::qWaitForWindowExposed(banc.fenetre.get()), "the window shows");
-    if (nomme) {
-        banc.dialogues.fichiersAOuvrir.enqueue(cible);
-        choisir(banc, "mnuOuvrir");
-        verifier(banc.fenetre->NomFichier() == cible, "the file opens");
-    }
-    cliquer(banc, "btnAjouterLigne");
+    modifierDans(banc, nomme ? cible : QString(), verifier);
     const Lignes avant = banc.fenetre->modele().lignes();
     const QString nomAvant = banc.fenetre->NomFichier();
     const QString titreAvant = banc.fenetre->windowTitle();
-    // A name for Enregistrer sous only: Enregistrer on an opened file asks for none.
-    if (!nomme)
-        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
-
-    choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
-    verifier(banc.dialogues.nomsProposes.size() == (nomme ? 0 : 1), "a name asked by Save As only");
+    enregistrerSur(banc, cible, nomme, verifier);
 
     const QStringList erreurs = banc.dialogues.messagesErreur();
     verifier(erreurs == QStringList{attendu}, "the error shown");
@@ -1403,15 +1412,8 @@ void enfantEnregistrerDansUnDossierFerme(const QStringList& arguments, Constat& 
     const bool nomme = arguments.at(1) == u"1";
     const QString& resultat = arguments.at(2);
     BancFenetre banc;
-    banc.fenetre->show();
-    verifier(QTest::qWaitForWindowExposed(banc.fenetre.get()), "the window shows");
-    banc.dialogues.fichiersAOuvrir.enqueue(cible);
-    choisir(banc, "mnuOuvrir");
-    cliquer(banc, "btnAjouterLigne");
-    if (!nomme)
-        banc.dialogues.fichiersAEnregistrer.enqueue(cible);
-    choisir(banc, nomme ? "mnuEnregistrer" : "mnuEnregistrerSous");
-    verifier(banc.dialogues.nomsProposes.size() == (nomme ? 0 : 1), "a name asked by Save As only");
+    modifierDans(banc, cible, verifier);
+    enregistrerSur(banc, cible, nomme, verifier);
     verifier(banc.dialogues.erreurs.isEmpty(), "no error");
     for (const auto& e : banc.dialogues.erreurs)
         std::fprintf(stderr, "child error: %s | %s\n", qPrintable(e.message), qPrintable(e.detail));
