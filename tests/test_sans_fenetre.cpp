@@ -13,6 +13,7 @@
 #include "principal_test.h"
 #include "realtimekit_factice.h"
 #include "sans_fenetre.h"
+#include "tableau_exec.h"
 #include "tic_controle.h"
 
 #include <QCommandLineParser>
@@ -245,15 +246,9 @@ Fin lancer(const QStringList& arguments, Sortie sortie,
     QList<QByteArray> mots{programme};
     for (const QString& argument : arguments)
         mots.append(argument.toLocal8Bit());
-    QList<char*> argv;
-    for (QByteArray& mot : mots)
-        argv.append(mot.data());
-    argv.append(nullptr);
+    const QList<char*> argv = tableauExec(mots);
     QList<QByteArray> texteEnvp = variables.value_or(QList<QByteArray>{});
-    QList<char*> envp;
-    for (QByteArray& variable : texteEnvp)
-        envp.append(variable.data());
-    envp.append(nullptr);
+    const QList<char*> envp = tableauExec(texteEnvp);
     posix_spawnattr_t attributs;
     posix_spawnattr_init(&attributs);
     if (sortie == Sortie::TubeSansLecteurSigpipe) {

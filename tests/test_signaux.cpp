@@ -11,6 +11,7 @@
 #include "outils_fichiers.h"
 #include "principal_test.h"
 #include "signaux_fin.h"
+#include "tableau_exec.h"
 #include "tfmprincipale.h"
 #include "tic.h"
 #include "tic_controle.h"
@@ -163,19 +164,13 @@ public:
         QList<QByteArray> mots{BOUCLE_JOURNAL, mode, chemin_};
         if (faute)
             mots.append(faute);
-        QList<char*> argv;
-        for (QByteArray& mot : mots)
-            argv.append(mot.data());
-        argv.append(nullptr);
+        const QList<char*> argv = tableauExec(mots);
         // The window's loop draws nowhere.
         QList<QByteArray> variables{"QT_QPA_PLATFORM=offscreen"};
         for (char** v = environ; *v; ++v)
             if (std::strncmp(*v, "QT_QPA_PLATFORM=", 16) != 0)
                 variables.append(*v);
-        QList<char*> envp;
-        for (QByteArray& v : variables)
-            envp.append(v.data());
-        envp.append(nullptr);
+        const QList<char*> envp = tableauExec(variables);
 
         posix_spawnattr_t attributs;
         posix_spawnattr_init(&attributs);
