@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The commands without a display: a file's run on a port, the list of ports, the inputs' reading.
 #include "sans_fenetre.h"
 
 #include "ansi.h"
@@ -16,6 +17,7 @@
 #include "inventaire_ports.h"
 #include "langue_messages.h"
 #include "lecteur_etat.h"
+#include "ligne_etape.h"
 #include "nombre_francais.h"
 #include "ports_noyau.h"
 #include "registres.h"
@@ -288,7 +290,7 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         std::atomic<bool> auPort = false;
         if (destination.adresses)
             plan.envoi = [&port = console.port, adresses = *destination.adresses,
-                          &auPort](QByteArrayView motif, const std::function<void()>& aLInstant) {
+                          &auPort](const Motif& motif, const std::function<void()>& aLInstant) {
                 auPort = true;
                 ecrireMotif(port, adresses, motif, aLInstant);
                 auPort = false;
@@ -302,7 +304,7 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
         QEventLoop boucle;
         bool prioriteDite = false;
         QObject::connect(&fil, &FilDeroulement::etape, &boucle,
-                         [&](qint64 rang, qint64, const QByteArray& motif, bool ecrit) {
+                         [&](qint64 rang, qint64 index, const Motif&, bool ecrit) {
                              // Once, on a terminal only: scripts see nothing new.
                              if (!prioriteDite && console.terminal) {
                                  prioriteDite = true;
@@ -313,8 +315,10 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
                                          PrioriteTempsReel::texteSansTempsReel(*octroi).lignes(),
                                          MiseEnPage::Gardee));
                              }
+                             // The line's own characters, which the pattern does not keep
+                             // when they are neither 0 nor 1.
                              if (ecrit)
-                                 etat.etape(rang, motif);
+                                 etat.etape(rang, ligne::motif(lignes.at(index)));
                          });
         QObject::connect(&fil, &FilDeroulement::maintien, &boucle, [&](quint32 debut, qint64 d) {
             duree = d;

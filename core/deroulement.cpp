@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run's schedule: each step's write, display and hold, and the wait of a hold.
 #include "deroulement.h"
 
 #include "conversion.h"
@@ -25,7 +26,8 @@ void derouler(Executant& executant, SourceTic& tic) {
         const std::optional<QByteArray> etape = executant.ligne(rang);
         if (!etape || executant.arrete())
             break;
-        const QByteArray motif = ligne::motif(*etape).toByteArray();
+        // Read once: the write and the display carry it from here.
+        const Motif motif = Motif::lu(ligne::motif(*etape));
         const qint32 tempo = convertirEntier(ligne::texteTempo(*etape));
         // Read at the write itself, after whatever the port's claim waited for: a step held up
         // there keeps its whole hold.

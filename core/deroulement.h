@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run of a sequence on its schedule: what each step does, in which order, and when.
 #pragma once
 
+#include "motif.h"
 #include "tic.h"
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <functional>
 #include <optional>
 
@@ -28,32 +29,37 @@ public:
     virtual std::optional<QByteArray> ligne(qint64 rang) = 0;
     // Tested before each step.
     virtual bool arrete() = 0;
-    // The pattern's two register writes. Once the port is ready for them (a claim may wait
-    // first), and just before them, calls `aLInstant` once; a write that sends nothing (test
-    // mode) need not call it.
-    virtual void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) = 0;
-    // Right after the step's write, or after its failure (`ecrit` false) before the failure goes
-    // on: what the step shows.
-    virtual void montrer(qint64 rang, QByteArrayView motif, bool ecrit) = 0;
+    // The pattern's two register writes.
+    // - Once the port is ready for them (a claim may wait first), and just before them, calls
+    //   `aLInstant` once; a write that sends nothing (test mode) need not call it.
+    // - May throw: the step is then shown unwritten and the run ends with the failure.
+    virtual void envoyer(const Motif& motif, const std::function<void()>& aLInstant) = 0;
+    // What the step shows: right after its write, or after its failure (`ecrit` false) before
+    // the failure goes on.
+    virtual void montrer(qint64 rang, const Motif& motif, bool ecrit) = 0;
     // Holds the step, due at tick `debut` on the schedule, for `duree` ms (never negative).
     virtual void temporiser(qint64 duree, quint32 debut) = 0;
 };
 
-// Runs the steps in order until there is no line or a stop. For each: the hold-time text
-// converted (a failure throws Erreur before anything of the step is done), the pattern written
-// first, on its instant, then shown, then held from the instant of its write, or from its place
-// on the schedule when the write came within RetardTolereMs of it. The schedule starts at the
-// first write, where the tick is put on a millisecond boundary (caler()). A negative hold throws
-// Erreur("La valeur doit être comprise entre 1 et 2147483647") after the pattern has been written
-// and shown.
+// Runs the steps in order until there is no line or a stop. For each step:
+// - its line read once: the pattern by Motif::lu from the line's pattern characters, the hold
+//   from its hold-time text, whose failure to convert throws Erreur before anything of the step
+//   is done;
+// - the pattern written first, on its instant, then shown;
+// - then held from the instant of its write, or from its place on the schedule when the write
+//   came within RetardTolereMs of it.
+// The schedule starts at the first write, where the tick is put on a millisecond boundary
+// (caler()). After: a negative hold has thrown Erreur("La valeur doit être comprise entre 1 et
+// 2147483647") once its pattern was written and shown.
 void derouler(Executant& executant, SourceTic& tic);
 
-// The wait of a step due at tick `debut`, for `duree` ms. Before each pass `arrete()` may end it
-// (the result is then false). `afficher(ecoule)` shows the time elapsed: on the first pass, just
-// after the step's write, then once in every `periode` ms of the hold, never at its end (the next
-// step's write comes first); a `periode` of 0 shows the first pass only. Between passes it sleeps
-// (SourceTic::dormir(), which reveiller() cuts short for `arrete()`) until the next display or the
-// deadline, which it meets closely.
+// The wait of a step due at tick `debut`, for `duree` ms.
+// - Before each pass `arrete()` may end it: the result is then false, else true at the deadline.
+// - `afficher(ecoule)` shows the time elapsed: on the first pass, just after the step's write,
+//   then once in every `periode` ms of the hold, never at its end (the next step's write comes
+//   first); a `periode` of 0 shows the first pass only.
+// - Between passes it sleeps (SourceTic::dormir(), which reveiller() cuts short for `arrete()`)
+//   until the next display or the deadline, which it meets closely.
 bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
               const std::function<bool()>& arrete,
               const std::function<void(quint64 ecoule)>& afficher);

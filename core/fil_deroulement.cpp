@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run's thread: its steps on deroulement's schedule, told in order to the owner's thread.
 #include "fil_deroulement.h"
 
 #include "deroulement.h"
@@ -121,7 +122,8 @@ void FilDeroulement::livrer() {
         Nouvelles& n = aLivrer_.front();
         if (n.etape) {
             n.etape = false;
-            const QByteArray motif = n.motif;
+            // A copy: a receiver that stops the run tells the rest, which drops this news.
+            const Motif motif = n.motif;
             Q_EMIT etape(n.rang, n.index, motif, n.ecrit);
         } else if (n.maintien) {
             n.maintien = false;
@@ -167,17 +169,17 @@ void FilDeroulement::executer(const Plan& plan) {
         bool arrete() override {
             return f_.arret_.load() || (plan_.arretExterne && plan_.arretExterne());
         }
-        void envoyer(QByteArrayView motif, const std::function<void()>& aLInstant) override {
+        void envoyer(const Motif& motif, const std::function<void()>& aLInstant) override {
             if (plan_.envoi)
                 plan_.envoi(motif, aLInstant);
         }
-        void montrer(qint64 rang, QByteArrayView motif, bool ecrit) override {
+        void montrer(qint64 rang, const Motif& motif, bool ecrit) override {
             const qint64 ligne = index(rang);
             f_.annoncer(true, [&](Nouvelles& n) {
                 n.etape = true;
                 n.rang = rang;
                 n.index = ligne;
-                n.motif = motif.toByteArray();
+                n.motif = motif;
                 n.ecrit = ecrit;
             });
         }

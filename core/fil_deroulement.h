@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A sequence's run on a thread of its own, and the priority that thread runs at.
 #pragma once
 
 #include "fichier_sequence.h"
+#include "motif.h"
 #include "temps_reel.h"
 
-#include <QByteArray>
-#include <QByteArrayView>
 #include <QObject>
 #include <atomic>
 #include <deque>
@@ -60,18 +60,21 @@ private:
 };
 
 // The run of a sequence on a thread of its own, shared by the window and the run without a
-// window, on the rules of deroulement::derouler(). The thread owns the pattern writes and the
-// schedule; what it does is told to this object's own thread, in order, so that a busy or stalled
-// window never delays a step. What comes faster than that thread takes it (holds of 0, a window
-// stalled) waits for it, up to the last EtapesEnAttenteMax steps: older ones are left untold, so
-// that nothing piles up however long the run. The thread reads its own implicitly shared copy of
-// the lines.
+// window, on the rules of deroulement::derouler().
+// - The thread owns the pattern writes and the schedule, and reads its own implicitly shared copy
+//   of the lines; each line's pattern is read once, as a Motif, and carried as such to the write
+//   and to the signals.
+// - What it does is told to this object's own thread, in order, so that a busy or stalled window
+//   never delays a step.
+// - What comes faster than that thread takes it (holds of 0, a window stalled) waits for it, up to
+//   the last EtapesEnAttenteMax steps: older ones are left untold, so that nothing piles up
+//   however long the run.
 class FilDeroulement : public QObject {
     Q_OBJECT
 public:
     // Writes a pattern on the run's thread, calling `aLInstant` just before the pair goes out
     // (see ecrireMotif()); may throw.
-    using Envoi = std::function<void(QByteArrayView motif, const std::function<void()>& aLInstant)>;
+    using Envoi = std::function<void(const Motif& motif, const std::function<void()>& aLInstant)>;
 
     static constexpr std::size_t EtapesEnAttenteMax = 256;
 
@@ -100,12 +103,13 @@ public:
     // Told of the run's sleeps; null for none. Set before demarrer().
     void setPriorite(PrioriteDuFil* priorite) { priorite_ = priorite; }
 
-    // Starts the run on a new thread; the last one must have been ended by arreter() or
-    // attendre().
+    // Starts the run on a new thread and returns.
+    // - Before: the last run was ended by arreter() or attendre().
     void demarrer(Plan plan);
     // Asks the run to stop, wakes its thread wherever it sleeps (a hold; a port claim's wait is
-    // for the caller to cut short) and waits for its end. A pair of writes under way goes out
-    // whole first. What the thread did before its end is told then, before this returns.
+    // for the caller to cut short) and waits for its end.
+    // - A pair of writes under way goes out whole first.
+    // - After: what the thread did before its end has been told, fin() last.
     void arreter();
     // Waits for the end of a run that has ended by itself (after fin()).
     void attendre();
@@ -118,9 +122,9 @@ public:
 
 Q_SIGNALS:
     // On this object's thread, in this order. After the write of the step `rang` (0 for the
-    // first), of the list's line `index`, or after its failure (`ecrit` false): what the step
-    // shows.
-    void etape(qint64 rang, qint64 index, const QByteArray& motif, bool ecrit);
+    // first), of the list's line `index`, or after its failure (`ecrit` false): the step's
+    // pattern, as Motif::lu read it from the line.
+    void etape(qint64 rang, qint64 index, const Motif& motif, bool ecrit);
     // The step's hold begins: due at tick `debut` on the schedule, for `duree` ms.
     void maintien(quint32 debut, qint64 duree);
     // Time to show how far the hold has gone: at its start, then every `periode` ms.
@@ -134,7 +138,7 @@ private:
         bool etape = false;
         qint64 rang = 0;
         qint64 index = 0;
-        QByteArray motif;
+        Motif motif;
         bool ecrit = false;
         bool maintien = false;
         quint32 debut = 0;

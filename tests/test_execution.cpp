@@ -1714,10 +1714,12 @@ void TestExecution::filDeLExecution() {
     QVERIFY(banc.port.ecritures.size() <= 2);
     QList<int> montrees;
     connect(&banc.fenetre->execution(), &Execution::etapeEnvoyee, this,
-            [&](int index, const QByteArray& motif) {
+            [&](int index, const Motif& motif) {
+                QVERIFY(index == 0 || index == 1);
+                QCOMPARE(motif, Motif::lu(Motifs[index]));
                 // Written first, then shown.
-                QCOMPARE(banc.port.ecritures.mid(2 * index, 2), ecrituresDe({motif}));
-                QCOMPARE(banc.leds(), QString::fromLatin1(motif));
+                QCOMPARE(banc.port.ecritures.mid(2 * index, 2), ecrituresDe({Motifs[index]}));
+                QCOMPARE(banc.leds(), QString::fromLatin1(Motifs[index]));
                 QCOMPARE(banc.fenetre->indexSelectionne(), index);
                 montrees << index;
             });

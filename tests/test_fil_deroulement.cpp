@@ -28,6 +28,14 @@ namespace {
 
 constexpr registres::AdressesPort Lpt2{0x378, 0x37A};
 
+// A pattern as the text of 0 and 1 it was read from; "?" for an output neither on nor off.
+QString enTexte(const Motif& motif) {
+    QString texte;
+    for (int k = 1; k <= Motif::NombreSorties; ++k)
+        texte += motif.active(k) ? u'1' : motif.eteinte(k) ? u'0' : u'?';
+    return texte;
+}
+
 // Notes each data byte's tick and thread; may let time pass before a pattern, as a claim does.
 class PortObserve final : public EcrivainPort {
 public:
@@ -103,7 +111,7 @@ private:
 FilDeroulement::Plan plan(const fichier::Lignes& lignes, EcrivainPort& port) {
     FilDeroulement::Plan p;
     p.lignes = lignes;
-    p.envoi = [&port](QByteArrayView motif, const std::function<void()>& aLInstant) {
+    p.envoi = [&port](const Motif& motif, const std::function<void()>& aLInstant) {
         ecrireMotif(port, Lpt2, motif, aLInstant);
     };
     return p;
@@ -236,11 +244,11 @@ void TestFilDeroulement::signauxDansLOrdre() {
     FilDeroulement fil(tic);
     QStringList vus;
     connect(&fil, &FilDeroulement::etape, this,
-            [&](qint64 rang, qint64 index, const QByteArray& motif, bool ecrit) {
+            [&](qint64 rang, qint64 index, const Motif& motif, bool ecrit) {
                 vus << QStringLiteral("etape %1 %2 %3 %4")
                            .arg(rang)
                            .arg(index)
-                           .arg(QString::fromLatin1(motif))
+                           .arg(enTexte(motif))
                            .arg(ecrit);
             });
     connect(&fil, &FilDeroulement::maintien, this, [&](quint32 debut, qint64 duree) {
@@ -378,8 +386,8 @@ void TestFilDeroulement::echec() {
     FilDeroulement fil(tic);
     QStringList vus;
     connect(&fil, &FilDeroulement::etape, this,
-            [&](qint64 rang, qint64, const QByteArray& m, bool e) {
-                vus << QStringLiteral("%1 %2 %3").arg(rang).arg(QString::fromLatin1(m)).arg(e);
+            [&](qint64 rang, qint64, const Motif& m, bool e) {
+                vus << QStringLiteral("%1 %2 %3").arg(rang).arg(enTexte(m)).arg(e);
             });
     QVERIFY(executerJusquAuBout(fil, plan(lignes, port)));
     QCOMPARE(vus, etapes);

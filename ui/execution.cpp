@@ -78,7 +78,7 @@ Execution::Execution(TfmPrincipale& fenetre)
     fil_.setPriorite(&tempsReel_);
     // Each comes on this thread, in the run's order, once it is free: never the run's own.
     connect(&fil_, &FilDeroulement::etape, this,
-            [this](qint64 rang, qint64 index, const QByteArray& motif, bool ecrit) {
+            [this](qint64 rang, qint64 index, const Motif& motif, bool ecrit) {
                 montrerEtape(rang, index, motif, ecrit);
             });
     connect(&fil_, &FilDeroulement::maintien, this, [this](quint32 debut, qint64 duree) {
@@ -190,9 +190,8 @@ void Execution::demarrer() {
     if (f.cbListeActionPort->currentIndex() > 0)
         plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees(),
                       controle = f.PortControle(), racine = f.services_.racineSysteme](
-                         QByteArrayView motif, const std::function<void()>& aLInstant) {
-            TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, Motif::lu(motif),
-                                         aLInstant);
+                         const Motif& motif, const std::function<void()>& aLInstant) {
+            TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, motif, aLInstant);
         };
     fil_.demarrer(std::move(plan));
 }
@@ -240,13 +239,12 @@ void Execution::arreter(bool parLUtilisateur) {
 
 // Selecting the line, the slowest part of the window's update, comes after the write; the window
 // shows the line selected with its pattern, as if selected first, also when the write fails.
-void Execution::montrerEtape(qint64 rang, qint64 index, const QByteArray& motif, bool ecrit) {
+void Execution::montrerEtape(qint64 rang, qint64 index, const Motif& motif, bool ecrit) {
     f_.selectionnerLigne(int(index));
     if (!ecrit)
         return;
-    const Motif sorties = Motif::lu(motif);
-    f_.AfficherInters(sorties);
-    f_.AfficherLeds(sorties);
+    f_.AfficherInters(motif);
+    f_.AfficherLeds(motif);
     annoncerEtape(rang, f_.modele_->ligne(int(index)));
     Q_EMIT etapeEnvoyee(int(index), motif);
 }

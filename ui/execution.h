@@ -3,6 +3,7 @@
 #pragma once
 
 #include "fil_deroulement.h"
+#include "motif.h"
 #include "tic.h"
 
 #include <QByteArray>
@@ -50,13 +51,13 @@ public:
 Q_SIGNALS:
     // A step's pattern went out to the port (or, in test mode, would have) and the window now
     // shows it: its line `index` selected, its pattern on the switches and the lights.
-    void etapeEnvoyee(int index, const QByteArray& motif);
+    void etapeEnvoyee(int index, const Motif& motif);
 
 private:
     class TexteCompte;
 
     void modeExecution(bool actif);
-    void montrerEtape(qint64 rang, qint64 index, const QByteArray& motif, bool ecrit);
+    void montrerEtape(qint64 rang, qint64 index, const Motif& motif, bool ecrit);
     // Tells a screen reader the step now shown: the run's start with the first, then at most one
     // a second.
     void annoncerEtape(qint64 rang, const QByteArray& ligneEtape);
