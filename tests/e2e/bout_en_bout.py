@@ -118,6 +118,15 @@ def sauter(raison):
     sys.exit(77)
 
 
+def exiger(outils):
+    """Skips the case where one of the tools, or AT-SPI for Python, is missing here."""
+    manquants = [o for o in outils if shutil.which(o) is None]
+    if manquants:
+        sauter(f"missing {', '.join(manquants)} (scripts/installer-dependances.sh installs them)")
+    if Role is None:
+        sauter("no AT-SPI for Python (packages python3-gi and gir1.2-atspi-2.0)")
+
+
 class Echec(Exception):
     pass
 
@@ -514,12 +523,18 @@ def textes(noeud, role):
     return [n["nom"] for n in parcourir([noeud]) if n["role"] == role]
 
 
-def verifier_seule(session, fenetre, moment):
-    """The box is the program's only mapped window: the main window is not shown yet."""
+def boite_seule(session, titre, quoi, attendus):
+    """Waits for the box (the `quoi` of the messages), checks that it is the program's only
+    mapped window (the main window is not shown yet) and that its texts are `attendus`;
+    returns (window, node)."""
+    fenetre, noeud = boite(session, titre)
     mappees = session.fenetres_du_programme()
     if mappees != [fenetre]:
         noms = [session.titre(f) for f in mappees]
-        raise Echec(f"mapped windows of the program {moment}: {noms!r}")
+        raise Echec(f"mapped windows of the program while the {quoi} is open: {noms!r}")
+    vus = textes(noeud, Role.LABEL)
+    verifier(vus == attendus, f"{quoi} texts {vus!r}, expected {attendus!r}")
+    return fenetre, noeud
 
 
 def verifier(condition, message):
@@ -1100,38 +1115,26 @@ def derouler(session, cas, programme, capture, readme=None, guide=None):
     session.lancer(programme, arguments)
 
     # 1. The question, alone on the screen.
-    question, noeud = boite(session, "Confirmation")
-    verifier_seule(session, question, "while the question is open")
-    verifier(textes(noeud, Role.LABEL) == [QUESTION],
-             f"question texts {textes(noeud, Role.LABEL)!r}, expected {[QUESTION]!r}")
+    question, noeud = boite_seule(session, "Confirmation", "question", [QUESTION])
     verifier(textes(noeud, Role.PUSH_BUTTON) == ["Oui", "Non"],
              f"question buttons {textes(noeud, Role.PUSH_BUTTON)!r}")
 
     if cas != "non":
         # Oui by its access key: no other key press could answer Non.
         session.touche(question, "o")
-        notice, noeud = boite(session, "Information")
-        verifier_seule(session, notice, "while the notice is open")
-        verifier(textes(noeud, Role.LABEL) == [NOTICE],
-                 f"notice texts {textes(noeud, Role.LABEL)!r}, expected {[NOTICE]!r}")
+        notice, noeud = boite_seule(session, "Information", "notice", [NOTICE])
         verifier(textes(noeud, Role.PUSH_BUTTON) == ["OK"], "the notice's button is not OK")
         session.touche(notice, "Return")
         if cas == "absent":
             attendu = OUVERTURE_IMPOSSIBLE.format(os.path.join(session.dossier, "absent.dat"))
-            erreur, noeud = boite(session, "Brivaune")
-            verifier_seule(session, erreur, "while the error box is open")
-            verifier(textes(noeud, Role.LABEL) == [attendu],
-                     f"error box texts {textes(noeud, Role.LABEL)!r}, expected {[attendu]!r}")
+            erreur, _ = boite_seule(session, "Brivaune", "error box", [attendu])
             session.touche(erreur, "Return")
     else:
         droits = verifier_sans_droits(session)
         print(f"program pid {session.programme.pid}: uids {droits['uids']}, no capability, "
               "no parallel-port device")
         session.touche(question, "n")
-        erreur, noeud = boite(session, "Brivaune")
-        verifier_seule(session, erreur, "while the error box is open")
-        verifier(textes(noeud, Role.LABEL) == [REFUS],
-                 f"error box texts {textes(noeud, Role.LABEL)!r}, expected {[REFUS]!r}")
+        erreur, _ = boite_seule(session, "Brivaune", "error box", [REFUS])
         session.touche(erreur, "Return")
 
     # 2. The main window.
@@ -1366,11 +1369,7 @@ def main():
     outils = ["Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv"]
     if a.cas in ("clavier", "interdits"):
         outils += ["metacity", "xprop"]
-    manquants = [o for o in outils if shutil.which(o) is None]
-    if manquants:
-        sauter(f"missing {', '.join(manquants)} (scripts/installer-dependances.sh installs them)")
-    if Role is None:
-        sauter("no AT-SPI for Python (packages python3-gi and gir1.2-atspi-2.0)")
+    exiger(outils)
 
     programme = os.path.abspath(a.programme)
     verifier_mode = os.stat(programme).st_mode

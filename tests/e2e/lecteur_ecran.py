@@ -379,14 +379,8 @@ def main():
     arguments.add_argument("--cas", required=True, choices=["execution", "refus", "edition"])
     arguments.add_argument("--artefacts")
     a = arguments.parse_args()
-    outils = ["Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv", "metacity", "xprop",
-              "orca", "speech-dispatcher"]
-    manquants = [o for o in outils if shutil.which(o) is None]
-    if manquants:
-        e2e.sauter(f"missing {', '.join(manquants)} (scripts/installer-dependances.sh installs "
-                   "them)")
-    if e2e.Role is None:
-        e2e.sauter("no AT-SPI for Python (packages python3-gi and gir1.2-atspi-2.0)")
+    e2e.exiger(["Xvfb", "xauth", "xdotool", "import", "dbus-daemon", "setpriv", "metacity",
+                "xprop", "orca", "speech-dispatcher"])
     programme = os.path.abspath(a.programme)
     en_nobody = a.cas == "refus" and os.geteuid() == 0
     if a.cas == "refus" and e2e.peripheriques_ouverts(en_nobody):
