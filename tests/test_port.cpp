@@ -181,6 +181,33 @@ Issue dansUnEnfant(const std::function<QByteArray()>& corps) {
         QVERIFY2((issue).texte.isEmpty(), (issue).texte.constData());                              \
     } while (false)
 
+// EcrivainLinux on a recorder for each of its routes, which the test still reaches: p for ppdev,
+// b for raw output.
+struct RoutesEnregistrees {
+    EcrivainEnregistreur& p;
+    EcrivainEnregistreur& b;
+    EcrivainLinux ecrivain;
+
+    RoutesEnregistrees()
+        : RoutesEnregistrees(std::make_unique<EcrivainEnregistreur>(),
+                             std::make_unique<EcrivainEnregistreur>()) {}
+
+private:
+    RoutesEnregistrees(std::unique_ptr<EcrivainEnregistreur> ppdev,
+                       std::unique_ptr<EcrivainEnregistreur> brut)
+        : p(*ppdev)
+        , b(*brut)
+        , ecrivain(std::move(ppdev), std::move(brut)) {}
+};
+
+// Both registers of a port prepared, then the pair written in order; throws as the writer does.
+void ecrirePaire(EcrivainPort& ecrivain, const QList<EcrivainEnregistreur::Ecriture>& paire) {
+    for (const auto& e : paire)
+        ecrivain.preparer(e.adresse);
+    for (const auto& e : paire)
+        ecrivain.ecrire(e.adresse, e.octet);
+}
+
 } // namespace
 
 class TestPort : public QObject {
@@ -390,19 +417,13 @@ void TestPort::carteSansAccesDirect_data() {
 void TestPort::carteSansAccesDirect() {
     QFETCH(bool, ppdevRefuse);
 
-    auto ppdev = std::make_unique<EcrivainEnregistreur>();
-    auto brut = std::make_unique<EcrivainEnregistreur>();
-    ppdev->refuser = ppdevRefuse;
-    EcrivainEnregistreur& p = *ppdev;
-    EcrivainEnregistreur& b = *brut;
-    EcrivainLinux ecrivain(std::move(ppdev), std::move(brut));
+    RoutesEnregistrees routes;
+    auto& [p, b, ecrivain] = routes;
+    p.refuser = ppdevRefuse;
 
     const QList<EcrivainEnregistreur::Ecriture> paire{{0xD010, 0xFF}, {0xD012, 0x04}};
     try {
-        ecrivain.preparer(0xD010);
-        ecrivain.preparer(0xD012);
-        for (const auto& e : paire)
-            ecrivain.ecrire(e.adresse, e.octet);
+        ecrirePaire(ecrivain, paire);
         QVERIFY2(!ppdevRefuse, "l'accès devait être refusé");
     } catch (const Erreur& e) {
         QVERIFY2(ppdevRefuse, qPrintable(e.detail()));
@@ -1004,20 +1025,14 @@ void TestPort::choixDeRoute() {
     QFETCH(bool, brutRefuse);
     QFETCH(QString, route);
 
-    auto ppdev = std::make_unique<EcrivainEnregistreur>();
-    auto brut = std::make_unique<EcrivainEnregistreur>();
-    ppdev->refuser = ppdevRefuse;
-    brut->refuser = brutRefuse;
-    EcrivainEnregistreur& p = *ppdev;
-    EcrivainEnregistreur& b = *brut;
-    EcrivainLinux ecrivain(std::move(ppdev), std::move(brut));
+    RoutesEnregistrees routes;
+    auto& [p, b, ecrivain] = routes;
+    p.refuser = ppdevRefuse;
+    b.refuser = brutRefuse;
 
     const QList<EcrivainEnregistreur::Ecriture> paire{{0x378, 0x03}, {0x37A, 0x07}};
     try {
-        ecrivain.preparer(0x378);
-        ecrivain.preparer(0x37A);
-        for (const auto& e : paire)
-            ecrivain.ecrire(e.adresse, e.octet);
+        ecrirePaire(ecrivain, paire);
         QVERIFY2(!route.isEmpty(), "l'accès devait être refusé");
     } catch (const Erreur& e) {
         QVERIFY2(route.isEmpty(), qPrintable(e.detail()));
@@ -1077,11 +1092,8 @@ void TestPort::routesDuLecteur() {
 }
 
 void TestPort::routeGardeeParPort() {
-    auto ppdev = std::make_unique<EcrivainEnregistreur>();
-    auto brut = std::make_unique<EcrivainEnregistreur>();
-    EcrivainEnregistreur& p = *ppdev;
-    EcrivainEnregistreur& b = *brut;
-    EcrivainLinux ecrivain(std::move(ppdev), std::move(brut));
+    RoutesEnregistrees routes;
+    auto& [p, b, ecrivain] = routes;
 
     // Nothing reaches LPT3: nothing is kept, the next attempt tries ppdev again.
     p.refuser = b.refuser = true;
