@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <optional>
 
-// Notes which of the descriptors 0, 1 and 2 the program was started without, and opens each of
-// them on /dev/null the way it cannot serve (for writing as 0, for reading as 1 and 2): no file
-// that the program opens later takes its number and receives what was meant for the stream.
-// First thing in main(), before anything opens a file.
+// - Before: first thing in main(), before anything opens a file.
+// - After: each of the descriptors 0, 1 and 2 that the program was started without is noted, and
+//   open on /dev/null the way it cannot serve (for writing as 0, for reading as 1 and 2): no file
+//   opened later takes its number and receives what was meant for the stream.
 void reserverFluxStandard();
 
 // Writes `texte` as it stands (the caller escapes what it quotes), then flushes the stream. Nothing
@@ -19,7 +19,7 @@ void reserverFluxStandard();
 // SIGPIPE is ignored...
 std::optional<QString> ecrireFlux(std::FILE* flux, const QString& texte);
 
-// Qt's own messages reach standard error as Qt writes them, their control characters escaped:
+// From now on, Qt's own messages reach standard error as Qt writes them, controls escaped:
 // they may quote an argument (-style, -platform) or a file.
 void echapperMessagesQt();
 

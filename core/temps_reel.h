@@ -11,10 +11,10 @@
 
 class QDBusConnection;
 
-// Asked for the way desktop audio asks: first from RealtimeKit on the system bus (Debian's rtkit,
-// which grants it through polkit, with no root), else SCHED_FIFO set directly where RLIMIT_RTPRIO
-// or the process's rights allow, else the normal priority with the smallest timer slack. The run
-// goes on whatever is granted.
+// The priority is asked for the way desktop audio asks: first from RealtimeKit on the system bus
+// (Debian's rtkit, which grants it through polkit, with no root), else SCHED_FIFO set directly
+// where RLIMIT_RTPRIO or the process's rights allow, else the normal priority with the smallest
+// timer slack. The run goes on whatever is granted.
 //
 // One object per run, made and used on the run's thread only; on the application's main thread,
 // which draws the window, demander() grants nothing.
