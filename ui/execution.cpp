@@ -1,30 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sequence run: running mode, the run's thread, what the window shows of its steps and
-// holds, and the window's handlers that hand their work to it.
+// The sequence run: running mode, the run's thread, and what the window shows of its steps and
+// holds.
 #include "execution.h"
-
-#include "tfmprincipale.h"
 
 #include "annonce.h"
 #include "attente_bornee.h"
 #include "bouton_souris.h"
-#include "champ_tempo.h"
-#include "choix_port.h"
 #include "compte_a_rebours.h"
-#include "conversion.h"
-#include "deroulement.h"
 #include "ecrivain_port.h"
 #include "en_mots.h"
 #include "jauge.h"
-#include "ligne_etape.h"
 #include "modele_sequence.h"
-#include "vue_sequence.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
@@ -69,11 +60,11 @@ private:
     qsizetype longueurQuiTient_ = 0;
 };
 
-Execution::Execution(TfmPrincipale& fenetre)
-    : f_(fenetre)
-    , tempsReel_(fenetre.services_.tic)
-    , fil_(fenetre.services_.tic)
-    , texteCompte_(std::make_unique<TexteCompte>(*fenetre.lblTempo)) {
+Execution::Execution(Liens liens)
+    : f_(std::move(liens))
+    , tempsReel_(f_.tic)
+    , fil_(f_.tic)
+    , texteCompte_(std::make_unique<TexteCompte>(f_.compte)) {
     // The run's thread only, never this one, which draws the window.
     fil_.setPriorite(&tempsReel_);
     // Each comes on this thread, in the run's order, once it is free: never the run's own.
@@ -83,7 +74,7 @@ Execution::Execution(TfmPrincipale& fenetre)
             });
     connect(&fil_, &FilDeroulement::maintien, this, [this](quint32 debut, qint64 duree) {
         if (!arret_)
-            f_.temporiser(duree, debut);
+            temporiser(duree, debut);
     });
     connect(&fil_, &FilDeroulement::rafraichir, this, [this] {
         if (arret_)
@@ -95,7 +86,7 @@ Execution::Execution(TfmPrincipale& fenetre)
     rafraichissement_.setTimerType(Qt::PreciseTimer);
     connect(&rafraichissement_, &QTimer::timeout, this, [this] {
         // At the hold's end the next step is written before anything is redrawn.
-        if (arret_ || qint64(chrono_.ecoule(f_.services_.tic.maintenant())) >= duree_)
+        if (arret_ || qint64(chrono_.ecoule(f_.tic.maintenant())) >= duree_)
             return;
         rafraichir();
         armerRafraichissement();
@@ -111,66 +102,60 @@ Execution::~Execution() {
 }
 
 void Execution::modeExecution(bool actif) {
-    TfmPrincipale& f = f_;
-    QWidget* const lignes[] = {f.cbListeActionPort, f.btnTousIntersOn, f.btnTousIntersOff,
-                               f.btnInsererLigne,   f.btnAjouterLigne, f.btnSupprimerLigne,
-                               f.btnDeselectionner, f.btnExecuter};
+    QWidget& fenetre = f_.fenetre;
     const auto basculer = [&](bool active) {
-        for (QWidget* w : lignes)
+        for (QWidget* w : f_.commandes)
             w->setEnabled(active);
         // The menu with its title in the menu bar, and its items with it: an assistive
         // technology reaches them past the menu.
-        f.Fichier1->setEnabled(active);
-        for (QAction* element : {f.mnuNouveau, f.mnuOuvrir, f.mnuInsererFichier, f.mnuEnregistrer,
-                                 f.mnuEnregistrerSous, f.mnuQuitter})
+        f_.menuFichier.setEnabled(active);
+        for (QAction* element : f_.elementsMenu)
             element->setEnabled(active);
-        f.ListeSeq->setEnabled(active);
-        f.seTempo->setEnabled(active);
+        f_.liste.setEnabled(active);
+        f_.tempo.setEnabled(active);
     };
     if (actif) {
-        focusAvantExecution_ = f.focusWidget();
-        focusRetenu_ = f.auClavier_;
+        focusAvantExecution_ = fenetre.focusWidget();
+        focusRetenu_ = f_.auClavier;
         basculer(false);
         focusRetenu_ = false;
-        f.Gauge1->show();
-        f.lblTempo->show();
-        f.btnStop->setEnabled(true);
+        f_.jauge.show();
+        f_.compte.show();
+        f_.stop.setEnabled(true);
         // Within the keyboard's reach, the focus that the run took from a control goes to the
         // stop button, the one control that then has something to do.
-        if (f.auClavier_ && f.focusWidget() && !f.focusWidget()->isEnabled())
-            f.btnStop->setFocus(Qt::OtherFocusReason);
-        focusEnExecution_ = f.focusWidget();
+        if (f_.auClavier && fenetre.focusWidget() && !fenetre.focusWidget()->isEnabled())
+            f_.stop.setFocus(Qt::OtherFocusReason);
+        focusEnExecution_ = fenetre.focusWidget();
     } else {
         basculer(true);
         // The focus goes back where it was when the run started, unless the user has moved it
         // since; from the stop button, which is now disabled, and from the gauge and the
         // countdown, which are now hidden, always; and to the start button when the run began
         // with nowhere better.
-        QWidget* const focus = f.focusWidget();
-        if (focus == focusEnExecution_ || focus == f.btnStop || focus == f.Gauge1 ||
-            focus == f.lblTempo) {
+        QWidget* const focus = fenetre.focusWidget();
+        if (focus == focusEnExecution_ || focus == &f_.stop || focus == &f_.jauge ||
+            focus == &f_.compte) {
             QWidget* retour = focusAvantExecution_;
-            if (!retour || retour == f.btnStop)
-                retour = f.auClavier_ ? f.btnExecuter : nullptr;
+            if (!retour || retour == &f_.stop)
+                retour = f_.auClavier ? &f_.executer : nullptr;
             if (retour)
                 retour->setFocus(Qt::OtherFocusReason);
         }
-        f.btnStop->setEnabled(false);
-        f.Gauge1->hide();
-        f.lblTempo->hide();
-        // Save and Save As come back as the menu's opening would set them.
-        f.Fichier1Click();
+        f_.stop.setEnabled(false);
+        f_.jauge.hide();
+        f_.compte.hide();
     }
 }
 
 void Execution::demarrer() {
-    TfmPrincipale& f = f_;
-    if (f.occupee() || f.modele_->nombre() == 0 || fil_.actif())
+    // Running mode stays on after a failed step, its thread ended, until the stop button.
+    if (f_.stop.isEnabled() || f_.modele.nombre() == 0 || fil_.actif())
         return;
-    f.Arreter_ = false;
+    f_.arreter = false;
     modeExecution(true);
-    const int debut = std::max(f.indexSelectionne(), 0);
-    const int nombre = f.modele_->nombre() - debut;
+    const int debut = std::max(f_.indexSelectionne(), 0);
+    const int nombre = f_.modele.nombre() - debut;
     nombre_ = nombre;
     // Said with the first step, which follows at once: a screen reader would cut one off with
     // the other. Where it starts is said too: after a run the last line stays selected, and the
@@ -182,17 +167,12 @@ void Execution::demarrer() {
     FilDeroulement::Plan plan;
     // The list's lines as they stand: running mode lets nothing change them, and whatever did
     // would change its own copy, not the run's.
-    plan.lignes = f.modele_->lignes();
+    plan.lignes = f_.modele.lignes();
     plan.debut = debut;
-    minuterie_ = f.services_.tic.enTempsReel(RafraichissementMs).has_value();
+    minuterie_ = f_.tic.enTempsReel(RafraichissementMs).has_value();
     plan.periode = minuterie_ ? 0 : RafraichissementMs;
     // The port chosen when the run starts, which running mode keeps.
-    if (f.cbListeActionPort->currentIndex() > 0)
-        plan.envoi = [&port = f.services_.port, donnees = f.PortDonnees(),
-                      controle = f.PortControle(), racine = f.services_.racineSysteme](
-                         const Motif& motif, const std::function<void()>& aLInstant) {
-            TfmPrincipale::ecrireSurPort(port, {donnees, controle}, racine, motif, aLInstant);
-        };
+    plan.envoi = f_.envoi();
     fil_.demarrer(std::move(plan));
 }
 
@@ -221,20 +201,19 @@ std::exception_ptr Execution::arreterFil() {
     }
     // The hold that the stop cut short shows no progress; a failed step's shows where it was.
     if (!echec)
-        f_.Gauge1->setProgression(0);
+        f_.jauge.setProgression(0);
     return echec;
 }
 
 void Execution::arreter(bool parLUtilisateur) {
-    TfmPrincipale& f = f_;
-    f.Arreter_ = true;
+    f_.arreter = true;
     // The failure's box, and running mode kept until the next stop, as after any failed step.
     if (const std::exception_ptr echec = arreterFil())
         std::rethrow_exception(echec);
     modeExecution(false);
-    f.tempoDeLaLigneSelectionnee();
-    f.lblAnnonce->annoncer(parLUtilisateur ? QStringLiteral("Séquence arrêtée")
-                                           : QStringLiteral("Séquence terminée"));
+    f_.retourEdition();
+    f_.annonce.annoncer(parLUtilisateur ? QStringLiteral("Séquence arrêtée")
+                                        : QStringLiteral("Séquence terminée"));
 }
 
 // Selecting the line, the slowest part of the window's update, comes after the write; the window
@@ -243,9 +222,8 @@ void Execution::montrerEtape(qint64 rang, qint64 index, const Motif& motif, bool
     f_.selectionnerLigne(int(index));
     if (!ecrit)
         return;
-    f_.AfficherInters(motif);
-    f_.AfficherLeds(motif);
-    annoncerEtape(rang, f_.modele_->ligne(int(index)));
+    f_.montrer(motif);
+    annoncerEtape(rang, f_.modele.ligne(int(index)));
     Q_EMIT etapeEnvoyee(int(index), motif);
 }
 
@@ -255,7 +233,7 @@ void Execution::annoncerEtape(qint64 rang, const QByteArray& ligneEtape) {
     QString texte = mots::etape(rang, nombre_, ligneEtape);
     if (rang == 0)
         texte = std::exchange(debutAnnonce_, QString()) + QStringLiteral(". ") + texte;
-    f_.lblAnnonce->annoncerAuPlusParSeconde(texte, f_.services_.tic.maintenant());
+    f_.annonce.annoncerAuPlusParSeconde(texte, f_.tic.maintenant());
 }
 
 void Execution::temporiser(qint64 duree, quint32 debut) {
@@ -263,29 +241,28 @@ void Execution::temporiser(qint64 duree, quint32 debut) {
     duree_ = duree;
     chrono_ = Chronometre(debut);
     // Emptied before its new range, so that it never shows the last hold's progress against it.
-    f_.Gauge1->setProgression(0);
-    f_.Gauge1->setMaximum(duree);
+    f_.jauge.setProgression(0);
+    f_.jauge.setMaximum(duree);
 }
 
 void Execution::rafraichir() {
     // Elapsed time from the step's place on the schedule, read now: a window that lagged shows
     // where the hold is, not where it was.
-    const quint64 ecoule = chrono_.ecoule(f_.services_.tic.maintenant());
+    const quint64 ecoule = chrono_.ecoule(f_.tic.maintenant());
     // The gauge repaints at once when its bar gains a pixel, and with it whatever else is due:
     // the count set first goes to the display in the same flush, not in one of its own.
-    f_.lblTempo->setText((*texteCompte_)(duree_ - qint64(ecoule)));
-    f_.Gauge1->setProgression(qint64(ecoule));
-    f_.lblAnnonce->direEnAttente(f_.services_.tic.maintenant());
+    f_.compte.setText((*texteCompte_)(duree_ - qint64(ecoule)));
+    f_.jauge.setProgression(qint64(ecoule));
+    f_.annonce.direEnAttente(f_.tic.maintenant());
 }
 
 void Execution::armerRafraichissement() {
     if (!minuterie_)
         return;
-    const quint64 ecoule = chrono_.ecoule(f_.services_.tic.maintenant());
+    const quint64 ecoule = chrono_.ecoule(f_.tic.maintenant());
     const quint64 prochain = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
     if (qint64(prochain) < duree_)
-        rafraichissement_.start(
-            int(f_.services_.tic.enTempsReel(quint32(prochain - ecoule)).value_or(0)));
+        rafraichissement_.start(int(f_.tic.enTempsReel(quint32(prochain - ecoule)).value_or(0)));
 }
 
 void Execution::finDuFil() {
@@ -299,56 +276,12 @@ void Execution::finDuFil() {
         // A failed step leaves the window in running mode, until the stop button.
         if (echec)
             std::rethrow_exception(echec);
-        f_.Gauge1->setProgression(0);
-        if (f_.btnStop->isEnabled())
-            f_.btnStopClick(nullptr);
+        f_.jauge.setProgression(0);
+        if (f_.stop.isEnabled())
+            f_.finir();
     });
     // Once the error box is closed: what is left to do is not on the screen.
-    if (!fini && f_.btnStop->isEnabled())
-        f_.lblAnnonce->annoncer(QStringLiteral(
+    if (!fini && f_.stop.isEnabled())
+        f_.annonce.annoncer(QStringLiteral(
             "Séquence interrompue par l'erreur ; pour revenir à l'édition, appuyez sur Arrêter"));
-}
-
-bool TfmPrincipale::focusNextPrevChild(bool suivant) {
-    // Qt hands the focus of a control being disabled to the next one in the Tab order; each would
-    // be announced on the way to the stop button.
-    if (execution_ && execution_->retientLeFocus())
-        return true;
-    // The countdown, within the keyboard's reach during a run, takes the focus from Tab alone.
-    const bool compte = auClavier_ && lblTempo->isVisible();
-    if (compte)
-        lblTempo->prendreAuClavier();
-    const bool fait = QMainWindow::focusNextPrevChild(suivant);
-    if (compte)
-        lblTempo->laisser();
-    return fait;
-}
-
-void TfmPrincipale::btnExecuterClick() {
-    execution_->demarrer();
-}
-
-void TfmPrincipale::btnStopClick(QObject* sender) {
-    execution_->arreter(sender != nullptr);
-}
-
-void TfmPrincipale::tempoDeLaLigneSelectionnee() {
-    // The run leaves its last line selected: the field shows that line's hold, or direct control
-    // would rewrite the line with the hold from before the run. Set as the list's click sets it,
-    // without rewriting the line or writing to the port; a hold that does not convert leaves the
-    // field as it is, with no box.
-    const int index = indexSelectionne();
-    if (index < 0)
-        return;
-    const std::optional<qint32> tempo =
-        essayerConvertirEntier(ligne::texteTempo(modele_->ligne(index)));
-    if (!tempo)
-        return;
-    const QSignalBlocker detache(seTempo);
-    // The field keeps the value in its range.
-    seTempo->setValue(*tempo);
-}
-
-void TfmPrincipale::temporiser(qint64 duree, quint32 debut) {
-    execution_->temporiser(duree, debut);
 }

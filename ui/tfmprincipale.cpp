@@ -98,7 +98,51 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
                                                            [this] {
                                                                return mnuEnregistrerSousClick();
                                                            }});
-    execution_ = std::make_unique<Execution>(*this);
+    execution_ = std::make_unique<Execution>(Execution::Liens{
+        .fenetre = *this,
+        .tic = services_.tic,
+        .modele = *modele_,
+        .jauge = *Gauge1,
+        .compte = *lblTempo,
+        .executer = *btnExecuter,
+        .stop = *btnStop,
+        .annonce = *lblAnnonce,
+        .commandes = {cbListeActionPort, btnTousIntersOn, btnTousIntersOff, btnInsererLigne,
+                      btnAjouterLigne, btnSupprimerLigne, btnDeselectionner, btnExecuter},
+        .menuFichier = *Fichier1,
+        .elementsMenu = {mnuNouveau, mnuOuvrir, mnuInsererFichier, mnuEnregistrer,
+                         mnuEnregistrerSous, mnuQuitter},
+        .liste = *ListeSeq,
+        .tempo = *seTempo,
+        .arreter = Arreter_,
+        .auClavier = auClavier_,
+        .indexSelectionne = [this] { return indexSelectionne(); },
+        .selectionnerLigne = [this](int index) { selectionnerLigne(index); },
+        .montrer =
+            [this](const Motif& motif) {
+                AfficherInters(motif);
+                AfficherLeds(motif);
+            },
+        // The port chosen when the run starts; nothing is written in test mode.
+        .envoi = [this]() -> FilDeroulement::Envoi {
+            if (cbListeActionPort->currentIndex() <= 0)
+                return {};
+            return [&port = services_.port,
+                    adresses = registres::AdressesPort{PortDonnees(), PortControle()},
+                    racine = services_.racineSysteme](const Motif& motif,
+                                                      const std::function<void()>& aLInstant) {
+                ecrireSurPort(port, adresses, racine, motif, aLInstant);
+            };
+        },
+        .finir = [this] { btnStopClick(nullptr); },
+        .proteger =
+            [this](const std::function<void()>& gestionnaire) { return proteger(gestionnaire); },
+        .retourEdition =
+            [this] {
+                Fichier1Click();
+                tempoDeLaLigneSelectionnee();
+            },
+    });
     relier();
     veille_ = std::make_unique<VeilleAccessibilite>([this] { ouvrirAuClavier(); });
     garde([this] { FormCreate(); });

@@ -157,8 +157,6 @@ protected:
     bool focusNextPrevChild(bool suivant) override;
 
 private:
-    friend class Execution;
-
     void construire();
     void construirePanneau(QWidget* client);
     void construireControleDirect(QWidget* client);
