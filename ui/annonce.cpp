@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Says a short text to a screen reader wherever the focus is; a run's steps once a second at most.
 #include "annonce.h"
 
 #include <QAccessible>

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Says a short text to a screen reader wherever the focus is; a run's steps once a second at most.
 #pragma once
 
 #include <QWidget>
 
-// Says a short text to a screen reader wherever the focus is: a notification, hidden, that is
-// shown again for each announcement. It has no size and draws nothing: the window looks the same.
-//
-// The steps of a quick run are told at most once a second: a screen reader cuts a sentence off
-// at the next one, and a step a tenth of a second long would have it say nothing whole. A step
-// that comes too soon waits, in place of any that waited before it, until its second is up.
+// A hidden notification, shown again for each text, as a screen reader speaks one when it is
+// shown. It has no size and draws nothing: the window looks the same. The paced texts (a run's
+// steps) come once a second at most: a screen reader cuts a sentence off at the next one, and
+// steps a tenth of a second long would have it say nothing whole.
 class Annonce : public QWidget {
     Q_OBJECT
 public:
@@ -17,11 +16,15 @@ public:
     explicit Annonce(QWidget* parent = nullptr);
 
     const QString& texte() const { return texte_; }
-    // Said at once; a text waiting is dropped, this one says what is now.
+    // Said at once. After: no text waits (this one says what is now), and the next paced text is
+    // said at once.
     void annoncer(const QString& texte);
-    // Said at once when nothing was said in the last second of the tick `maintenant`; otherwise
-    // kept until direEnAttente() finds its second up.
+    // A paced text, on the tick `maintenant`:
+    // - said at once when no paced text was said in the second before;
+    // - otherwise it waits, in place of any text waiting, until direEnAttente() finds its second
+    //   up.
     void annoncerAuPlusParSeconde(const QString& texte, quint32 maintenant);
+    // Says the text waiting, if any, once its second is up.
     void direEnAttente(quint32 maintenant);
     const QString& enAttente() const { return enAttente_; }
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The twelve switches as one stop of the Tab order, the arrow keys moving along them.
 #include "banc_interrupteurs.h"
 
 #include "interrupteur.h"

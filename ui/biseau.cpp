@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An etched vertical line along its left edge: the panel's leader from a caption to its light.
 #include "biseau.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An etched vertical line along its left edge: the panel's leader from a caption to its light.
 #pragma once
 
 #include <QWidget>
 
-// An etched vertical line along the left edge.
 class Biseau : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A push button worked with the mouse: raised frame, no keyboard focus, picture on the left.
 #include "bouton_souris.h"
 
 #include <QStyleOptionToolButton>
@@ -16,7 +17,7 @@ void BoutonSouris::paintEvent(QPaintEvent* evenement) {
         QToolButton::paintEvent(evenement);
         return;
     }
-    // The style centres picture and caption together; here they stand from the left edge.
+    // The frame as the style draws it, then the picture and the caption from the left edge.
     QStylePainter peintre(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A push button worked with the mouse: raised frame, no keyboard focus, picture on the left.
 #pragma once
 
 #include <QToolButton>
 
-// A push button worked with the mouse only: raised frame, never takes the keyboard focus. With a
-// picture and a caption, the picture stands 5 pixels from the left edge and the caption 6 pixels
-// right of it.
+// With a picture and a caption, the picture stands MargeImage pixels from the left edge and the
+// caption EcartTexte pixels right of it, where the style would centre the two together.
 class BoutonSouris : public QToolButton {
     Q_OBJECT
 public:

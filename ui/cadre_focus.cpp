@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The dotted focus rectangle that the custom-drawn controls share.
 #include "cadre_focus.h"
 
 #include <QList>

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run's countdown: a label read by its number, that takes the focus only as Tab comes to it.
 #pragma once
 
 #include <QLabel>
 
-// The run's countdown panel: a label that assistive technologies read by its number.
-//
 // Qt's label takes a text control while it can take the focus, and that control tells assistive
 // technologies of every new text: ten counts a second, three events each, which a screen reader
-// hears and asks about. Within the keyboard's reach the countdown is therefore focusable only
-// on the way of Tab (prendreAuClavier) and while it holds the focus.
+// hears and asks about. So, within the keyboard's reach, the countdown can take the focus only on
+// Tab's way and while it holds it.
 class CompteARebours : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
 
-    // Makes it focusable for the Tab or Shift+Tab under way; it stays so only if that gives it
-    // the focus (laisser).
+    // Around a Tab or Shift+Tab:
+    // - prendreAuClavier(), before it: the countdown can take the focus;
+    // - laisser(), after it: it still can only if it took the focus, until it loses it.
     void prendreAuClavier() { setFocusPolicy(Qt::TabFocus); }
     void laisser() {
         if (!hasFocus())

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The pixel pictures (switches, buttons) drawn crisp at any display scale.
 #include "image_pixels.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The pixel pictures (switches, buttons) drawn crisp at any display scale.
 #pragma once
 
 #include <QIcon>
@@ -6,10 +7,9 @@
 
 class QPainter;
 
-// The pixel pictures (switches, buttons) stay crisp at any display scale: each picture pixel
-// becomes the same whole number of screen pixels, the largest that fits (at least one), and the
-// picture is centred in its place. At a scale of 1.5 the picture is thus drawn 1:1, a little
-// smaller, rather than with rows and columns of uneven widths.
+// The rule: each picture pixel becomes the same whole number of screen pixels, the display scale
+// rounded down (at least one), and the picture is centred in its place. At a scale of 1.5 the
+// picture is thus drawn 1:1, a little smaller, rather than with rows and columns of uneven widths.
 
 // The picture for a place of `taille` logical pixels on a display of ratio `echelle`: a pixmap of
 // exactly that place in screen pixels, transparent around the centred picture.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An output's switch: a picture holding the switch's value, clicked with the mouse or Space.
 #include "interrupteur.h"
 
 #include "cadre_focus.h"

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An output's switch: a picture holding the switch's value, clicked with the mouse or Space.
 #pragma once
 
 #include <QPixmap>
 #include <QWidget>
 
-// A switch picture that reacts to real clicks only: press and release inside it. The second
-// press of a double click is no click. Within the keyboard's reach, Space does what a click does,
-// and the switch with the focus shows a dotted frame.
+// Only a real click counts: press and release inside it; the second press of a double click is
+// no click. Within the keyboard's reach, Space does what a click does, and the switch with the
+// focus shows a dotted frame.
 class Interrupteur : public QWidget {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run's gauge: a hold's progress as a bar, told to screen readers once a second at most.
 #include "jauge.h"
 
 #include "tic.h"

@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The run's gauge: a hold's progress as a bar, told to screen readers once a second at most.
 #pragma once
 
 #include <QWidget>
 
 class SourceTic;
 
-// The run's gauge: a one-pixel black border, a dark green background (#008000) and a lime bar
-// (#00FF00) from the left, in flat colours, with no text. Its progress is held in 0..maximum,
-// counted in 64 bits, so that a hold of years fills it in milliseconds as a hold of one second.
-// It repaints at once, and only when its bar gains or loses a pixel.
+// A one-pixel black border, a dark green background (#008000) and a lime bar (#00FF00) from the
+// left, in flat colours, with no text. The progress is held in 0..maximum in 64 bits: a hold of
+// years fills it in milliseconds as a hold of one second does. It repaints at once, and only when
+// its bar gains or loses a pixel.
 //
-// Assistive technologies read its exact value whenever they ask; it tells them of a change at
-// most once a second of the tick. Told at each of a run's ten refreshes a second, the value would
-// be a quarter of all that the window sends while a screen reader listens, and a screen reader
-// speaks a gauge's progress every few seconds at most.
+// Assistive technologies read its exact value whenever they ask, but are told of a change once a
+// second of the tick at most: told at each of a run's ten refreshes a second, the value would be
+// a quarter of all that the window sends to a screen reader, which speaks a gauge's progress every
+// few seconds at most.
 class Jauge : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +22,8 @@ public:
 
     qint64 maximum() const { return maximum_; }
     qint64 progression() const { return progression_; }
-    // A negative maximum counts as 0; the progress is brought back into the new range.
+    // After either, 0 <= progression() <= maximum(): a negative maximum counts as 0, and the
+    // progress is brought into the range.
     void setMaximum(qint64 maximum);
     void setProgression(qint64 progression);
 

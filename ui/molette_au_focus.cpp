@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Keeps a passing wheel from changing a control that does not have the keyboard focus.
 #include "molette_au_focus.h"
 
 #include <QEvent>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The lights' panel: reached from the keyboard, it shows its focus by a dotted frame inside its
+// bevel.
 #include "panneau.h"
 
 #include "cadre_focus.h"

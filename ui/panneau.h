@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The lights' panel: reached from the keyboard, it shows its focus by a dotted frame inside its
+// bevel.
 #pragma once
 
 #include <QFrame>
 
-// A panel that, reached from the keyboard, shows its focus by a dotted frame inside its bevel.
 class Panneau : public QFrame {
     Q_OBJECT
 public:

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An output's light: a filled circle with a one-pixel black outline, red for an output at 1.
 #include "voyant.h"
 
 #include <QAccessible>

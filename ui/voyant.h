@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// An output's light: a filled circle with a one-pixel black outline, red for an output at 1.
 #pragma once
 
 #include <QColor>
 #include <QWidget>
 
-// An indicator lamp: a filled circle with a one-pixel black outline. Its tooltip says its state,
-// and so does the name that assistive technologies read.
+// Its tooltip says its state, and so does the name that assistive technologies read; each is told
+// to them only when it changes.
 class Voyant : public QWidget {
     Q_OBJECT
 public:
