@@ -108,6 +108,10 @@ Changement changementDepuis(const QString& chemin, const Identite& connue) {
     if (!c.nom.existe)
         return absent(c.nom);
     if (S_ISLNK(c.nom.mode)) {
+        // Links that lead nowhere (a loop, a folder closed on the way) point at no file that
+        // could be named in a question: the save's own error says why it cannot write.
+        if (c.bout.isEmpty())
+            return absent(c.fin);
         if (!connue.lien || c.bout != connue.bout) {
             changement.nature = Nature::DevenuLien;
             changement.cible = QFile::decodeName(c.bout);

@@ -424,6 +424,8 @@ private Q_SLOTS:
 
     void ecraserUnFichierChange_data();
     void ecraserUnFichierChange();
+    void lienSansBout_data();
+    void lienSansBout();
     void changeDepuisEnregistrerSous();
     void changeSousLaQuestion_data();
     void changeSousLaQuestion();
@@ -1524,6 +1526,47 @@ void TestDocument::ecraserUnFichierChange_data() {
         << Retouche::Aucune << Declencheur::Enregistrer << Bouton::Oui;
     QTest::newRow("témoin : Quitter, inchangé")
         << Retouche::Aucune << Declencheur::Quitter << Bouton::Oui;
+}
+
+void TestDocument::lienSansBout_data() {
+    QTest::addColumn<bool>("ouvertParLeLien");
+    QTest::newRow("ouvert par le lien") << true;
+    QTest::newRow("remplacé par le lien") << false;
+}
+
+// A name whose links lead nowhere (a loop) is no redirection: nothing asks whether to replace the
+// link, which stays, and the save fails as any save that cannot reach its file.
+void TestDocument::lienSansBout() {
+    QFETCH(bool, ouvertParLeLien);
+    const QString vrai = fichier(QStringLiteral("vrai.dat"), LignesL);
+    const QString f = chemin(QStringLiteral("lien.dat"));
+    const QString boucle = chemin(QStringLiteral("boucle"));
+    if (ouvertParLeLien)
+        QVERIFY(QFile::link(vrai, f));
+    else
+        QVERIFY(QFile::copy(vrai, f));
+
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuOuvrir");
+    QCOMPARE(banc.fenetre->NomFichier(), f);
+    cliquer(banc, "btnAjouterLigne");
+    const Lignes avant = banc.fenetre->modele().lignes();
+
+    QVERIFY(QFile::remove(f));
+    QVERIFY(QFile::link(boucle, f) && QFile::link(f, boucle));
+    banc.dialogues.questions.clear();
+    choisir(banc, "mnuEnregistrer");
+
+    QCOMPARE(banc.dialogues.textesQuestions(), QStringList{});
+    QCOMPARE(banc.dialogues.erreurs.size(), 1);
+    QCOMPARE(banc.dialogues.erreurs.constFirst().message,
+             QStringLiteral("Impossible de créer le fichier %1").arg(f));
+    QCOMPARE(QFileInfo(f).symLinkTarget(), boucle);
+    QCOMPARE(contenuDe(vrai), enCrLf(LignesL));
+    QCOMPARE(banc.fenetre->modele().lignes(), avant);
+    QVERIFY(banc.fenetre->Modifie());
 }
 
 // Save asks before overwriting what changed since the file was opened. Non is a cancelled save:
