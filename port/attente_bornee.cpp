@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <pthread.h>
 #include <unistd.h>
@@ -94,6 +95,8 @@ AttenteBornee::~AttenteBornee() {
 }
 
 void AttenteBornee::interrompre() {
+    // Called from signal handlers: the interrupted code's errno stays as it was.
+    const int erreur = errno;
     interrompues.store(true);
     // A timer deleted meanwhile only refuses; one made meanwhile in its place belongs to a wait
     // that interrompue() ends anyway.
@@ -104,6 +107,7 @@ void AttenteBornee::interrompre() {
         maintenant.it_interval = {0, RelanceNs};
         timer_settime(minuterie, 0, &maintenant, nullptr);
     }
+    errno = erreur;
 }
 
 void AttenteBornee::reprendre() {
