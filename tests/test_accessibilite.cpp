@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -178,6 +179,11 @@ private Q_SLOTS:
     void actionPendantUneExecution();
     void appuiSurExecuter();
     void champTempo();
+    void figuresDuChamp_data();
+    void figuresDuChamp();
+    void caretEtSelectionDuChamp_data();
+    void caretEtSelectionDuChamp();
+    void champSansLigneALArbre();
     void refusPendantUneExecution_data();
     void refusPendantUneExecution();
     void etatsPendantUneExecution();
@@ -555,6 +561,162 @@ void TestAccessibilite::champTempo() {
     QCOMPARE(texte->characterRect(2), QRect());
 }
 
+// Each figure of the hold-time field reads where the field draws it: its rectangle holds the
+// figure's ink, and a point just inside it gives the figure back. The number reads as one word.
+void TestAccessibilite::figuresDuChamp_data() {
+    QTest::addColumn<int>("valeur");
+    QTest::newRow("one figure") << 7;
+    QTest::newRow("two figures") << 25;
+    QTest::newRow("four figures") << 3600;
+}
+
+void TestAccessibilite::figuresDuChamp() {
+    QFETCH(int, valeur);
+    BancFenetre banc;
+    banc.afficher();
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    champ->setValue(valeur);
+    auto* ligne = champ->findChild<QLineEdit*>();
+    QVERIFY(ligne);
+    ligne->deselect();
+    QAccessibleTextInterface* texte = accessible(banc, QStringLiteral("seTempo"))->textInterface();
+    QVERIFY(texte);
+    const QString nombre = QString::number(valeur);
+    QCOMPARE(texte->characterCount(), nombre.size());
+    QCOMPARE(texte->text(0, int(nombre.size())), nombre);
+    int debut = -1, fin = -1;
+    QCOMPARE(texte->textAtOffset(0, QAccessible::WordBoundary, &debut, &fin), nombre);
+    QCOMPARE(debut, 0);
+    QCOMPARE(fin, nombre.size());
+
+    QList<QRect> places;
+    for (int i = 0; i < nombre.size(); ++i) {
+        const QRect place = texte->characterRect(i);
+        QVERIFY(!place.isEmpty());
+        // Left to right, sharing at most the column that rounding gives both.
+        if (i > 0)
+            QVERIFY(place.left() > places.last().left() && place.left() >= places.last().right());
+        QCOMPARE(texte->offsetAtPoint(QPoint(place.left() + 1, place.center().y())), i);
+        places << place;
+    }
+    QCOMPARE(texte->characterRect(int(nombre.size())), QRect());
+
+    // The line as drawn, black on white: every dark pixel lies in a figure's rectangle, and
+    // every rectangle holds some.
+    const QImage image = ligne->grab().toImage();
+    const qreal echelle = image.devicePixelRatio();
+    QList<int> encre(places.size(), 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 128)
+                continue;
+            const QPoint ecran = ligne->mapToGlobal(QPoint(int(x / echelle), int(y / echelle)));
+            int rang = -1;
+            for (int i = 0; i < places.size() && rang < 0; ++i)
+                if (places[i].contains(ecran))
+                    rang = i;
+            QVERIFY2(rang >= 0, qPrintable(QStringLiteral("ink at (%1, %2) outside every figure")
+                                               .arg(ecran.x())
+                                               .arg(ecran.y())));
+            ++encre[rang];
+        }
+    QVERIFY(!encre.contains(0));
+}
+
+using ActeTexte = std::function<void(QAccessibleTextInterface*)>;
+Q_DECLARE_METATYPE(ActeTexte)
+
+void TestAccessibilite::caretEtSelectionDuChamp_data() {
+    QTest::addColumn<ActeTexte>("acte");
+    QTest::addColumn<int>("debutSelection");
+    QTest::addColumn<int>("longueurSelection");
+    QTest::addColumn<int>("caret");
+    // A step selects the number, as Qt's spin box does, the caret before it; the other acts start
+    // from there.
+    QTest::newRow("a step") << ActeTexte([](QAccessibleTextInterface*) {}) << 0 << 2 << 0;
+    QTest::newRow("the second figure selected")
+        << ActeTexte([](QAccessibleTextInterface* t) { t->setSelection(0, 1, 2); }) << 1 << 1 << 2;
+    QTest::newRow("the first figure added") << ActeTexte([](QAccessibleTextInterface* t) {
+        t->removeSelection(0);
+        t->addSelection(0, 1);
+    }) << 0 << 1 << 1;
+    QTest::newRow("the selection removed")
+        << ActeTexte([](QAccessibleTextInterface* t) { t->removeSelection(0); }) << -1 << 0 << 0;
+    QTest::newRow("the caret moved")
+        << ActeTexte([](QAccessibleTextInterface* t) { t->setCursorPosition(1); }) << -1 << 0 << 1;
+    QTest::newRow("scrolled to its first figure")
+        << ActeTexte([](QAccessibleTextInterface* t) { t->scrollToSubstring(0, 1); }) << -1 << 0
+        << 0;
+}
+
+// The field's caret and selection are its line's, read and set through the field; no act on
+// them changes the value.
+void TestAccessibilite::caretEtSelectionDuChamp() {
+    QFETCH(ActeTexte, acte);
+    QFETCH(int, debutSelection);
+    QFETCH(int, longueurSelection);
+    QFETCH(int, caret);
+    BancFenetre banc;
+    banc.afficher();
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    auto* ligne = champ->findChild<QLineEdit*>();
+    QVERIFY(ligne);
+    champ->setValue(24);
+    champ->stepUp();
+    QAccessibleTextInterface* texte = accessible(banc, QStringLiteral("seTempo"))->textInterface();
+    QVERIFY(texte);
+    acte(texte);
+
+    QCOMPARE(ligne->selectionStart(), debutSelection);
+    QCOMPARE(ligne->selectionLength(), longueurSelection);
+    QCOMPARE(ligne->cursorPosition(), caret);
+    QCOMPARE(texte->selectionCount(), longueurSelection > 0 ? 1 : 0);
+    if (longueurSelection > 0) {
+        int debut = -1, fin = -1;
+        texte->selection(0, &debut, &fin);
+        QCOMPARE(debut, debutSelection);
+        QCOMPARE(fin, debutSelection + longueurSelection);
+    }
+    QCOMPARE(texte->cursorPosition(), caret);
+    QCOMPARE(champ->value(), 25);
+    QCOMPARE(texte->text(0, 2), QStringLiteral("25"));
+}
+
+// The field stands once in the window's tree, with no child, and its line nowhere; a step's text
+// change and caret moves are told as the field's, where Orca, which follows the focus, hears them.
+void TestAccessibilite::champSansLigneALArbre() {
+    BancFenetre banc;
+    banc.afficher();
+    auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
+    auto* ligne = champ->findChild<QLineEdit*>();
+    QVERIFY(ligne);
+    QList<QObject*> vus;
+    const std::function<void(QAccessibleInterface*)> parcourir = [&](QAccessibleInterface* a) {
+        vus << a->object();
+        for (int i = 0; i < a->childCount(); ++i)
+            if (QAccessibleInterface* enfant = a->child(i))
+                parcourir(enfant);
+    };
+    parcourir(QAccessible::queryAccessibleInterface(banc.fenetre.get()));
+    QCOMPARE(vus.count(champ), 1);
+    QCOMPARE(vus.count(ligne), 0);
+    QCOMPARE(accessible(banc, QStringLiteral("seTempo"))->childCount(), 0);
+
+    Evenements evenements;
+    champ->stepUp();
+    const auto de = [&](QAccessible::Event type, const QObject* objet) {
+        qsizetype n = 0;
+        for (const Evenements::Evenement& e : evenements.liste)
+            n += e.type == type && e.objet == objet;
+        return n;
+    };
+    QCOMPARE(de(QAccessible::TextUpdated, champ), 1);
+    QVERIFY(de(QAccessible::TextCaretMoved, champ) > 0);
+    for (const auto type : {QAccessible::TextInserted, QAccessible::TextRemoved,
+                            QAccessible::TextUpdated, QAccessible::TextCaretMoved})
+        QCOMPARE(de(type, ligne), 0);
+}
+
 void TestAccessibilite::refusPendantUneExecution_data() {
     QTest::addColumn<Acte>("acte");
     const auto cellule = [](const BancFenetre& banc, int ligne) {
@@ -582,6 +744,13 @@ void TestAccessibilite::refusPendantUneExecution_data() {
     QTest::newRow("hold time: its text rewritten") << Acte([](const BancFenetre& banc) {
         if (auto* texte = accessible(banc, QStringLiteral("seTempo"))->editableTextInterface())
             texte->replaceText(0, 1, QStringLiteral("7"));
+    });
+    // Its line too, which an assistive client learns of from the line's own events.
+    QTest::newRow("hold time: its line's text rewritten") << Acte([](const BancFenetre& banc) {
+        auto* ligne = banc.controle(QStringLiteral("seTempo"))->findChild<QLineEdit*>();
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(ligne))
+            if (auto* texte = a->editableTextInterface())
+                texte->replaceText(0, 1, QStringLiteral("7"));
     });
     for (const char* nom : {"mnuNouveau", "mnuOuvrir", "mnuInsererFichier", "mnuEnregistrer",
                             "mnuEnregistrerSous", "mnuQuitter"})
