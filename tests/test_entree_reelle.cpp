@@ -286,6 +286,11 @@ void TestEntreeReelle::ctrlFleches_data() {
     QTest::newRow("Ctrl+Up") << QStringLiteral("ctrl+Up") << 101;
     QTest::newRow("Ctrl+Down") << QStringLiteral("ctrl+Down") << 99;
     QTest::newRow("Up") << QStringLiteral("Up") << 101;
+    // No figure can be typed, nor the number cut short.
+    QTest::newRow("a figure") << QStringLiteral("5") << 100;
+    QTest::newRow("BackSpace") << QStringLiteral("BackSpace") << 100;
+    QTest::newRow("Delete") << QStringLiteral("Delete") << 100;
+    QTest::newRow("Ctrl+X") << QStringLiteral("ctrl+x") << 100;
 }
 
 void TestEntreeReelle::ctrlFleches() {
