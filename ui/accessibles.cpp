@@ -173,6 +173,10 @@ private:
 // The hold-time field reads as Qt reads a spin box: its number as its value and as its text. Only
 // its arrows change it: its text takes no editing, since no number can be typed into it, and a
 // value set while the field is disabled, during a run, is refused.
+// The text interface is this one's, not Qt's line edit accessible, which Qt gives a spin box's
+// line only under another name: that one edits the line's text, which sets the value even while
+// the field is disabled (a client finds the line from the line's own events), and it places each
+// figure two pixels left of where the line draws it, at the line's top.
 class AccessibleChampTempo final : public QAccessibleWidget,
                                    public QAccessibleValueInterface,
                                    public QAccessibleTextInterface {
