@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The port list, which says when its drop-down list is about to open.
 #include "choix_port.h"
 
 #include <QAccessible>

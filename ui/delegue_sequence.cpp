@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Draws a step line of the list: its pattern as twelve squares, then its text.
 #include "delegue_sequence.h"
 
 #include "ansi.h"

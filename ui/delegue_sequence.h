@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Draws a step line of the list: its pattern as twelve squares, then its text.
 #pragma once
 
 #include <QStyledItemDelegate>
 #include <functional>
 
-// Draws one step line: twelve 8 x 8 squares (red for "1", lime otherwise) then the line's text
-// from its 15th character. Only the selected flag of the item's state changes the look.
+// Twelve 8 x 8 squares (red for "1", lime otherwise), then the line's text from its 15th
+// character. Of the item's state, only the selection changes the colours, and the focus adds the
+// dotted frame.
 class DelegueSequence : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -13,7 +15,8 @@ public:
 
     explicit DelegueSequence(QObject* parent = nullptr);
 
-    // Called after each item is drawn, with the list's line count.
+    // Called after each line is drawn, with the list's line count, which the group's caption
+    // shows.
     std::function<void(int)> apresDessin;
 
     void paint(QPainter* peintre, const QStyleOptionViewItem& option,

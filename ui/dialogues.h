@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The seam through which the window asks the user: the message dialog (questions and notices),
+// the default error box, and the open and save file dialogs.
 #pragma once
 
 #include <QString>
 #include <optional>
-
-// Everything the window asks the user goes through this seam: the message dialog (questions and
-// notices), the default error box, and the open and save file dialogs.
 
 enum class Bouton { Oui = 1, Non = 2, OK = 4, Annuler = 8 };
 
@@ -33,9 +32,10 @@ class Dialogues {
 public:
     virtual ~Dialogues() = default;
 
-    // Modal, centred on the screen. Closing it with its close box answers Annuler, even when no
-    // Annuler button is shown. `description`, when not empty, is the box's accessible
-    // description: what a screen reader says of the question beyond its text.
+    // Modal, centred on the screen:
+    // - its close box answers Annuler, even when no Annuler button is shown;
+    // - `description`, when not empty, is the box's accessible description: what a screen reader
+    //   says of the question beyond its text.
     virtual Bouton message(const QString& texte, GenreMessage genre, Boutons boutons,
                            const QString& description = {}) = 0;
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The real dialogs, on Qt's message box and file dialog, and a window's centring on the screen.
 #include "dialogues_qt.h"
 #include "icones_par_nom.h"
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The real dialogs, on Qt's message box and file dialog, and a window's centring on the screen.
 #pragma once
 
 #include "dialogues.h"
@@ -10,10 +11,11 @@ class QWidget;
 // Places a window, with its frame, in the middle of the primary screen.
 void centrerSurEcran(QWidget& fenetre);
 
-// The real dialogs, built on QMessageBox and QFileDialog.
 class DialoguesQt final : public Dialogues {
 public:
-    // Before any file dialog: from then on Qt's own settings file is neither read nor written.
+    // - Before: no file dialog was shown yet.
+    // - After: Qt's own settings file is neither read nor written; the boxes have their
+    //   accessible interface.
     DialoguesQt();
 
     Bouton message(const QString& texte, GenreMessage genre, Boutons boutons,

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A box made ready for the X window manager before it is first shown: its frame and its time.
 #include "gestionnaire_fenetres.h"
 
 #include <QAbstractNativeEventFilter>

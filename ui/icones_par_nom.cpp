@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The file dialogs' icons and type names, from a file's name, never from what it holds.
 #include "icones_par_nom.h"
 
 #include <QFileInfo>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The sequence list's lines, each kept as its exact bytes, up to a capacity.
 #include "modele_sequence.h"
 
 #include "ansi.h"

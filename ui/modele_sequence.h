@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The sequence list's lines, each kept as its exact bytes, up to a capacity.
 #pragma once
 
 #include "fichier_sequence.h"
 
 #include <QAbstractListModel>
 
-// The sequence list's lines, each kept as its exact bytes.
 class ModeleSequence : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -25,7 +25,9 @@ public:
     qsizetype capacite() const { return capacite_; }
     void setCapacite(qsizetype capacite) { capacite_ = capacite; }
 
-    // Each throws Erreur("Impossible d'insérer une ligne") when the list is full, changing nothing.
+    // `index` is a place from 0 to nombre() for an insertion, a line of the list otherwise.
+    // Each of these four throws Erreur("Impossible d'insérer une ligne") when the lines would not
+    // fit in the capacity, changing nothing.
     void inserer(int index, const QByteArray& ligne);
     int ajouter(const QByteArray& ligne);
     void insererPlusieurs(int index, const fichier::Lignes& lignes);

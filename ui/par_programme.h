@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Marks a change of the list's selection as the program's own, not the user's.
 #pragma once
 
-// Marks, for as long as it lives, that the selection is being changed by the program itself, so
-// the list's click reaction does not run.
+// While it lives, `drapeau` holds true, so that the list's click reaction does not run; after,
+// it holds what it held before, so that the marks nest.
 class ParProgramme {
 public:
     explicit ParProgramme(bool& drapeau)

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The text interface of an accessible that is read and never edited: its text, with no caret.
 #pragma once
 
 #include <QAccessible>
@@ -7,9 +8,8 @@
 
 #include <algorithm>
 
-// The text interface of an object that assistive technologies read and nobody edits, selects or
-// moves a caret in: its text is texteLu(). Orca reads a label's or an alert's text before its
-// name or its labels.
+// Its text is texteLu(); nobody edits, selects or moves a caret in it. Orca reads a label's or an
+// alert's text before its name or its labels.
 class TexteLu : public QAccessibleTextInterface {
 public:
     virtual QString texteLu() const = 0;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Qt's own texts (file dialogs, box buttons, the command line's usage) in the user's language.
 #include "traductions_qt.h"
 
 #include <QCoreApplication>

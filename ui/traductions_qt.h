@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Qt's own texts (file dialogs, box buttons, the command line's usage) in the user's language.
 #pragma once
 
 #include <QLocale>
@@ -6,8 +7,8 @@
 class QCoreApplication;
 class QTranslator;
 
-// Qt's own texts (the file dialogs, the buttons of its boxes, the command line's usage) in the
-// given language, or in French, the language of the whole interface, when Qt has none for it.
-// The translator belongs to the application; nullptr when neither translation is there.
+// - After: Qt's texts are in `langue`, or in French, the language of the whole interface, when Qt
+//   has no translation for it; the translator installed belongs to `application`.
+// - Returns that translator, or nullptr when neither translation is there.
 QTranslator* installerTraductionsQt(QCoreApplication& application,
                                     const QLocale& langue = QLocale::system());

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Calls an action once, as soon as Qt reports its accessibility active (an assistive technology
+// listens).
 #include "veille_accessibilite.h"
 
 #include <QAccessible>

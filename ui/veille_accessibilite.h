@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Calls an action once, as soon as Qt reports its accessibility active (an assistive technology
+// listens).
 #pragma once
 
 #include <QObject>
 #include <functional>
 
-// Calls its action once, as soon as Qt reports its accessibility active, which it does while an
-// assistive technology listens. Qt 6.4 learns it once, during start-up, from the desktop's
-// accessibility bus (the bus enabled, or a screen reader running), and tells the program only
-// through QAccessible::isActive(); so the watch asks at its construction, then at each event the
-// application handles until the answer is yes, and asks no more once it has acted.
+// Qt 6.4 learns it once, during start-up, from the desktop's accessibility bus (the bus enabled,
+// or a screen reader running), and tells the program only through QAccessible::isActive(). So the
+// watch:
+// - asks at its construction, and acts at once on a yes;
+// - otherwise asks at each event the application handles, until the answer is yes;
+// - asks no more once it has acted.
 class VeilleAccessibilite final : public QObject {
     Q_OBJECT
 public:

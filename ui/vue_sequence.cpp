@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The sequence list's view, whose selection changes only as the user plainly asked.
 #include "vue_sequence.h"
 
 #include "cadre_focus.h"

@@ -1,23 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The sequence list's view, whose selection changes only as the user plainly asked.
 #pragma once
 
 #include <QListView>
 #include <functional>
 
-// The sequence list's view. Every selection it makes drives the port, so it keeps to what the
-// user plainly asked: only the left button picks a line, a drag applies only the line under the
-// mouse at the release, and only the program clears the selection (not Ctrl with a click or
-// Space, nor a click in the empty part). It never scrolls sideways, draws the dotted focus
-// rectangle on an empty list too, and tells a screen reader its current line as it takes the focus.
-// Disabled, it takes no selection but the program's.
+// Every selection it makes drives the port, so:
+// - only the left button picks a line, and a drag applies only the line under the mouse at the
+//   release;
+// - only the program clears the selection (not Ctrl with a click or Space, nor a click in the
+//   empty part), and a disabled list takes no selection but the program's.
+// Besides, it never scrolls sideways, draws the dotted focus rectangle on an empty list too, and
+// tells a screen reader its current line as it takes the focus.
 class VueSequence : public QListView {
     Q_OBJECT
 public:
     explicit VueSequence(QWidget* parent = nullptr);
 
     void setModel(QAbstractItemModel* modele) override;
-    // Tells whether the program itself is changing the selection, the one change a disabled list
-    // takes.
+    // `enCours` tells whether the program itself is changing the selection, the one change that
+    // a disabled list takes.
     void setSelectionParLeProgramme(std::function<bool()> enCours);
     // The accessible name, to which the list adds that it is empty or has no line selected.
     void setNomAccessible(const QString& nom);
