@@ -185,11 +185,11 @@ QString coupableAuBesoin(const QString& texte) {
     return resultat;
 }
 
-// Qt's details area wraps its lines at the box's width and takes no focus. Its lines are kept
-// whole, each command of a remedy on its own, the area as wide as its longest line up to the
-// screen's width and scrolled sideways past it. Within an assistive technology's reach it is
-// named, Tab comes to it, its text is read by the caret, and it takes the focus as the button
-// shows it, which a screen reader then reads.
+// Qt's details area wraps its lines at the box's width and takes no focus. Here:
+// - its lines are kept whole, each command of a remedy on its own, the area as wide as its
+//   longest line up to the screen's width and scrolled sideways past it; it is named;
+// - within an assistive technology's reach, Tab comes to it, its text is read by the caret, and
+//   it takes the focus as the button shows it, which a screen reader then reads.
 void preparerDetails(QMessageBox& boite) {
     auto* details = boite.findChild<QTextEdit*>();
     if (!details)

@@ -33,9 +33,9 @@ xcb_atom_t atome(xcb_connection_t* c, const char* nom) {
 
 // Whether the window manager says it answers `voulu`.
 bool gere(xcb_connection_t* c, xcb_window_t racine, xcb_atom_t voulu) {
-    const xcb_atom_t prises = atome(c, "_NET_SUPPORTED");
+    const xcb_atom_t prisesEnCharge = atome(c, "_NET_SUPPORTED");
     const Reponse<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c, xcb_get_property(c, false, racine, prises, XCB_ATOM_ATOM, 0, 4096), nullptr));
+        c, xcb_get_property(c, false, racine, prisesEnCharge, XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (!r || r->format != 32)
         return false;
     const auto* atomes = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));

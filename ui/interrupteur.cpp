@@ -21,9 +21,9 @@ void Interrupteur::setTag(int tag) {
     tag_ = tag;
     // A screen reader hears the switch go on or off, whoever moved it.
     if (QAccessible::isActive()) {
-        QAccessible::State coche;
-        coche.checked = true;
-        QAccessibleStateChangeEvent evenement(this, coche);
+        QAccessible::State changement;
+        changement.checked = true;
+        QAccessibleStateChangeEvent evenement(this, changement);
         QAccessible::updateAccessibility(&evenement);
     }
 }

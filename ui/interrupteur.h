@@ -23,8 +23,9 @@ public:
     // What a click does, asked by an assistive technology's toggle action.
     void actionner() { Q_EMIT clique(); }
 
-    // The switch bank lets the keyboard reach this switch (Tab or the arrows), whatever its focus
-    // policy, which stays off on all of the bank but one.
+    // Whether the switch bank lets the keyboard reach this switch (Tab or the arrows), whatever
+    // its focus policy, which stays off on all of the bank but one: assistive technologies read
+    // it as focusable then.
     bool auClavier() const { return auClavier_; }
     void setAuClavier(bool auClavier) { auClavier_ = auClavier; }
 
