@@ -152,7 +152,7 @@ void Execution::demarrer() {
     // Running mode stays on after a failed step, its thread ended, until the stop button.
     if (f_.stop.isEnabled() || f_.modele.nombre() == 0 || fil_.actif())
         return;
-    f_.arreter = false;
+    f_.Arreter = false;
     modeExecution(true);
     const int debut = std::max(f_.indexSelectionne(), 0);
     const int nombre = f_.modele.nombre() - debut;
@@ -206,7 +206,7 @@ std::exception_ptr Execution::arreterFil() {
 }
 
 void Execution::arreter(bool parLUtilisateur) {
-    f_.arreter = true;
+    f_.Arreter = true;
     // The failure's box, and running mode kept until the next stop, as after any failed step.
     if (const std::exception_ptr echec = arreterFil())
         std::rethrow_exception(echec);

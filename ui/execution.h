@@ -53,7 +53,7 @@ public:
         QWidget& liste;
         QWidget& tempo;
         // The window's Arreter: false from a run's start, true from its stop.
-        bool& arreter;
+        bool& Arreter;
         // Every control is within the keyboard's reach.
         const bool& auClavier;
 

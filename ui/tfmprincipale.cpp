@@ -114,7 +114,7 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
                          mnuEnregistrerSous, mnuQuitter},
         .liste = *ListeSeq,
         .tempo = *seTempo,
-        .arreter = Arreter_,
+        .Arreter = Arreter_,
         .auClavier = auClavier_,
         .indexSelectionne = [this] { return indexSelectionne(); },
         .selectionnerLigne = [this](int index) { selectionnerLigne(index); },
