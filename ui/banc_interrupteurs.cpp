@@ -39,8 +39,6 @@ bool BancInterrupteurs::eventFilter(QObject* objet, QEvent* evenement) {
         choisir(rang);
         return false;
     }
-    if (evenement->type() != QEvent::KeyPress)
-        return false;
     const auto* touche = static_cast<QKeyEvent*>(evenement);
     if (touche->modifiers() & ~Qt::KeypadModifier)
         return false;
