@@ -9,6 +9,7 @@
 #include "modele_sequence.h"
 #include "principal_test.h"
 #include "registres.h"
+#include "reservation_tenue.h"
 #include "tic.h"
 #include "voyant.h"
 #include "vue_sequence.h"
@@ -33,7 +34,6 @@
 #include <functional>
 #include <map>
 #include <mutex>
-#include <poll.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <thread>
@@ -1310,17 +1310,9 @@ public:
     void preparer(quint16 adresse) override {
         if (adresse != Donnees || !reserver)
             return;
-        const AttenteBornee attente(20'000);
-        if (!attente.armee())
-            throw RefusSansDetour(QStringLiteral("no timer"));
-        enAttente = true;
-        while (!AttenteBornee::interrompue() && !attente.echue())
-            ::poll(nullptr, 0, 60'000);
-        if (!AttenteBornee::interrompue()) {
-            echue = true;
-            throw RefusSansDetour(QStringLiteral("Port occupé"));
-        }
-        throw ReservationInterrompue(QStringLiteral("Réservation interrompue"));
+        attendreLaReservation(20'000, enAttente);
+        echue = true;
+        throw RefusSansDetour(QStringLiteral("Port occupé"));
     }
     void ecrire(quint16 adresse, quint8) override {
         ++octets;

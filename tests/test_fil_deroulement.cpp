@@ -9,6 +9,7 @@
 #include "ligne_etape.h"
 #include "principal_test.h"
 #include "registres.h"
+#include "reservation_tenue.h"
 #include "tic.h"
 #include "tic_controle.h"
 
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
-#include <poll.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -330,15 +330,7 @@ void TestFilDeroulement::arretPendantUneReservation() {
     PortObserve port(horloge);
     std::atomic<bool> enAttente = false;
     port.avantMotif = [&](int) {
-        const AttenteBornee attente(600'000);
-        if (!attente.armee())
-            throw RefusSansDetour(QStringLiteral("no timer"));
-        enAttente = true;
-        // The timer's signal cuts the sleep short, as it cuts the claim's.
-        while (!AttenteBornee::interrompue() && !attente.echue())
-            ::poll(nullptr, 0, 60'000);
-        if (AttenteBornee::interrompue())
-            throw ReservationInterrompue(QStringLiteral("Instruction privilégiée"));
+        attendreLaReservation(600'000, enAttente);
     };
     FilDeroulement fil(horloge);
     const quint32 debut = horloge.maintenant();
@@ -385,10 +377,9 @@ void TestFilDeroulement::echec() {
     };
     FilDeroulement fil(tic);
     QStringList vus;
-    connect(&fil, &FilDeroulement::etape, this,
-            [&](qint64 rang, qint64, const Motif& m, bool e) {
-                vus << QStringLiteral("%1 %2 %3").arg(rang).arg(enTexte(m)).arg(e);
-            });
+    connect(&fil, &FilDeroulement::etape, this, [&](qint64 rang, qint64, const Motif& m, bool e) {
+        vus << QStringLiteral("%1 %2 %3").arg(rang).arg(enTexte(m)).arg(e);
+    });
     QVERIFY(executerJusquAuBout(fil, plan(lignes, port)));
     QCOMPARE(vus, etapes);
     QVERIFY(fil.echec());
