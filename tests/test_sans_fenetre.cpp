@@ -739,7 +739,9 @@ void TestSansFenetre::ligneEtatSurHorloge() {
     for (QRegularExpressionMatchIterator m = compte.globalMatch(erreurs); m.hasNext();)
         restes << m.next().captured(1).toInt();
     QVERIFY2(restes.size() >= 2 && restes.size() <= 10, qPrintable(erreurs));
-    QCOMPARE(restes.first(), 1000);
+    // Drawn at the hold's start, before the first period's redraw, on a real clock that a busy
+    // machine may have moved a few milliseconds on by then.
+    QVERIFY2(restes.first() <= 1000 && restes.first() > 900, qPrintable(erreurs));
     for (qsizetype i = 1; i < restes.size(); ++i)
         QVERIFY2(restes[i] > 0 && restes[i] < restes[i - 1], qPrintable(erreurs));
     QVERIFY(erreurs.endsWith(QStringLiteral("\rSéquence terminée : 1 étape.\x1b[K\n")));
