@@ -63,11 +63,22 @@ void PortChoisi::choisir() {
         port_.liberer(avant);
 }
 
+bool PortChoisi::ecrit() const {
+    return liste_.currentIndex() > 0;
+}
+
 void PortChoisi::envoyer(const Motif& motif, const std::function<void()>& aLInstant) const {
-    // Test mode, or no port chosen yet.
-    if (liste_.currentIndex() <= 0)
-        return;
-    ecrire(port_, adresses_, racine_, motif, aLInstant);
+    if (ecrit())
+        ecrire(port_, adresses_, racine_, motif, aLInstant);
+}
+
+FilDeroulement::Envoi PortChoisi::envoiFige() const {
+    if (!ecrit())
+        return {};
+    return [&port = port_, adresses = adresses_,
+            racine = racine_](const Motif& motif, const std::function<void()>& aLInstant) {
+        ecrire(port, adresses, racine, motif, aLInstant);
+    };
 }
 
 void PortChoisi::ecrire(EcrivainPort& port, registres::AdressesPort adresses, const QString& racine,

@@ -2,6 +2,7 @@
 // The window's port part: the port list's items, the chosen port's registers, and the write there.
 #pragma once
 
+#include "fil_deroulement.h"
 #include "motif.h"
 #include "ports_noyau.h"
 #include "registres.h"
@@ -33,6 +34,9 @@ public:
     void choisir();
     // Writes `motif` to the chosen port, unless test mode or no item is chosen; see ecrire().
     void envoyer(const Motif& motif, const std::function<void()>& aLInstant = {}) const;
+    // envoyer() to the port chosen now, for the run's thread: it keeps these registers whatever
+    // is chosen later. Empty when envoyer() would write nothing.
+    FilDeroulement::Envoi envoiFige() const;
     // The write to the port at `adresses`, on any thread, `aLInstant` just before the pair goes
     // out (see ecrireMotif). Throws the writer's refusal, its text then saying why the port does
     // not answer as the files under `racine` tell; a stop's interruption as it is.
@@ -40,6 +44,9 @@ public:
                        const Motif& motif, const std::function<void()>& aLInstant = {});
 
 private:
+    // Neither test mode nor no item chosen.
+    bool ecrit() const;
+
     ChoixPort& liste_;
     EcrivainPort& port_;
     const QString racine_;

@@ -123,17 +123,8 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
                 AfficherInters(motif);
                 AfficherLeds(motif);
             },
-        // The port chosen when the run starts; nothing is written in test mode.
-        .envoi = [this]() -> FilDeroulement::Envoi {
-            if (cbListeActionPort->currentIndex() <= 0)
-                return {};
-            return [&port = services_.port,
-                    adresses = registres::AdressesPort{PortDonnees(), PortControle()},
-                    racine = services_.racineSysteme](const Motif& motif,
-                                                      const std::function<void()>& aLInstant) {
-                ecrireSurPort(port, adresses, racine, motif, aLInstant);
-            };
-        },
+        // The port chosen when the run starts.
+        .envoi = [this] { return port_->envoiFige(); },
         .finir = [this] { btnStopClick(nullptr); },
         .proteger =
             [this](const std::function<void()>& gestionnaire) { return proteger(gestionnaire); },
@@ -178,12 +169,6 @@ void TfmPrincipale::cbListeActionPortChange() {
 
 void TfmPrincipale::EnvoyerSurPort(const Motif& motif, const std::function<void()>& aLInstant) {
     port_->envoyer(motif, aLInstant);
-}
-
-void TfmPrincipale::ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
-                                  const QString& racine, const Motif& motif,
-                                  const std::function<void()>& aLInstant) {
-    PortChoisi::ecrire(port, adresses, racine, motif, aLInstant);
 }
 
 void TfmPrincipale::AfficherLeds(const Motif& motif) {

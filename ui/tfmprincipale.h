@@ -4,7 +4,6 @@
 
 #include "enregistrement.h"
 #include "motif.h"
-#include "registres.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -87,11 +86,6 @@ public:
     void cbListeActionPortChange();
     // `aLInstant` runs just before the pair goes out, once the port is ready (see ecrireMotif).
     void EnvoyerSurPort(const Motif& motif, const std::function<void()>& aLInstant = {});
-    // EnvoyerSurPort's write to a port, on any thread: a refusal says why the port does not
-    // answer, as the files under `racine` tell.
-    static void ecrireSurPort(EcrivainPort& port, registres::AdressesPort adresses,
-                              const QString& racine, const Motif& motif,
-                              const std::function<void()>& aLInstant = {});
     // The same of a step line or a pattern's text, read by Motif::lu.
     void EnvoyerSurPort(QByteArrayView texte) { EnvoyerSurPort(Motif::lu(texte)); }
 
