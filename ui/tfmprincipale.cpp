@@ -92,12 +92,15 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
     installerAccessibles();
     construire();
     sorties_ = std::make_unique<VueSorties>(*this, *Panel1, Inter);
-    document_ = std::make_unique<Document>(Document::Liens{*this, *modele_, *edition_,
-                                                           services_.dialogues, services_.tic,
-                                                           [this] { return mnuEnregistrerClick(); },
-                                                           [this] {
-                                                               return mnuEnregistrerSousClick();
-                                                           }});
+    document_ = std::make_unique<Document>(Document::Liens{
+        .fenetre = *this,
+        .modele = *modele_,
+        .edition = *edition_,
+        .dialogues = services_.dialogues,
+        .tic = services_.tic,
+        .enregistrer = [this] { return mnuEnregistrerClick(); },
+        .enregistrerSous = [this] { return mnuEnregistrerSousClick(); },
+    });
     execution_ = std::make_unique<Execution>(Execution::Liens{
         .fenetre = *this,
         .tic = services_.tic,
