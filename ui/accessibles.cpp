@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The accessible interfaces of the window's own controls, and the factory that gives them.
 #include "accessibles.h"
 
 #include "annonce.h"

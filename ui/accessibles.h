@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// What a screen reader reads of the controls that Qt does not describe as they behave here.
 #pragma once
 
 // Gives the controls that the window paints itself (switches, lights, bevels), the mouse buttons,

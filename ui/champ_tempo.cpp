@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The hold-time field: no typing, one step per arrow or key, and the arrows' own repeat.
 #include "champ_tempo.h"
 
 #include <QApplication>

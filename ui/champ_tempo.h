@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The hold-time field: a spin box that only its arrows and the Up and Down keys change.
 #pragma once
 
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
 
-// The hold-time field: its number cannot be typed, pasted or cut; only the arrows and the Up and
+// Its number cannot be typed, pasted or cut; only the arrows and the Up and
 // Down keys change it, one step at a time, also with Ctrl. A click on an arrow steps when the
 // button is released over it; a held arrow repeats 400 ms after the press, then every 100 ms,
 // while the mouse stays over it.
