@@ -6,10 +6,10 @@
 #include <QStyle>
 #include <QTimer>
 
-// Its number cannot be typed, pasted or cut; only the arrows and the Up and
-// Down keys change it, one step at a time, also with Ctrl. A click on an arrow steps when the
-// button is released over it; a held arrow repeats 400 ms after the press, then every 100 ms,
-// while the mouse stays over it.
+// Its number cannot be typed, pasted or cut; only the arrows and the Up and Down keys change it,
+// one step at a time, also with Ctrl. A click on an arrow steps when the button is released over
+// it; a held arrow repeats 400 ms after the press, then every 100 ms, while the mouse stays over
+// it.
 class ChampTempo : public QSpinBox {
     Q_OBJECT
 public:
