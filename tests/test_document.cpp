@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <grp.h>
 #include <poll.h>
 #include <spawn.h>
@@ -357,6 +358,8 @@ enum class Hostile { Tube, Dossier, Peripherique, TropGrand, LigneDe8Mo };
 enum class SousLaQuestion { DevientLien, Efface, Reecrit, DevientTube };
 // A file operation of the menu.
 enum class Operation { Ouvrir, Inserer, Enregistrer };
+// What is tried on the window while a file operation waits.
+using ActeEnAttente = std::function<void(const BancFenetre&)>;
 
 } // namespace
 
@@ -370,6 +373,7 @@ Q_DECLARE_METATYPE(Declencheur)
 Q_DECLARE_METATYPE(Hostile)
 Q_DECLARE_METATYPE(SousLaQuestion)
 Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(ActeEnAttente)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 class TestDocument : public QObject {
@@ -433,6 +437,8 @@ private Q_SLOTS:
     void pasUnFichierOrdinaireALaPlace();
     void fichierTenuOuvert_data();
     void fichierTenuOuvert();
+    void insertionOuLaCommandeLaDemande_data();
+    void insertionOuLaCommandeLaDemande();
     void bailRenduAvecSesOctets_data();
     void bailRenduAvecSesOctets();
     void premiereLigneEnHaut_data();
@@ -1966,6 +1972,55 @@ void TestDocument::fichierTenuOuvert() {
         QVERIFY(!banc.fenetre->Modifie());
         break;
     }
+}
+
+void TestDocument::insertionOuLaCommandeLaDemande_data() {
+    QTest::addColumn<ActeEnAttente>("acte");
+    QTest::newRow("Exécuter, past its button")
+        << ActeEnAttente([](const BancFenetre& banc) { banc.fenetre->btnExecuterClick(); });
+    QTest::newRow("Désélectionner, past its button")
+        << ActeEnAttente([](const BancFenetre& banc) { banc.fenetre->btnDeselectionnerClick(); });
+    QTest::newRow("a click on another line")
+        << ActeEnAttente([](const BancFenetre& banc) { cliquerLigne(banc, 3); });
+}
+
+// Insert puts the file's lines where the selection stood when it was chosen: while it waits for
+// another program's file, nothing moves that selection or starts a run.
+void TestDocument::insertionOuLaCommandeLaDemande() {
+    QFETCH(ActeEnAttente, acte);
+    const QString document = fichier(QStringLiteral("document.dat"), LignesL);
+    const QString f = fichier(QStringLiteral("tenu.dat"), LignesF);
+    BancFenetre banc;
+    banc.afficher();
+    banc.dialogues.fichiersAOuvrir.enqueue(document);
+    choisir(banc, "mnuOuvrir");
+    banc.choisirLigne(1);
+    BailTenu bail(f);
+    if (!bail.tenu())
+        QSKIP("this file system gives no lease");
+
+    bool attendu = false, enExecution = true;
+    qsizetype ecritures = -1;
+    banc.tic.apresAttente = [&] {
+        if (attendu)
+            return;
+        attendu = true;
+        acte(banc);
+        enExecution = banc.controle(QStringLiteral("btnStop"))->isEnabled() ||
+                      banc.fenetre->execution().enCours();
+        ecritures = banc.port.ecritures.size();
+        QTimer::singleShot(0, [&bail] { bail.rendre(); });
+    };
+    banc.dialogues.fichiersAOuvrir.enqueue(f);
+    choisir(banc, "mnuInsererFichier");
+
+    QVERIFY(attendu);
+    QVERIFY(!enExecution);
+    QCOMPARE(ecritures, 0);
+    QVERIFY(banc.dialogues.erreurs.isEmpty());
+    QCOMPARE(banc.fenetre->modele().lignes(), Lignes{LignesL.at(0)} + LignesF + LignesL.mid(1));
+    QVERIFY(banc.fenetre->Modifie());
+    QVERIFY(!banc.fenetre->execution().enCours());
 }
 
 void TestDocument::bailRenduAvecSesOctets_data() {
