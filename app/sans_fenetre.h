@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The commands without a display: a file's run on a port, the list of ports, the inputs' reading.
 #pragma once
 
 #include <QCommandLineOption>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A port double's claim that waits for another program, as the kernel's does.
 #pragma once
 
 #include "attente_bornee.h"

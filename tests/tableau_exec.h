@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The argv and envp arrays that a test hands to posix_spawn().
 #pragma once
 
 #include <QByteArray>
