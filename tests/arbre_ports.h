@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A stand-in system tree of ports, devices and modules for the port code's tests.
 #pragma once
 
 #include "ecrivain_ppdev.h"

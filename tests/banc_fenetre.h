@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The real window on the tests' fakes, and the small acts the window suites share.
 #pragma once
 
 #include "dialogues_scriptees.h"

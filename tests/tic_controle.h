@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The tick that a test moves, in step with the run's thread.
 #pragma once
 
 #include "tic.h"

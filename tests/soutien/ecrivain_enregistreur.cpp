@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The recording port writer.
 #include "ecrivain_enregistreur.h"
 
 #include "erreur.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The port writer of tests and benchmarks: it records writes and can refuse them.
 #pragma once
 
 #include "ecrivain_port.h"
