@@ -45,10 +45,13 @@ void reserverFluxStandard() {
 }
 
 std::optional<QString> ecrireFlux(std::FILE* flux, const QString& texte) {
+    return ecrireFlux(flux, QByteArrayView(texte.toLocal8Bit()));
+}
+
+std::optional<QString> ecrireFlux(std::FILE* flux, QByteArrayView octets) {
     const int numero = ::fileno(flux);
     if (numero >= STDOUT_FILENO && numero <= STDERR_FILENO && fermes[numero])
         return raisonFluxFerme(numero);
-    const QByteArray octets = texte.toLocal8Bit();
     errno = 0;
     int erreur = 0;
     if (std::fwrite(octets.constData(), 1, size_t(octets.size()), flux) != size_t(octets.size()))

@@ -2,6 +2,7 @@
 // The standard streams: their numbers kept at the start; writes and a close that say what failed.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdio>
@@ -18,6 +19,9 @@ void reserverFluxStandard();
 // descriptor closed at the start, "le tube est fermé (EPIPE)" for a pipe that lost its reader while
 // SIGPIPE is ignored...
 std::optional<QString> ecrireFlux(std::FILE* flux, const QString& texte);
+// The same for bytes already in the locale's encoding, for a line written often enough that its
+// conversion at each write would count.
+std::optional<QString> ecrireFlux(std::FILE* flux, QByteArrayView octets);
 
 // From now on, Qt's own messages reach standard error as Qt writes them, controls escaped:
 // they may quote an argument (-style, -platform) or a file.

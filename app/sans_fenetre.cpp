@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <limits>
 #include <memory>
@@ -141,9 +142,19 @@ public:
     ~LigneEtat() { finir(); }
 
     void etape(qint64 rang, QByteArrayView motif) {
-        rang_ = rang;
+        if (!console_.terminal)
+            return;
+        // What stays the same during the hold is put in the locale's encoding once here; a redraw
+        // then adds its count alone, ten times a second for the whole run.
+        QString texte = QStringLiteral("\rÉtape %1/%2").arg(rang % lignes_ + 1).arg(lignes_);
+        if (repetitions_ != 1) {
+            texte += QStringLiteral(", répétition %1").arg(rang / lignes_ + 1);
+            if (repetitions_ > 1)
+                texte += QStringLiteral("/%1").arg(repetitions_);
+        }
         // The file's bytes as the window reads them, none driving the terminal.
-        motif_ = echapperControles(depuisAnsi(motif));
+        texte += QStringLiteral(" : %1  ").arg(echapperControles(depuisAnsi(motif)));
+        debutLigne_ = texte.toLocal8Bit();
     }
 
     // `aSonHeure`: a redraw on the period's own schedule from the step's instant, which comes at
@@ -162,15 +173,16 @@ public:
         trace_ = true;
         if (!aSonHeure)
             dernier_ = maintenant;
-        QString texte = QStringLiteral("\rÉtape %1/%2").arg(rang_ % lignes_ + 1).arg(lignes_);
-        if (repetitions_ != 1) {
-            texte += QStringLiteral(", répétition %1").arg(rang_ / lignes_ + 1);
-            if (repetitions_ > 1)
-                texte += QStringLiteral("/%1").arg(repetitions_);
-        }
-        texte += QStringLiteral(" : %1  %2 ms").arg(motif_).arg(resteMs);
+        char compte[24];
+        const char* const fin = std::to_chars(compte, compte + sizeof compte, resteMs).ptr;
+        ligne_.truncate(0);
+        ligne_.append(debutLigne_).append(compte, fin - compte);
         // Erases what a longer line before left.
-        ecrire(texte + QStringLiteral("\x1b[K"));
+        ligne_.append(" ms\x1b[K");
+        // What was to come before the line goes out with it, in one write as the line alone.
+        if (!avant_.isEmpty())
+            ligne_.prepend(std::exchange(avant_, QString()).toLocal8Bit());
+        ecrireFlux(console_.erreurs, QByteArrayView(ligne_));
     }
 
     // Lines said once before the progress line; like it, they wait for a terminal that takes
@@ -223,8 +235,10 @@ private:
     const Console& console_;
     qsizetype lignes_;
     qint64 repetitions_;
-    qint64 rang_ = 0;
-    QString motif_;
+    // The progress line up to its count, in the locale's encoding.
+    QByteArray debutLigne_;
+    // Kept from one redraw to the next, with its room.
+    QByteArray ligne_;
     QString avant_;
     bool trace_ = false;
     quint32 dernier_ = 0;
