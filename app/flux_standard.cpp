@@ -54,7 +54,9 @@ std::optional<QString> ecrireFlux(std::FILE* flux, QByteArrayView octets) {
         return raisonFluxFerme(numero);
     errno = 0;
     int erreur = 0;
-    if (std::fwrite(octets.constData(), 1, size_t(octets.size()), flux) != size_t(octets.size()))
+    // An empty view may have no data at all, which fwrite() must not be given.
+    if (!octets.isEmpty() &&
+        std::fwrite(octets.constData(), 1, size_t(octets.size()), flux) != size_t(octets.size()))
         erreur = errno != 0 ? errno : EIO;
     if (std::fflush(flux) != 0 && erreur == 0)
         erreur = errno != 0 ? errno : EIO;
