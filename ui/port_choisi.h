@@ -37,13 +37,13 @@ public:
     // envoyer() to the port chosen now, for the run's thread: it keeps these registers whatever
     // is chosen later. Empty when envoyer() would write nothing.
     FilDeroulement::Envoi envoiFige() const;
+
+private:
     // The write to the port at `adresses`, on any thread, `aLInstant` just before the pair goes
     // out (see ecrireMotif). Throws the writer's refusal, its text then saying why the port does
     // not answer as the files under `racine` tell; a stop's interruption as it is.
     static void ecrire(EcrivainPort& port, registres::AdressesPort adresses, const QString& racine,
-                       const Motif& motif, const std::function<void()>& aLInstant = {});
-
-private:
+                       const Motif& motif, const std::function<void()>& aLInstant);
     // Neither test mode nor no item chosen.
     bool ecrit() const;
 
