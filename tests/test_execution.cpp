@@ -1068,6 +1068,15 @@ void TestExecution::gestionnairesSansEffetPendantLExecution_data() {
     QTest::newRow("start") << Appel([](BancFenetre& b) { b.fenetre->btnExecuterClick(); });
 }
 
+// The three steps that executerSansEffet() runs, loaded; each holds 2 s.
+static QList<QByteArray> chargerTroisEtapes(BancFenetre& banc) {
+    QList<QByteArray> lignes;
+    for (int i = 0; i < 3; ++i)
+        lignes << ligne::composer(Motifs[i], 2);
+    charger(banc, lignes);
+    return lignes;
+}
+
 // Runs the three steps loaded from `lignes`, doing `acte` once, at the first wait: it must change
 // nothing that etat() shows, and after the run nothing but the run's own steps has happened, over
 // the same list and to the port it started on, with no dialog.
@@ -1103,10 +1112,7 @@ void TestExecution::gestionnairesSansEffetPendantLExecution() {
     QFETCH(Appel, appel);
     BancFenetre banc;
     banc.afficher();
-    QList<QByteArray> lignes;
-    for (int i = 0; i < 3; ++i)
-        lignes << ligne::composer(Motifs[i], 2);
-    charger(banc, lignes);
+    const QList<QByteArray> lignes = chargerTroisEtapes(banc);
     auto* champ = banc.controle<QSpinBox>(QStringLiteral("seTempo"));
     executerSansEffet(banc, lignes, [&] {
         appel(banc);
@@ -1155,10 +1161,7 @@ void TestExecution::commandesRefuseesPendantLExecution() {
     QFETCH(QString, nom);
     BancFenetre banc;
     banc.afficher();
-    QList<QByteArray> lignes;
-    for (int i = 0; i < 3; ++i)
-        lignes << ligne::composer(Motifs[i], 2);
-    charger(banc, lignes);
+    const QList<QByteArray> lignes = chargerTroisEtapes(banc);
     // A hold-time change would rewrite the selected line.
     cliquer(banc, "cbModifDirecteSeq");
     cliquer(banc, "cbModifDirecteSeq");
