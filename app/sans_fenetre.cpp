@@ -348,10 +348,9 @@ int executer(const QCommandLineParser& analyseur, const Options& options, Consol
             etat.compte(console.tic, duree - qint64(ecoule), aSonHeure);
             if (!minuterie)
                 return;
-            const quint64 prochain = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
-            if (prochain < quint64(std::max<qint64>(duree, 0)))
-                rafraichissement.start(
-                    int(console.tic.enTempsReel(quint32(prochain - ecoule)).value_or(0)));
+            if (const std::optional<quint64> avant =
+                    deroulement::avantProchainAffichage(ecoule, duree, RafraichissementMs))
+                rafraichissement.start(int(console.tic.enTempsReel(quint32(*avant)).value_or(0)));
         };
         QObject::connect(&rafraichissement, &QTimer::timeout, &boucle, [&] {
             // At the hold's end the next step is written before anything is redrawn.

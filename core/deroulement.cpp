@@ -97,4 +97,11 @@ bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
     }
 }
 
+std::optional<quint64> avantProchainAffichage(quint64 ecoule, qint64 duree, quint32 periode) {
+    const quint64 prochain = (ecoule / periode + 1) * periode;
+    if (duree < 0 || prochain >= quint64(duree))
+        return std::nullopt;
+    return prochain - ecoule;
+}
+
 } // namespace deroulement

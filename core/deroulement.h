@@ -64,4 +64,9 @@ bool attendre(SourceTic& tic, qint64 duree, quint32 debut, quint32 periode,
               const std::function<bool()>& arrete,
               const std::function<void(quint64 ecoule)>& afficher);
 
+// How long after `ecoule` ms of a hold of `duree` ms its next display comes, on the periods of
+// `periode` ms counted from the step's instant; nothing when that display would fall at or after
+// the hold's end. Before: `periode` > 0.
+std::optional<quint64> avantProchainAffichage(quint64 ecoule, qint64 duree, quint32 periode);
+
 } // namespace deroulement

@@ -15,6 +15,8 @@ public:
 private Q_SLOTS:
     void affichageLent_data();
     void affichageLent();
+    void prochainAffichage_data();
+    void prochainAffichage();
 };
 
 void TestAttente::affichageLent_data() {
@@ -48,6 +50,30 @@ void TestAttente::affichageLent() {
     if (dureeAffichage < 100)
         for (qsizetype k = 0; k < ecoules.size(); ++k)
             QCOMPARE(ecoules[k], quint64(k * 100));
+}
+
+void TestAttente::prochainAffichage_data() {
+    QTest::addColumn<quint64>("ecoule");
+    QTest::addColumn<qint64>("duree");
+    QTest::addColumn<qint64>("attendu"); // -1: none within the hold
+    QTest::newRow("au début du maintien") << quint64(0) << qint64(1000) << qint64(100);
+    QTest::newRow("entre deux périodes") << quint64(250) << qint64(1000) << qint64(50);
+    QTest::newRow("sur une période") << quint64(300) << qint64(1000) << qint64(100);
+    QTest::newRow("la suivante tombe à la fin") << quint64(950) << qint64(1000) << qint64(-1);
+    QTest::newRow("maintien plus court qu'une période") << quint64(5) << qint64(50) << qint64(-1);
+    QTest::newRow("maintien de 0") << quint64(0) << qint64(0) << qint64(-1);
+}
+
+// The window's and the command line's redraws fall on the periods counted from the step's
+// instant, never at the hold's end, where the next step is written first.
+void TestAttente::prochainAffichage() {
+    QFETCH(quint64, ecoule);
+    QFETCH(qint64, duree);
+    QFETCH(qint64, attendu);
+    const std::optional<quint64> avant = deroulement::avantProchainAffichage(ecoule, duree, 100);
+    QCOMPARE(avant.has_value(), attendu >= 0);
+    if (avant)
+        QCOMPARE(qint64(*avant), attendu);
 }
 
 QTEST_GUILESS_MAIN(TestAttente)

@@ -7,6 +7,7 @@
 #include "attente_bornee.h"
 #include "bouton_souris.h"
 #include "compte_a_rebours.h"
+#include "deroulement.h"
 #include "ecrivain_port.h"
 #include "en_mots.h"
 #include "jauge.h"
@@ -259,10 +260,10 @@ void Execution::rafraichir() {
 void Execution::armerRafraichissement() {
     if (!minuterie_)
         return;
-    const quint64 ecoule = chrono_.ecoule(f_.tic.maintenant());
-    const quint64 prochain = (ecoule / RafraichissementMs + 1) * RafraichissementMs;
-    if (qint64(prochain) < duree_)
-        rafraichissement_.start(int(f_.tic.enTempsReel(quint32(prochain - ecoule)).value_or(0)));
+    const std::optional<quint64> avant = deroulement::avantProchainAffichage(
+        chrono_.ecoule(f_.tic.maintenant()), duree_, RafraichissementMs);
+    if (avant)
+        rafraichissement_.start(int(f_.tic.enTempsReel(quint32(*avant)).value_or(0)));
 }
 
 void Execution::finDuFil() {
