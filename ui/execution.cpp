@@ -9,6 +9,7 @@
 #include "compte_a_rebours.h"
 #include "deroulement.h"
 #include "ecrivain_port.h"
+#include "edition_sequence.h"
 #include "en_mots.h"
 #include "jauge.h"
 #include "modele_sequence.h"
@@ -155,7 +156,7 @@ void Execution::demarrer() {
         return;
     f_.Arreter = false;
     modeExecution(true);
-    const int debut = std::max(f_.indexSelectionne(), 0);
+    const int debut = std::max(f_.edition.indexSelectionne(), 0);
     const int nombre = f_.modele.nombre() - debut;
     nombre_ = nombre;
     // Said with the first step, which follows at once: a screen reader would cut one off with
@@ -220,7 +221,7 @@ void Execution::arreter(bool parLUtilisateur) {
 // Selecting the line, the slowest part of the window's update, comes after the write; the window
 // shows the line selected with its pattern, as if selected first, also when the write fails.
 void Execution::montrerEtape(qint64 rang, qint64 index, const Motif& motif, bool ecrit) {
-    f_.selectionnerLigne(int(index));
+    f_.edition.selectionner(int(index));
     if (!ecrit)
         return;
     f_.montrer(motif);

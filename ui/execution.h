@@ -19,6 +19,7 @@
 class Annonce;
 class BoutonSouris;
 class CompteARebours;
+class EditionSequence;
 class Jauge;
 class ModeleSequence;
 class QAction;
@@ -40,6 +41,8 @@ public:
         QWidget& fenetre;
         SourceTic& tic;
         ModeleSequence& modele;
+        // The list's selection: where a run starts, and each step's line.
+        EditionSequence& edition;
         Jauge& jauge;
         CompteARebours& compte;
         BoutonSouris& executer;
@@ -58,10 +61,6 @@ public:
         const bool& auClavier;
 
         // The window's calls.
-        // The selected line's index, -1 when none.
-        std::function<int()> indexSelectionne;
-        // Selects line `index` from code.
-        std::function<void(int index)> selectionnerLigne;
         // Shows a pattern on the switches, then on the lights.
         std::function<void(const Motif&)> montrer;
         // The write to the port chosen now, for the run's thread; nothing in test mode.

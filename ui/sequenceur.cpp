@@ -56,7 +56,7 @@ void TfmPrincipale::btnInsererLigneClick(QObject* sender) {
     const Motif banc = sorties_->motifDesInters();
     EnvoyerSurPort(banc);
     AfficherLeds(banc);
-    selectionnerLigne(index);
+    edition_->selectionner(index);
     ListeSeqClick();
 }
 
@@ -83,7 +83,7 @@ void TfmPrincipale::btnSupprimerLigneClick() {
                      mots::ligneSequence(modele_->ligne(suivante), suivante, modele_->nombre())
                : QStringLiteral("la liste est vide")));
     if (reste) {
-        selectionnerLigne(suivante);
+        edition_->selectionner(suivante);
         ListeSeqClick();
     }
 }

@@ -105,6 +105,7 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
         .fenetre = *this,
         .tic = services_.tic,
         .modele = *modele_,
+        .edition = *edition_,
         .jauge = *Gauge1,
         .compte = *lblTempo,
         .executer = *btnExecuter,
@@ -119,8 +120,6 @@ TfmPrincipale::TfmPrincipale(Services services, QWidget* parent)
         .tempo = *seTempo,
         .Arreter = Arreter_,
         .auClavier = auClavier_,
-        .indexSelectionne = [this] { return indexSelectionne(); },
-        .selectionnerLigne = [this](int index) { selectionnerLigne(index); },
         .montrer =
             [this](const Motif& motif) {
                 AfficherInters(motif);
@@ -523,8 +522,4 @@ void TfmPrincipale::FormCreate() {
 
 int TfmPrincipale::indexSelectionne() const {
     return edition_->indexSelectionne();
-}
-
-void TfmPrincipale::selectionnerLigne(int index) {
-    edition_->selectionner(index);
 }

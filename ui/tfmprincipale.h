@@ -170,8 +170,6 @@ private:
     // The close query's answer; a failure in it (a save that fails) refuses.
     bool fermeturePermise();
 
-    // Selects a line from code: no ListeSeqClick.
-    void selectionnerLigne(int index);
     // A run, or a file operation waiting for another program to let go: no command acts then,
     // whatever calls its handler.
     bool occupee() const;
